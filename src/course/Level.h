@@ -1,0 +1,52 @@
+// Level: one hole as read from a level file (a text file of "@" keys, a vertex table and a
+// face table with colours).
+//
+// load() builds the Triangles on the heap. A Level never frees them: copies share them, and
+// whoever receives the level (the World) takes them over. After a failed load the level
+// describes an empty triangle list, so handing it on is always safe.
+//
+// The reader is strict where the file could hurt the game: counts must fit a 32-bit integer,
+// tables grow only with the lines actually read, vertex numbers must name an existing vertex,
+// and numbers must be finite decimal numbers within the float range.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "course/BallState.h"
+
+class Triangle;
+
+// Why a load failed: the 1-based line number (0 when no line is to blame, as for a file that
+// cannot be opened) and a message for the level's author.
+struct LevelError {
+    int line = 0;
+    std::string message;
+};
+
+class Level {
+public:
+    // The longest line the reader takes; a longer one ends the read.
+    static constexpr int maxLineLength = 499;
+
+    Level() = default;
+    Level(const Level&) = default;
+    Level& operator=(const Level&) = default;
+    ~Level() = default; // frees nothing: the triangles belong to whoever took them over
+
+    // Reads one level file; true when the whole file was read and all triangles were built.
+    // Prints nothing. On failure, error (when given) says where and why.
+    bool load(const char* fileName, LevelError* error = nullptr);
+    // The same reader over text already in memory.
+    bool loadText(std::string_view text, LevelError* error = nullptr);
+
+    int getTriangleCount() const { return triangleCount; }
+
+    Triangle** triangles = nullptr; // triangleCount pointers, in face order
+    std::int32_t triangleCount = 0;
+    Vector3 teePosition;
+    Vector3 holePosition;
+    BallState ballStart;
+    float lowestHeight = 0.0f; // the lower of 0 and the lowest vertex y of the file
+};

@@ -1,0 +1,52 @@
+// Ball: the one moving body, a sphere with a position, a velocity and rest detection.
+//
+// The ball does not integrate itself: the World owns the step and the contact search, and
+// the ball hands each sub-step of its path to World::collide through advance(). Rest is
+// detected from the mean distance moved over the last five steps.
+// Units: world units, seconds.
+#pragma once
+
+#include "course/BallState.h"
+#include "physics/Motion.h"
+
+class World;
+
+class Ball {
+public:
+    static constexpr int historyLength = 5;   // steps in the rest detection's memory
+    static const float restThreshold;         // mean distance per step below which it rests
+
+    Ball(Vector3 position, Vector3 velocity, float radius);
+
+    float getRadius() const { return radius; }
+    BallState getState() const { return BallState(position, velocity); }
+    void setPosition(Vector3 p) { position = p; }
+    void setVelocity(Vector3 v) { velocity = v; }
+    void setWorld(World* w) { world = w; }
+    bool isAtRest() const { return atRest != 0; }
+    // Clears the rest flag; the move history is kept, so it still counts after a stroke.
+    void wake() { atRest = 0; }
+    // False only when the centre lies strictly more than 10 below the world's lowest height.
+    bool isOnCourse() const;
+    void recordMove(float distance);
+    BallState advance(Motion& m);
+
+    // Number of distances remembered (at most historyLength), newest first.
+    int historySize() const { return historyCount; }
+    float historyAt(int i) const;
+
+    // The model lives with the renderer; the ball only keeps the list's number.
+    void buildModel();
+    void draw() const;
+    unsigned int displayList = 0;
+
+private:
+    float radius;
+    World* world = nullptr; // not owned
+    Vector3 position;
+    Vector3 velocity;
+    float moveHistory[historyLength] = {}; // ring of distances; newest at historyHead
+    int historyHead = 0;
+    int historyCount = 0;
+    int atRest = 0;
+};

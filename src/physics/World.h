@@ -1,0 +1,110 @@
+// World: the physics of the game and the rules that depend on where the ball ends up.
+//
+// The world owns the terrain of the current level (the triangles taken over from a Level and
+// three flat arrays of face frames, edge frames and corner records built from them), the
+// Hole and a Timer; it points to the Ball but never owns it. step() is the whole per-frame
+// simulation: gravity, sub-steps through the contacts, the pacing wait, rest detection, and
+// the rules (holed, off the course, restart after a won game).
+//
+// Where the simulation needs the program around it (a sound, the game reset, the ball's
+// model), it calls the hooks the program installs at start-up; unset hooks do nothing.
+// Units: world units, seconds.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "course/BallState.h"
+#include "course/Triangle.h"
+#include "physics/Motion.h"
+
+class Ball;
+class Hole;
+class Level;
+class Timer;
+
+struct WorldHooks {
+    std::function<void(const char* waveFile)> playSound; // synchronous: returns once heard
+    std::function<void()> resetGame;        // reloads the shipped hole; score back to 0
+    std::function<void(Ball&)> buildBallModel; // after a new level is installed
+};
+
+class World {
+public:
+    // Sub-steps one step may take. Normal play needs a handful; a ball trapped where every
+    // contact comes at once (its time left never shrinking) would otherwise loop for ever.
+    static constexpr int maxSubSteps = 100;
+
+    static World* instance();
+    static World* instance(Ball* ball);
+    // Deletes the single world (the quit command).
+    static void destroyInstance();
+
+    World();
+    explicit World(Ball* ball);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    void setHooks(WorldHooks h) { hooks = std::move(h); }
+    // Tests and tools leave the wait for wall-clock time out of the step.
+    void setPacing(bool on) { pacing = on; }
+
+    void setLevel(Level& level);
+    void step(float dt);
+    void hit(Vector3 strike);
+
+    bool isBallAtRest() const;
+    BallState getBallState() const;
+    void setBallPosition(Vector3 p);
+    void setBallVelocity(Vector3 v);
+    float getLowestHeight() const { return lowestHeight; }
+
+    // The contact search and response for one sub-step: rewrites m.
+    void collide(Motion& m, Vector3 end);
+
+    // The contact tests: fractions of the sub-step's path in [0, 1]; 1.0 means none.
+    float faceContactTime(Vector3 localStart, Vector3 localEnd, const FaceFrame& f) const;
+    float edgeContactTime(Vector3 localStart, Vector3 localEnd, const EdgeFrame& e,
+                          Vector3 displacement) const;
+    float cornerContactTime(Vector3 start, Vector3 end, const CornerRecord& c) const;
+
+    // Read access for drawing, tools and tests.
+    int getTriangleCount() const { return triangleCount; }
+    Triangle* const* getTriangles() const { return triangles; }
+    const EdgeFrame* getEdgeFrames() const { return edgeFrames; }
+    const FaceFrame* getFaceFrames() const { return faceFrames; }
+    const CornerRecord* getCornerRecords() const { return cornerRecords; }
+    const Hole* getHole() const { return hole; }
+    Vector3 getTeePosition() const { return teePosition; }
+    Vector3 getHolePosition() const { return holePosition; }
+    Ball* getBall() const { return ball; }
+    // Sub-steps the last step took (at most maxSubSteps).
+    int lastSubSteps() const { return subStepsTaken; }
+
+    // Terrain, cup marker and ball; drawn by the renderer.
+    void draw() const;
+
+private:
+    void buildContactArrays();
+    void releaseTerrain();
+    double contactRadius() const;
+
+    Ball* ball = nullptr; // not owned
+    Triangle** triangles = nullptr;
+    std::int32_t triangleCount = 0;
+    Timer* timer = nullptr;
+    Hole* hole = nullptr;
+    EdgeFrame* edgeFrames = nullptr;
+    FaceFrame* faceFrames = nullptr;
+    CornerRecord* cornerRecords = nullptr;
+    Vector3 teePosition;
+    Vector3 holePosition;
+    float lowestHeight = 0.0f;
+
+    WorldHooks hooks;
+    bool pacing = true;
+    int subStepsTaken = 0;
+
+    static World* single;
+};

@@ -1,0 +1,51 @@
+// Club: the player's shot. The aim angle (degrees about the vertical axis, never wrapped),
+// the two swing phases, the club's distance from the ball that the swing changes frame by
+// frame, and the velocity the next impact gives the ball.
+//
+// With aim a (radians) the unit vector (sin a, 0, cos a) points from the ball to the club;
+// the strike drives the ball the opposite way. The club's model (display list, texture) is
+// built and drawn by the renderer.
+#pragma once
+
+#include "core/Vector3.h"
+
+class Club {
+public:
+    // Degrees to radians with the game's 3.14159 / 180.
+    static constexpr double radiansPerDegree = 0.01745327777777778;
+    static constexpr float restOffsetDefault = 2.0f;
+
+    static Club* instance();
+    static void destroyInstance();
+
+    Club() = default;
+    ~Club();
+
+    void turn(float degrees) { aimDegrees += degrees; }
+    Vector3 prepareStrike(float power);
+    void toggleBackswing() { backswinging = !backswinging; }
+    bool isBackswinging() const { return backswinging; }
+    void toggleSwinging() { swinging = !swinging; }
+    bool isSwinging() const { return swinging; }
+    float getSwingOffset() const { return swingOffset; }
+    void addSwingOffset(float delta);
+    // At or below the rest offset: snaps to it and reports the impact.
+    bool reachedImpact();
+    Vector3 getStrikeVelocity() const { return strikeVelocity; }
+    float getAimDegrees() const { return aimDegrees; }
+
+    // The model: built and drawn by the renderer.
+    void buildModel();
+    void draw() const;
+
+    int displayList = 0;
+    int textureName = 0;
+
+private:
+    float aimDegrees = 0.0f;
+    float swingOffset = restOffsetDefault; // distance from the ball along the aim
+    bool backswinging = false;
+    bool swinging = false;
+    float restOffset = restOffsetDefault; // where the forward swing meets the ball
+    Vector3 strikeVelocity;
+};
