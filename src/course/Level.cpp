@@ -1,0 +1,299 @@
+#include "course/Level.h"
+
+#include <array>
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <new>
+#include <vector>
+
+#include "course/NumberReader.h"
+#include "course/Triangle.h"
+
+namespace {
+
+// Numbers on a face line: three vertex numbers, then red, green, blue and alpha.
+constexpr int faceNumbers = 7;
+using FaceEntry = std::array<float, faceNumbers>;
+
+// Leaves the read loop from deep inside the line handling; never seen outside this file.
+struct LoadFailure {
+    std::string message;
+};
+
+enum class Section { header, vertices, faceCount, faces, done };
+
+// Where a key's three numbers go.
+enum class Slot { tee, hole, ballPosition, ballVelocity };
+
+struct Key {
+    std::string_view name;
+    Slot slot;
+};
+
+// A number as an author would recognise it in a message.
+std::string describe(float v) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return std::string(buffer, result.ptr);
+}
+
+// Reads up to count numbers from pos on. The first position without a number ends the line:
+// it and everything after it read as 0.
+void readNumbers(std::string_view line, std::size_t pos, float* out, int count) {
+    for (int i = 0; i < count; ++i)
+        out[i] = 0.0f;
+    for (int i = 0; i < count; ++i) {
+        const numbers::Read read = numbers::readNumber(line, pos, out[i]);
+        if (read == numbers::Read::outOfRange)
+            throw LoadFailure{"number " + std::to_string(i + 1) +
+                              " on this line lies outside the range of a float"};
+        if (read == numbers::Read::none)
+            return;
+    }
+}
+
+std::int32_t readCountLine(std::string_view line, const char* what) {
+    std::int32_t value = 0;
+    if (numbers::readCount(line, value) == numbers::Read::outOfRange)
+        throw LoadFailure{std::string("the ") + what + " count does not fit a 32-bit integer"};
+    if (value < 1)
+        throw LoadFailure{std::string("the ") + what +
+                          " count must be at least 1, but this line gives " +
+                          std::to_string(value)};
+    return value;
+}
+
+class Reader {
+public:
+    explicit Reader(Level& level) : level(level) {}
+
+    // Handles one line (without its line break); true once the last face line is read.
+    bool line(std::string_view text) {
+        switch (section) {
+        case Section::header:
+            header(text);
+            break;
+        case Section::vertices:
+            vertex(text);
+            break;
+        case Section::faceCount:
+            // The count is visible at once, but a failure later resets it with the triangles.
+            faceCount = readCountLine(text, "face");
+            level.triangleCount = faceCount;
+            section = Section::faces;
+            break;
+        case Section::faces:
+            face(text);
+            break;
+        case Section::done:
+            break;
+        }
+        return section == Section::done;
+    }
+
+    std::string missingMessage() const {
+        switch (section) {
+        case Section::header:
+            return "the file ends before the vertex count line";
+        case Section::vertices:
+            return "the file ends after " + std::to_string(vertices.size()) + " of " +
+                   std::to_string(vertexCount) + " vertex lines";
+        case Section::faceCount:
+            return "the file ends before the face count line";
+        default:
+            return "the file ends after " + std::to_string(faces.size()) + " of " +
+                   std::to_string(faceCount) + " face lines";
+        }
+    }
+
+    // Builds the triangles once every line has been read. Throws on a failed allocation after
+    // freeing what it made.
+    Triangle** build() const {
+        Triangle** triangles = new Triangle*[faces.size()]();
+        std::size_t built = 0;
+        try {
+            for (; built < faces.size(); ++built) {
+                const FaceEntry& f = faces[built];
+                // Every vertex number was checked while its line was read.
+                Triangle* t = new Triangle(vertices[std::size_t(f[0])], vertices[std::size_t(f[1])],
+                                           vertices[std::size_t(f[2])]);
+                t->setDiffuseColor(f[3], f[4], f[5], f[6]);
+                triangles[built] = t;
+            }
+        } catch (...) {
+            for (std::size_t i = 0; i < built; ++i)
+                delete triangles[i];
+            delete[] triangles;
+            throw;
+        }
+        return triangles;
+    }
+
+private:
+    void header(std::string_view text) {
+        static const Key keys[] = {
+            {"@teePosition", Slot::tee},
+            {"@holePosition", Slot::hole},
+            {"@ballPosition", Slot::ballPosition},
+            {"@ballVelocity", Slot::ballVelocity},
+        };
+        if (!text.empty() && text[0] == '@') {
+            for (const Key& key : keys) {
+                // The key's last letter has never been compared; files rely on that.
+                const std::size_t compared = key.name.size() - 1;
+                if (text.substr(0, compared) != key.name.substr(0, compared))
+                    continue;
+                float v[3] = {0.0f, 0.0f, 0.0f};
+                // A line that stops before the numbers' column reads as three zeros.
+                if (text.size() >= key.name.size())
+                    readNumbers(text, key.name.size(), v, 3);
+                target(key) = Vector3(v[0], v[1], v[2]);
+                return;
+            }
+            return; // no key of ours: skipped
+        }
+        vertexCount = readCountLine(text, "vertex");
+        section = Section::vertices;
+    }
+
+    Vector3& target(const Key& key) {
+        switch (key.slot) {
+        case Slot::tee:
+            return level.teePosition;
+        case Slot::hole:
+            return level.holePosition;
+        case Slot::ballPosition:
+            return level.ballStart.position;
+        case Slot::ballVelocity:
+            break;
+        }
+        return level.ballStart.velocity;
+    }
+
+    void vertex(std::string_view text) {
+        float v[3] = {0.0f, 0.0f, 0.0f};
+        if (!text.empty())
+            readNumbers(text, 0, v, 3);
+        vertices.emplace_back(v[0], v[1], v[2]);
+        if (v[1] < level.lowestHeight)
+            level.lowestHeight = v[1];
+        if (std::int64_t(vertices.size()) == vertexCount)
+            section = Section::faceCount;
+    }
+
+    void face(std::string_view text) {
+        FaceEntry f{};
+        if (!text.empty())
+            readNumbers(text, 0, f.data(), faceNumbers);
+        for (int j = 0; j < 3; ++j) {
+            // Checked as a float, so that no value outside the table ever reaches an integer.
+            const float v = f[j];
+            if (!(v > -1.0f && double(v) < double(vertexCount)))
+                throw LoadFailure{"face " + std::to_string(faces.size()) + " names vertex " +
+                                  describe(v) + ", but there are " + std::to_string(vertexCount) +
+                                  " vertices"};
+            f[j] = float(int(v)); // truncation toward zero: 1.9 names vertex 1
+        }
+        faces.push_back(f);
+        if (std::int64_t(faces.size()) == faceCount)
+            section = Section::done;
+    }
+
+    Level& level;
+    Section section = Section::header;
+    std::int32_t vertexCount = 0;
+    std::int32_t faceCount = 0;
+    // Grown line by line, never sized from the counts: a count is only a promise of the file.
+    std::vector<Vector3> vertices;
+    std::vector<FaceEntry> faces;
+};
+
+} // namespace
+
+bool Level::load(const char* fileName, LevelError* error) {
+    std::ifstream file(fileName, std::ios::binary);
+    if (!file) {
+        if (error)
+            *error = LevelError{0, std::string("cannot open ") + fileName};
+        return false;
+    }
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad()) {
+        if (error)
+            *error = LevelError{0, std::string("cannot read ") + fileName};
+        return false;
+    }
+    return loadText(text, error);
+}
+
+bool Level::loadText(std::string_view text, LevelError* error) {
+    // A zero byte ends the data, as it ends a C string.
+    const std::size_t nul = text.find('\0');
+    if (nul != std::string_view::npos)
+        text = text.substr(0, nul);
+
+    Reader reader(*this);
+    int lineNumber = 0;
+    std::size_t pos = 0;
+    LevelError failure;
+    bool complete = false;
+    try {
+        try {
+            while (!complete) {
+                ++lineNumber;
+                const std::size_t lf = text.find('\n', pos);
+                std::string_view line;
+                bool overLong = false;
+                if (lf == std::string_view::npos) {
+                    line = text.substr(pos);
+                    if (line.size() <= std::size_t(maxLineLength)) {
+                        // What is left has no line break: never processed.
+                        failure = LevelError{
+                            lineNumber, line.empty() ? reader.missingMessage()
+                                                     : "the last line has no line break, so it "
+                                                       "is not read; " +
+                                                           reader.missingMessage()};
+                        break;
+                    }
+                    overLong = true;
+                } else {
+                    line = text.substr(pos, lf - pos);
+                    if (!line.empty() && line.back() == '\r')
+                        line.remove_suffix(1);
+                    overLong = line.size() > std::size_t(maxLineLength);
+                    pos = lf + 1;
+                }
+                if (overLong)
+                    line = line.substr(0, maxLineLength);
+
+                if (line.empty() || line[0] != '#')
+                    complete = reader.line(line);
+
+                if (overLong && !complete) {
+                    failure =
+                        LevelError{lineNumber, "the line is longer than " +
+                                                   std::to_string(maxLineLength) + " characters"};
+                    break;
+                }
+            }
+        } catch (const LoadFailure& f) {
+            failure = LevelError{lineNumber, f.message};
+            complete = false;
+        }
+        if (complete) {
+            triangles = reader.build();
+            return true;
+        }
+    } catch (const std::bad_alloc&) {
+        failure = LevelError{lineNumber, "not enough memory for this level"};
+        complete = false;
+    }
+
+    // The game hands even a failed level on, so it must describe a consistent empty list.
+    triangles = nullptr;
+    triangleCount = 0;
+    if (error)
+        *error = failure;
+    return false;
+}
