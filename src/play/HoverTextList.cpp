@@ -1,0 +1,30 @@
+#include "play/HoverTextList.h"
+
+#include <cstdio>
+#include <new>
+
+namespace {
+HoverTextList* theList = nullptr;
+}
+
+HoverTextList* HoverTextList::instance() {
+    // A failed allocation leaves the list absent; the next caller tries again.
+    if (theList == nullptr)
+        theList = new (std::nothrow) HoverTextList();
+    return theList;
+}
+
+void HoverTextList::post(float lifetime, int x, int y, const char* text, float red, float green,
+                         float blue, int font) {
+    // A missing text is posted as an empty one rather than read through a null pointer.
+    const char* shown = text != nullptr ? text : "";
+    messages.push_back(
+        HoverText{lifetime, x, y, std::string(shown), red, green, blue, font, std::time(nullptr)});
+    std::printf("HoverText: %s\n", shown);
+    std::fflush(stdout);
+}
+
+void HoverTextList::dropExpired(std::time_t now) {
+    // Calendar time runs forward during play, so a message not live now is never drawn again.
+    messages.remove_if([now](const HoverText& m) { return !m.isLive(now); });
+}
