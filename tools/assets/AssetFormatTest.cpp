@@ -1,0 +1,147 @@
+// The shipped pictures and sounds: in the formats the game reads, and still exactly what
+// fenlark_assets writes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::uint8_t> readAll(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(f),
+                                     std::istreambuf_iterator<char>());
+}
+
+std::uint32_t le16(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return std::uint32_t(b.at(at)) | std::uint32_t(b.at(at + 1)) << 8;
+}
+
+std::uint32_t le32(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return le16(b, at) | le16(b, at + 2) << 16;
+}
+
+bool isPowerOfTwo(std::int64_t v) { return v > 0 && (v & (v - 1)) == 0; }
+
+std::string dataFile(const char* name) { return std::string(FENLARK_DATA) + "/" + name; }
+
+struct BitmapCase {
+    const char* name;
+    double minMeanLevel; // mean of all colour bytes: the ball is white, the club steel
+    double maxMeanLevel;
+};
+
+const BitmapCase bitmapCases[] = {
+    {"ball.bmp", 200.0, 255.0},
+    {"club.bmp", 60.0, 200.0},
+};
+
+TEST(ShippedBitmaps, AreUncompressed24BitPowerOfTwoPicturesThatFillTheirFile) {
+    for (const BitmapCase& c : bitmapCases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> b = readAll(dataFile(c.name));
+        ASSERT_GE(b.size(), 54u);
+        EXPECT_EQ('B', b[0]);
+        EXPECT_EQ('M', b[1]);
+        EXPECT_EQ(b.size(), le32(b, 2));         // file size
+        EXPECT_EQ(54u, le32(b, 10));             // pixels right after the two headers
+        EXPECT_EQ(40u, le32(b, 14));             // information header size
+        const auto width = std::int32_t(le32(b, 18));
+        const auto height = std::int32_t(le32(b, 22));
+        EXPECT_TRUE(isPowerOfTwo(width)) << width;
+        EXPECT_TRUE(isPowerOfTwo(height)) << height; // positive: bottom row first
+        EXPECT_GE(width, 4); // rows of width * 3 bytes need no padding from 4 pixels up
+        EXPECT_EQ(1u, le16(b, 26));
+        EXPECT_EQ(24u, le16(b, 28));
+        EXPECT_EQ(0u, le32(b, 30)); // no compression
+        const std::uint64_t pixelBytes = std::uint64_t(width) * std::uint64_t(height) * 3u;
+        EXPECT_EQ(pixelBytes, le32(b, 34)); // the ball's reader sizes its buffer by it
+        ASSERT_EQ(54u + pixelBytes, b.size());
+
+        double sum = 0.0;
+        std::uint8_t lo = 255, hi = 0;
+        for (std::size_t i = 54; i < b.size(); ++i) {
+            sum += b[i];
+            lo = std::min(lo, b[i]);
+            hi = std::max(hi, b[i]);
+        }
+        const double mean = sum / double(pixelBytes);
+        EXPECT_GE(mean, c.minMeanLevel);
+        EXPECT_LE(mean, c.maxMeanLevel);
+        EXPECT_GE(hi - lo, 60) << "a flat colour, not a picture";
+    }
+}
+
+struct WaveCase {
+    const char* name;
+    double minSeconds;
+    double maxSeconds;
+};
+
+// Both play synchronously in the frame, so they must stay short.
+const WaveCase waveCases[] = {
+    {"tock.wav", 0.02, 0.15},
+    {"bonk.wav", 0.1, 0.5},
+};
+
+TEST(ShippedSounds, AreShortAudibleMono16BitPcmWithoutClicksAtTheEnds) {
+    for (const WaveCase& c : waveCases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> b = readAll(dataFile(c.name));
+        ASSERT_GE(b.size(), 44u);
+        EXPECT_EQ("RIFF", std::string(b.begin(), b.begin() + 4));
+        EXPECT_EQ(b.size() - 8, le32(b, 4));
+        EXPECT_EQ("WAVE", std::string(b.begin() + 8, b.begin() + 12));
+        EXPECT_EQ("fmt ", std::string(b.begin() + 12, b.begin() + 16));
+        EXPECT_EQ(16u, le32(b, 16));
+        EXPECT_EQ(1u, le16(b, 20)); // PCM
+        EXPECT_EQ(1u, le16(b, 22)); // mono
+        const std::uint32_t rate = le32(b, 24);
+        EXPECT_GE(rate, 8000u);
+        EXPECT_EQ(rate * 2, le32(b, 28));
+        EXPECT_EQ(2u, le16(b, 32));
+        EXPECT_EQ(16u, le16(b, 34));
+        EXPECT_EQ("data", std::string(b.begin() + 36, b.begin() + 40));
+        const std::uint32_t dataBytes = le32(b, 40);
+        ASSERT_EQ(44u + dataBytes, b.size());
+        ASSERT_EQ(0u, dataBytes % 2);
+
+        const std::size_t n = dataBytes / 2;
+        const double seconds = double(n) / rate;
+        EXPECT_GE(seconds, c.minSeconds);
+        EXPECT_LE(seconds, c.maxSeconds);
+        int peak = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            peak = std::max(peak, std::abs(int(std::int16_t(le16(b, 44 + 2 * i)))));
+        EXPECT_GE(peak, 32767 * 4 / 10) << "too quiet to hear";
+        const int first = std::int16_t(le16(b, 44));
+        const int last = std::int16_t(le16(b, 44 + 2 * (n - 1)));
+        EXPECT_LE(std::abs(first), 500);
+        EXPECT_LE(std::abs(last), 500);
+    }
+}
+
+TEST(ShippedAssets, AreExactlyWhatTheGeneratorWrites) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "fenlark-assets-XXXXXX");
+    ASSERT_NE(nullptr, mkdtemp(pattern.data()));
+    const std::filesystem::path out = pattern;
+    const std::string command =
+        std::string("\"") + FENLARK_ASSET_MAKER + "\" \"" + out.string() + "\" > /dev/null";
+    ASSERT_EQ(0, std::system(command.c_str()));
+    for (const char* name : {"ball.bmp", "club.bmp", "tock.wav", "bonk.wav"}) {
+        SCOPED_TRACE(name);
+        const std::vector<std::uint8_t> made = readAll((out / name).string());
+        EXPECT_FALSE(made.empty());
+        EXPECT_TRUE(made == readAll(dataFile(name)))
+            << "data/" << name << " differs from the generator's output; run fenlark_assets data";
+    }
+    std::filesystem::remove_all(out);
+}
+
+} // namespace
