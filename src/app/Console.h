@@ -1,0 +1,40 @@
+// Console: the dialogues on the text console beside the window, which move the ball, give it
+// a velocity or load another level file. Each runs to its end inside the key or menu callback
+// that started it; the window stands still meanwhile.
+//
+// Numbers are printed as the stream prints a float (six significant digits) and read as it
+// reads one: white space, line breaks included, separates them, so the three numbers may come
+// on separate lines. An answer that is not three numbers keeps the old value, says so and
+// discards the rest of its line. Once the input has ended every dialogue says so and returns
+// at once, without waiting.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "core/Vector3.h"
+
+class Console {
+public:
+    // The longest level file name the dialogue takes.
+    static constexpr std::size_t maxFileName = 255;
+
+    Console(std::istream& in, std::ostream& out) : in(in), out(out) {}
+    // The process's standard input and output.
+    static Console& standard();
+
+    void changeBallPosition();
+    void changeBallVelocity();
+    void loadLevel();
+
+    bool inputEnded() const;
+    std::ostream& output() { return out; }
+
+private:
+    // Reads three numbers; false (with the stream ready for the next dialogue) when the answer
+    // was not three numbers or the input ended.
+    bool readVector(Vector3& v, const char* what);
+
+    std::istream& in;
+    std::ostream& out;
+};

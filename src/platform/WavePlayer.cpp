@@ -1,0 +1,144 @@
+#include "platform/WavePlayer.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace wave {
+
+namespace {
+
+enum class AudioState { untried, ready, unavailable };
+AudioState audio = AudioState::untried;
+
+// Wave files for a game's short sounds; anything larger is not one of ours.
+constexpr long maxWaveBytes = 64L * 1024 * 1024;
+
+std::uint32_t u32(const unsigned char* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
+}
+std::uint16_t u16(const unsigned char* p) { return std::uint16_t(p[0] | p[1] << 8); }
+
+bool startAudio() {
+    if (audio == AudioState::untried) {
+        // The game must still end on a signal (Ctrl-C, a test's kill): SDL must not take
+        // the handlers over.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        audio = SDL_Init(SDL_INIT_AUDIO) == 0 ? AudioState::ready : AudioState::unavailable;
+    }
+    return audio == AudioState::ready;
+}
+
+bool readAll(const char* fileName, std::vector<unsigned char>& bytes) {
+    std::FILE* f = std::fopen(fileName, "rb");
+    if (f == nullptr)
+        return false;
+    unsigned char chunk[16384];
+    std::size_t n;
+    bool ok = true;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+        if (bytes.size() + n > std::size_t(maxWaveBytes)) {
+            ok = false;
+            break;
+        }
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    if (std::ferror(f))
+        ok = false;
+    std::fclose(f);
+    return ok;
+}
+
+} // namespace
+
+bool isPcmWave(const unsigned char* data, std::size_t size) {
+    if (data == nullptr || size < 12 || std::memcmp(data, "RIFF", 4) != 0 ||
+        std::memcmp(data + 8, "WAVE", 4) != 0)
+        return false;
+    bool pcm = false;
+    bool haveFormat = false;
+    std::size_t pos = 12;
+    while (size - pos >= 8) {
+        const unsigned char* chunk = data + pos;
+        const std::uint64_t length = u32(chunk + 4);
+        const std::uint64_t body = pos + 8;
+        if (std::memcmp(chunk, "fmt ", 4) == 0) {
+            if (length < 16 || body + 16 > size)
+                return false;
+            const unsigned char* f = data + body;
+            std::uint16_t tag = u16(f);
+            const std::uint16_t channels = u16(f + 2);
+            const std::uint16_t bits = u16(f + 14);
+            // The extensible format names its real format in the first two bytes of its
+            // sub-format GUID.
+            if (tag == 0xFFFE) {
+                if (length < 40 || body + 40 > size)
+                    return false;
+                tag = u16(f + 24);
+            }
+            haveFormat = true;
+            pcm = tag == 1 && (channels == 1 || channels == 2) && (bits == 8 || bits == 16);
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
+            return haveFormat && pcm;
+        }
+        // Chunks are padded to an even length.
+        const std::uint64_t next = body + length + (length & 1);
+        if (next > size)
+            return false;
+        pos = std::size_t(next);
+    }
+    return false;
+}
+
+void playWave(const char* fileName) {
+    std::vector<unsigned char> bytes;
+    if (fileName == nullptr || !readAll(fileName, bytes) || !isPcmWave(bytes.data(), bytes.size()))
+        return;
+    if (!startAudio())
+        return;
+
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    if (rw == nullptr)
+        return;
+    SDL_AudioSpec spec;
+    Uint8* samples = nullptr;
+    Uint32 length = 0;
+    if (SDL_LoadWAV_RW(rw, 1, &spec, &samples, &length) == nullptr)
+        return;
+
+    SDL_AudioSpec obtained;
+    // The device takes the file's own format, so the samples reach it unchanged.
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &spec, &obtained, 0);
+    if (device == 0) {
+        SDL_FreeWAV(samples);
+        return;
+    }
+    if (SDL_QueueAudio(device, samples, length) == 0) {
+        SDL_PauseAudioDevice(device, 0);
+        while (SDL_GetQueuedAudioSize(device) > 0 &&
+               SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_PLAYING)
+            SDL_Delay(1);
+        // The last buffer handed to the device still has to be played: wait for two of its
+        // buffers' worth, rounded up to whole milliseconds.
+        if (obtained.freq > 0) {
+            const Uint32 bufferMs =
+                Uint32((std::uint64_t(obtained.samples) * 1000 + obtained.freq - 1) /
+                       std::uint64_t(obtained.freq));
+            SDL_Delay(2 * bufferMs);
+        }
+    }
+    SDL_CloseAudioDevice(device);
+    SDL_FreeWAV(samples);
+}
+
+void shutdown() {
+    if (audio == AudioState::ready)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audio = AudioState::untried;
+}
+
+} // namespace wave

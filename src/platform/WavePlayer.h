@@ -1,0 +1,24 @@
+// WavePlayer: synchronous playback of PCM wave files through SDL's audio subsystem (SDL's
+// video is never started). playWave returns once the sound has been heard: the queue has
+// drained and the device's own buffer has had time to play out.
+//
+// A file that is missing, unreadable or not an uncompressed PCM wave, or a machine without
+// an audio device, is silent: no message, no crash, no waiting.
+#pragma once
+
+#include <cstddef>
+
+namespace wave {
+
+// True when the bytes form a RIFF WAVE file whose format chunk says plain integer PCM
+// (format tag 1, or the extensible tag with the PCM sub-format), with 1 or 2 channels and
+// 8 or 16 bits per sample, and that has a data chunk.
+bool isPcmWave(const unsigned char* data, std::size_t size);
+
+// Plays the file and waits until it has been heard.
+void playWave(const char* fileName);
+
+// Closes SDL's audio subsystem if it was started (tests; the game ends without it).
+void shutdown();
+
+} // namespace wave
