@@ -1,0 +1,105 @@
+// Timer over a fake tick source, so that every reading is known and nothing waits on the wall
+// clock.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "core/Timer.h"
+
+namespace {
+
+// A clock that stands still until the test moves it.
+std::int32_t heldTicks = 0;
+std::int32_t heldClock() {
+    return heldTicks;
+}
+
+// A clock that moves one tick on every reading and counts the readings.
+std::int32_t runningTicks = 0;
+int readings = 0;
+std::int32_t runningClock() {
+    ++readings;
+    return runningTicks++;
+}
+
+void startRunningClock(std::int32_t at) {
+    runningTicks = at;
+    readings = 0;
+}
+
+TEST(Timer, ElapsedSecondsAreTicksTimesTheFloatMillisecond) {
+    heldTicks = 1000;
+    Timer timer(&heldClock);
+    EXPECT_EQ(0.0, timer.elapsedSeconds());
+    heldTicks = 2500;
+    // 1500 times the float 0.001, evaluated in double and not rounded to 1.5.
+    EXPECT_EQ(1.500000071246177, timer.elapsedSeconds());
+    EXPECT_NE(1.5, timer.elapsedSeconds());
+}
+
+TEST(Timer, RestartCountsFromTheNewReading) {
+    heldTicks = 0;
+    Timer timer(&heldClock);
+    heldTicks = 700;
+    EXPECT_EQ(700 * double(0.001f), timer.elapsedSeconds());
+    timer.restart();
+    EXPECT_EQ(0.0, timer.elapsedSeconds());
+    heldTicks = 750;
+    EXPECT_EQ(50 * double(0.001f), timer.elapsedSeconds());
+}
+
+TEST(Timer, DifferencesWrapAt32Bits) {
+    struct Case {
+        std::int32_t start;
+        std::int32_t now;
+        int ticks;
+    };
+    const Case cases[] = {
+        {std::numeric_limits<std::int32_t>::max() - 499,
+         std::numeric_limits<std::int32_t>::min() + 1000, 1500},
+        {-200, 300, 500},
+        {1000, 500, -500}, // a clock that went back reads as negative time
+    };
+    for (const Case& c : cases) {
+        heldTicks = c.start;
+        Timer timer(&heldClock);
+        heldTicks = c.now;
+        EXPECT_EQ(c.ticks * double(0.001f), timer.elapsedSeconds()) << c.start << " to " << c.now;
+    }
+}
+
+TEST(Timer, WaitUntilReturnsAtTheFirstReadingThatReachesTheTarget) {
+    struct Case {
+        float seconds;
+        int readingsInWait; // clock readings taken by waitUntil itself
+    };
+    const Case cases[] = {
+        // 16 ticks are 0.0160000008 s, still below the float 1/60; 17 ticks reach it.
+        {float(1.0 / 60), 17},
+        {0.001f, 1},
+        {0.002f, 2},
+        {0.0f, 1},
+        {-1.0f, 1},
+        {std::numeric_limits<float>::quiet_NaN(), 1},
+    };
+    for (const Case& c : cases) {
+        startRunningClock(5000);
+        Timer timer(&runningClock);
+        ASSERT_EQ(1, readings); // the constructor's reading is the start
+        timer.waitUntil(c.seconds);
+        EXPECT_EQ(c.readingsInWait, readings - 1) << c.seconds;
+        // The last reading taken is the one that ended the wait.
+        EXPECT_EQ(5000 + c.readingsInWait + 1, runningTicks) << c.seconds;
+    }
+}
+
+TEST(Timer, ProcessClockDoesNotRunBackwards) {
+    const std::int32_t first = Timer::processMillis();
+    const std::int32_t second = Timer::processMillis();
+    EXPECT_GE(first, 0);
+    EXPECT_GE(second, first);
+}
+
+} // namespace
