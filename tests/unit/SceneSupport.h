@@ -12,6 +12,11 @@
 #include "physics/Ball.h"
 #include "physics/World.h"
 
+// Vectors in failure messages as (x, y, z) with every digit that matters.
+inline void PrintTo(const Vector3& v, std::ostream* os) {
+    *os << std::hexfloat << "(" << v.x << ", " << v.y << ", " << v.z << ")" << std::defaultfloat;
+}
+
 namespace scene {
 
 using Face = std::array<Vector3, 3>;

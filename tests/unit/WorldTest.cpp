@@ -1,0 +1,259 @@
+// The world's step, its rules (holed, off the course, the restart after a won game), the
+// hand-over of a level and the contact arrays built from it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "SceneSupport.h"
+#include "physics/Hole.h"
+#include "play/HoverTextList.h"
+#include "play/Scorecard.h"
+
+namespace {
+
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+const float frame = float(1.0 / 30.0); // the frame loop's step, 0.033333335 s
+
+// No terrain, and the cup far away.
+Level openSky() { return scene::makeLevel({}, Vector3(), Vector3(1000, 1000, 1000)); }
+
+TEST(WorldStep, FreeFlightForOneFrame) {
+    scene::Table t;
+    Level empty = openSky();
+    t.world.setLevel(empty);
+    t.ball.setVelocity(Vector3(1, 0, 0));
+    t.world.step(frame);
+    EXPECT_EQ(Vector3(1, -0.32666668f, 0), t.ball.getState().velocity);
+    EXPECT_EQ(Vector3(0.033333335f, -0.01088889f, 0), t.ball.getState().position);
+    // The distance is rounded once, from the rounded positions.
+    const double dx = 0.033333335f, dy = -0.01088889f;
+    EXPECT_EQ(float(std::sqrt(dx * dx + dy * dy)), t.ball.historyAt(0));
+    EXPECT_NEAR(0.035066783, t.ball.historyAt(0), 1e-8);
+    EXPECT_EQ(1, t.world.lastSubSteps());
+}
+
+// Gravity acts as half an increment on the frame's path: after n frames without contact the
+// velocity has grown by n times 9.8 dt.
+TEST(WorldStep, GravityAddsHalfAnIncrementPerFrame) {
+    scene::Table t;
+    Level empty = openSky();
+    t.world.setLevel(empty);
+    t.ball.setPosition(Vector3(0, 5, 0));
+    for (int i = 0; i < 30; ++i)
+        t.world.step(frame);
+    EXPECT_NEAR(-9.8, t.ball.getState().velocity.y, 1e-4);
+    // Frame i moves by i times 9.8 dt squared: 465 of them in 30 frames.
+    EXPECT_NEAR(5.0 - 9.8 * 465.0 / 900.0, t.ball.getState().position.y, 1e-3);
+}
+
+TEST(WorldStep, DroppedBallComesToRestOnTheFloor) {
+    scene::Table t;
+    Level level = scene::makeLevel(scene::floorSquare(10), Vector3(0, 1, 0));
+    t.world.setLevel(level);
+    int steps = 0;
+    while (!t.world.isBallAtRest() && steps < 300) {
+        t.world.step(frame);
+        ++steps;
+    }
+    EXPECT_TRUE(t.world.isBallAtRest());
+    EXPECT_NEAR(0.3, t.ball.getState().position.y, 0.01);
+    EXPECT_EQ(Vector3(0, 0, 0), t.ball.getState().velocity);
+}
+
+// A ball between two facing walls at an absurd speed meets a wall at a fraction so small that
+// 1 - t rounds to 1: the time left never shrinks. The step still ends, after the bound.
+TEST(WorldStep, SubStepsAreBounded) {
+    const float wx = 0.35f;
+    const Vector3 r0(wx, -5, -5), r1(wx, 5, -5), r2(wx, 5, 5), r3(wx, -5, 5);
+    const Vector3 l0(-wx, -5, -5), l1(-wx, 5, -5), l2(-wx, 5, 5), l3(-wx, -5, 5);
+    const std::vector<scene::Face> walls = {scene::Face{r0, r1, r2}, scene::Face{r0, r2, r3},
+                                            scene::Face{l0, l2, l1}, scene::Face{l0, l3, l2}};
+    scene::Table t;
+    Level level = scene::makeLevel(walls);
+    t.world.setLevel(level);
+    ASSERT_EQ(Vector3(-1, 0, 0), t.world.getTriangles()[0]->normal());
+    ASSERT_EQ(Vector3(1, 0, 0), t.world.getTriangles()[2]->normal());
+
+    Motion m(Vector3(0, 0, 0), Vector3(3e37f, 0, 0), frame);
+    t.world.collide(m, m.position + m.velocity * m.timeLeft);
+    ASSERT_EQ(frame, m.timeLeft) << "the trap: a contact that uses up no time";
+
+    t.ball.setPosition(Vector3(0, 0, 0));
+    t.ball.setVelocity(Vector3(3e37f, 0, 0));
+    t.world.step(frame);
+    EXPECT_EQ(World::maxSubSteps, t.world.lastSubSteps());
+    const BallState s = t.ball.getState();
+    EXPECT_TRUE(s.position.isFinite());
+    EXPECT_TRUE(s.velocity.isFinite());
+    EXPECT_LT(std::abs(s.position.x), wx);
+}
+
+struct RulesTest : testing::Test {
+    scene::Table t;
+    Scorecard* score = Scorecard::instance();
+
+    void SetUp() override {
+        Level level =
+            scene::makeLevel(scene::floorSquare(10), Vector3(-5, 0.31f, -5), Vector3(0, 0, 0));
+        t.world.setLevel(level);
+        t.world.setHooks(scene::printingHooks());
+    }
+};
+
+TEST_F(RulesTest, FallOffCostsAStrokeInOrder) {
+    score->setScore(2);
+    t.ball.setPosition(Vector3(50, -10.5f, 50));
+    t.ball.setVelocity(Vector3(1, -3, 0));
+    CaptureStdout();
+    t.world.step(frame);
+    EXPECT_EQ("[sound bonk.wav]\nHoverText: Stroke Penalty\nScore: 3\n", GetCapturedStdout());
+    EXPECT_EQ(3, score->getScore());
+    EXPECT_EQ(Vector3(-5, 0.31f, -5), t.ball.getState().position);
+    EXPECT_EQ(Vector3(0, 0, 0), t.ball.getState().velocity);
+    const HoverText& last = HoverTextList::instance()->getMessages().back();
+    EXPECT_EQ("Stroke Penalty", last.text);
+    EXPECT_EQ(3.0f, last.lifetime);
+    EXPECT_EQ(270, last.x);
+    EXPECT_EQ(190, last.y);
+}
+
+TEST_F(RulesTest, HoleInThenTheFallRestartsTheGame) {
+    score->setScore(3);
+    t.ball.setPosition(Vector3(0.2f, 0.3001f, 0));
+    t.ball.setVelocity(Vector3(0, 0, 0));
+    CaptureStdout();
+    t.world.step(frame);
+    EXPECT_EQ("HoverText: WINNER\nHoverText: Your score was 3\n", GetCapturedStdout());
+    EXPECT_EQ(-1, score->getScore());
+    EXPECT_EQ(Vector3(0, -1, 0), t.ball.getState().velocity);
+    EXPECT_LT(t.ball.getState().position.y, 0.0f) << "dropped below the green";
+
+    // Still within the cup, but the game is over: no second win.
+    CaptureStdout();
+    t.world.step(frame);
+    EXPECT_EQ("", GetCapturedStdout());
+
+    CaptureStdout();
+    int steps = 0;
+    while (score->getScore() == -1 && steps < 200) {
+        t.world.step(frame);
+        ++steps;
+        if (GetCapturedStdout().find("[reset]") != std::string::npos)
+            break;
+        CaptureStdout();
+    }
+    ASSERT_LT(steps, 200) << "the falling ball never left the course";
+    EXPECT_EQ(-1, score->getScore()) << "the reset hook, not the world, sets the score";
+}
+
+TEST_F(RulesTest, AfterTheWinALeavingBallResetsWithoutPenalty) {
+    score->setScore(-1);
+    t.ball.setPosition(Vector3(50, -10.5f, 50));
+    CaptureStdout();
+    t.world.step(frame);
+    EXPECT_EQ("[reset]\n", GetCapturedStdout());
+    EXPECT_EQ(-1, score->getScore());
+}
+
+TEST(WorldLevel, SetLevelPlacesTheBallAndBuildsItsModel) {
+    scene::Table t;
+    t.world.setHooks(scene::printingHooks());
+    for (int i = 0; i < 5; ++i)
+        t.ball.recordMove(0);
+    ASSERT_TRUE(t.ball.isAtRest());
+    Level level = scene::makeLevel(scene::floorSquare(4), Vector3(1, 0.5f, 1), Vector3(3, 0, 3));
+    level.ballStart = BallState(Vector3(9, 9, 9), Vector3(0.5f, 0, 0));
+    CaptureStdout();
+    t.world.setLevel(level);
+    EXPECT_EQ("[ball model]\n", GetCapturedStdout());
+    EXPECT_EQ(Vector3(1, 0.5f, 1), t.ball.getState().position);
+    EXPECT_EQ(Vector3(0.5f, 0, 0), t.ball.getState().velocity);
+    EXPECT_TRUE(t.world.isBallAtRest()) << "a new level keeps the rest flag";
+    ASSERT_NE(nullptr, t.world.getHole());
+    EXPECT_EQ(Vector3(3, 0, 3), t.world.getHole()->getPosition());
+    EXPECT_EQ(1.0f, t.world.getHole()->getRadius());
+    EXPECT_EQ(Vector3(1, 0.5f, 1), t.world.getTeePosition());
+}
+
+TEST(WorldLevel, ContactArraysFollowTheTriangles) {
+    scene::Table t;
+    const std::vector<scene::Face> square = {
+        scene::Face{Vector3(0, 0, 0), Vector3(4, 0, 0), Vector3(4, 0, 4)},
+        scene::Face{Vector3(0, 0, 0), Vector3(4, 0, 4), Vector3(0, 0, 4)}};
+    Level level = scene::makeLevel(square);
+    t.world.setLevel(level);
+    ASSERT_EQ(2, t.world.getTriangleCount());
+    Triangle* const* tri = t.world.getTriangles();
+    // The shared diagonal occurs once for each face, in each face's direction.
+    const EdgeFrame* edges = t.world.getEdgeFrames();
+    EXPECT_EQ(tri[0], edges[2].owner);
+    EXPECT_EQ(tri[1], edges[3].owner);
+    EXPECT_NEAR(0.0, Vector3(4, 0, 4).transformPoint(edges[2].toLocal).length(), 1e-5);
+    EXPECT_NEAR(0.0, Vector3(0, 0, 0).transformPoint(edges[3].toLocal).length(), 1e-5);
+    EXPECT_NEAR(std::sqrt(32.0), edges[2].localEnd.x, 1e-5);
+    const CornerRecord* corners = t.world.getCornerRecords();
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 3; ++j) {
+            EXPECT_EQ(tri[i]->corner(j), corners[3 * i + j].position);
+            EXPECT_EQ(tri[i], corners[3 * i + j].owner);
+            EXPECT_EQ(tri[i], edges[3 * i + j].owner);
+            EXPECT_EQ(tri[i]->edgeFrame(j).localEnd, edges[3 * i + j].localEnd);
+        }
+    EXPECT_EQ(tri[0], t.world.getFaceFrames()[0].owner);
+    EXPECT_EQ(tri[1], t.world.getFaceFrames()[1].owner);
+
+    // A second level replaces every record.
+    Level next = scene::makeLevel({square[0]});
+    t.world.setLevel(next);
+    ASSERT_EQ(1, t.world.getTriangleCount());
+    for (int j = 0; j < 3; ++j) {
+        EXPECT_EQ(next.triangles[0], t.world.getEdgeFrames()[j].owner);
+        EXPECT_EQ(next.triangles[0], t.world.getCornerRecords()[j].owner);
+    }
+    EXPECT_EQ(next.triangles[0], t.world.getFaceFrames()[0].owner);
+}
+
+TEST(WorldLevel, FailedLevelLeavesAnEmptyCourse) {
+    scene::Table t;
+    Level failed;
+    EXPECT_FALSE(failed.loadText("# nothing but a comment\n"));
+    t.world.setLevel(failed);
+    EXPECT_EQ(0, t.world.getTriangleCount());
+    t.ball.setPosition(Vector3(0, 1, 0));
+    t.world.step(frame);
+    EXPECT_LT(t.ball.getState().position.y, 1.0f);
+}
+
+TEST(WorldHit, StrikeAddsToTheVelocityAndWakes) {
+    scene::Table t;
+    Level empty = openSky();
+    t.world.setLevel(empty);
+    for (int i = 0; i < 5; ++i)
+        t.ball.recordMove(0);
+    ASSERT_TRUE(t.world.isBallAtRest());
+    t.world.hit(Vector3(-10, 0, 0));
+    EXPECT_FALSE(t.world.isBallAtRest());
+    EXPECT_EQ(Vector3(-10, 0, 0), t.world.getBallState().velocity);
+    t.world.hit(Vector3(0, 0, 2));
+    EXPECT_EQ(Vector3(-10, 0, 2), t.world.getBallState().velocity);
+}
+
+TEST(WorldInstance, FirstBallWins) {
+    Ball first(Vector3(), Vector3(), 0.3f), other(Vector3(), Vector3(), 0.3f);
+    World* w = World::instance(&first);
+    ASSERT_NE(nullptr, w);
+    EXPECT_EQ(w, World::instance(&other));
+    EXPECT_EQ(w, World::instance());
+    EXPECT_EQ(&first, w->getBall());
+    World::destroyInstance();
+    Level empty;
+    other.setWorld(nullptr);
+    World* again = World::instance(&other);
+    EXPECT_EQ(&other, again->getBall());
+    World::destroyInstance();
+}
+
+} // namespace
