@@ -27,9 +27,13 @@ std::uint32_t le32(const std::vector<std::uint8_t>& b, std::size_t at) {
     return le16(b, at) | le16(b, at + 2) << 16;
 }
 
-bool isPowerOfTwo(std::int64_t v) { return v > 0 && (v & (v - 1)) == 0; }
+bool isPowerOfTwo(std::int64_t v) {
+    return v > 0 && (v & (v - 1)) == 0;
+}
 
-std::string dataFile(const char* name) { return std::string(FENLARK_DATA) + "/" + name; }
+std::string dataFile(const char* name) {
+    return std::string(FENLARK_DATA) + "/" + name;
+}
 
 struct BitmapCase {
     const char* name;
@@ -49,9 +53,9 @@ TEST(ShippedBitmaps, AreUncompressed24BitPowerOfTwoPicturesThatFillTheirFile) {
         ASSERT_GE(b.size(), 54u);
         EXPECT_EQ('B', b[0]);
         EXPECT_EQ('M', b[1]);
-        EXPECT_EQ(b.size(), le32(b, 2));         // file size
-        EXPECT_EQ(54u, le32(b, 10));             // pixels right after the two headers
-        EXPECT_EQ(40u, le32(b, 14));             // information header size
+        EXPECT_EQ(b.size(), le32(b, 2)); // file size
+        EXPECT_EQ(54u, le32(b, 10));     // pixels right after the two headers
+        EXPECT_EQ(40u, le32(b, 14));     // information header size
         const auto width = std::int32_t(le32(b, 18));
         const auto height = std::int32_t(le32(b, 22));
         EXPECT_TRUE(isPowerOfTwo(width)) << width;

@@ -148,8 +148,8 @@ bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) 
 Image paintBall() {
     Image img(128, 64);
     Noise noise(0xba11u);
-    const int columns = 16;      // dimples around the ball
-    const int rows = 8;          // dimple rows from pole to pole
+    const int columns = 16; // dimples around the ball
+    const int rows = 8;     // dimple rows from pole to pole
     const double cellW = 128.0 / columns;
     const double cellH = 64.0 / rows;
     const double dimpleRadius = 3.1; // pixels
@@ -235,7 +235,8 @@ std::vector<std::int16_t> synthTock(int rate) {
     Noise noise(0x70c4u);
     const int n = rate * 70 / 1000;
     std::vector<std::int16_t> out(static_cast<std::size_t>(n));
-    const double partials[][3] = {{1850.0, 0.55, 60.0}, {3120.0, 0.30, 90.0}, {4730.0, 0.15, 130.0}};
+    const double partials[][3] = {
+        {1850.0, 0.55, 60.0}, {3120.0, 0.30, 90.0}, {4730.0, 0.15, 130.0}};
     for (int i = 0; i < n; ++i) {
         const double t = double(i) / rate;
         double v = 0.0;
