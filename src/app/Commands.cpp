@@ -60,10 +60,18 @@ void resetGame(Console& console) {
     Scorecard::instance()->setScore(0);
 }
 
-void resetGame() { resetGame(Console::standard()); }
-void changeBallPosition() { Console::standard().changeBallPosition(); }
-void changeBallVelocity() { Console::standard().changeBallVelocity(); }
-void loadLevel() { Console::standard().loadLevel(); }
+void resetGame() {
+    resetGame(Console::standard());
+}
+void changeBallPosition() {
+    Console::standard().changeBallPosition();
+}
+void changeBallVelocity() {
+    Console::standard().changeBallVelocity();
+}
+void loadLevel() {
+    Console::standard().loadLevel();
+}
 
 void onMenu(int value) {
     switch (value) {

@@ -11,7 +11,9 @@ Console& Console::standard() {
     return console;
 }
 
-bool Console::inputEnded() const { return in.eof(); }
+bool Console::inputEnded() const {
+    return in.eof();
+}
 
 bool Console::readVector(Vector3& v, const char* what) {
     float x = 0.0f, y = 0.0f, z = 0.0f;
@@ -36,8 +38,8 @@ bool Console::readVector(Vector3& v, const char* what) {
 void Console::changeBallPosition() {
     World* world = World::instance();
     const BallState s = world->getBallState();
-    out << "Current ball position: " << s.position.x << " " << s.position.y << " "
-        << s.position.z << " " << std::endl;
+    out << "Current ball position: " << s.position.x << " " << s.position.y << " " << s.position.z
+        << " " << std::endl;
     out << "Change ball position (x y z): " << std::flush;
     Vector3 p;
     if (!readVector(p, "position"))
@@ -49,8 +51,8 @@ void Console::changeBallPosition() {
 void Console::changeBallVelocity() {
     World* world = World::instance();
     const BallState s = world->getBallState();
-    out << "Current ball velocity: " << s.velocity.x << " " << s.velocity.y << " "
-        << s.velocity.z << " " << std::endl;
+    out << "Current ball velocity: " << s.velocity.x << " " << s.velocity.y << " " << s.velocity.z
+        << " " << std::endl;
     out << "Change ball velocity (x y z): " << std::flush;
     Vector3 v;
     if (!readVector(v, "velocity"))

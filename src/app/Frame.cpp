@@ -56,18 +56,28 @@ void display() {
     glutSwapBuffers();
 }
 
-void reshape(int width, int height) { Camera::instance()->setViewport(width, height); }
+void reshape(int width, int height) {
+    Camera::instance()->setViewport(width, height);
+}
 
-void idle() { glutPostRedisplay(); }
+void idle() {
+    glutPostRedisplay();
+}
 
-void keyboard(unsigned char key, int x, int y) { InputController::instance()->onKey(key, x, y); }
+void keyboard(unsigned char key, int x, int y) {
+    InputController::instance()->onKey(key, x, y);
+}
 
 void mouse(int button, int state, int x, int y) {
     InputController::instance()->onMouse(button, state, x, y);
 }
 
-void motion(int x, int y) { InputController::instance()->onMotion(x, y); }
+void motion(int x, int y) {
+    InputController::instance()->onMotion(x, y);
+}
 
-void menu(int value) { commands::onMenu(value); }
+void menu(int value) {
+    commands::onMenu(value);
+}
 
 } // namespace frame

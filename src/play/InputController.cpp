@@ -15,7 +15,9 @@
 namespace {
 InputController* single = nullptr;
 
-int glutModifiers() { return glutGetModifiers(); }
+int glutModifiers() {
+    return glutGetModifiers();
+}
 
 // Pi as the game's angles take it, and its degrees per radian.
 constexpr double pi = 3.14159;
@@ -35,7 +37,9 @@ void InputController::destroyInstance() {
 
 InputController::InputController() : holdTimer(new Timer()), modifiers(&glutModifiers) {}
 
-InputController::~InputController() { delete holdTimer; }
+InputController::~InputController() {
+    delete holdTimer;
+}
 
 void InputController::setHoldTimer(Timer* t) {
     delete holdTimer;

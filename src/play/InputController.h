@@ -35,10 +35,10 @@ public:
     // The hold timer's clock; the process clock by default.
     void setHoldTimer(Timer* t);
 
-    std::int32_t lastX = -1;           // x of the previous drag event
-    std::int32_t lastY = -1;           // y of the previous drag event
-    std::int32_t lastButtonState = 1;  // the last accepted button event: 0 down, 1 up
-    bool shiftHeld = false;            // Shift alone was held at the last button event
+    std::int32_t lastX = -1;          // x of the previous drag event
+    std::int32_t lastY = -1;          // y of the previous drag event
+    std::int32_t lastButtonState = 1; // the last accepted button event: 0 down, 1 up
+    bool shiftHeld = false;           // Shift alone was held at the last button event
 
 private:
     Timer* holdTimer; // owned: how long the swing button is held

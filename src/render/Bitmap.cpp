@@ -14,8 +14,12 @@ std::uint32_t u32(const unsigned char* p) {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
            std::uint32_t(p[3]) << 24;
 }
-std::uint16_t u16(const unsigned char* p) { return std::uint16_t(p[0] | p[1] << 8); }
-std::int32_t s32(const unsigned char* p) { return static_cast<std::int32_t>(u32(p)); }
+std::uint16_t u16(const unsigned char* p) {
+    return std::uint16_t(p[0] | p[1] << 8);
+}
+std::int32_t s32(const unsigned char* p) {
+    return static_cast<std::int32_t>(u32(p));
+}
 
 } // namespace
 

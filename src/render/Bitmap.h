@@ -20,16 +20,16 @@ constexpr std::int32_t maxSide = 16384;
 
 enum class Problem {
     none,
-    tooShort,         // the file ends inside its headers
-    notBitmap,        // the first two bytes are not "BM"
-    headerSize,       // an information header smaller than 40 bytes
-    planes,           // the plane count is not 1 (value in Decoded::planes)
-    bitsPerPixel,     // not 24 bits per pixel (value in Decoded::bitsPerPixel)
-    compressed,       // anything but uncompressed RGB
-    badSize,          // width not above 0, height 0, or a side beyond maxSide
-    pixelOffset,      // the pixel data would start inside the headers or past the end
-    imageSizeBeyond,  // the image-size field claims more bytes than the file holds after the offset
-    truncatedPixels,  // the rows the width and height need run past the end of the file
+    tooShort,        // the file ends inside its headers
+    notBitmap,       // the first two bytes are not "BM"
+    headerSize,      // an information header smaller than 40 bytes
+    planes,          // the plane count is not 1 (value in Decoded::planes)
+    bitsPerPixel,    // not 24 bits per pixel (value in Decoded::bitsPerPixel)
+    compressed,      // anything but uncompressed RGB
+    badSize,         // width not above 0, height 0, or a side beyond maxSide
+    pixelOffset,     // the pixel data would start inside the headers or past the end
+    imageSizeBeyond, // the image-size field claims more bytes than the file holds after the offset
+    truncatedPixels, // the rows the width and height need run past the end of the file
 };
 
 struct Decoded {

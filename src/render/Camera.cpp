@@ -21,7 +21,9 @@ void Camera::destroyInstance() {
     single = nullptr;
 }
 
-Camera::Camera() { update(); }
+Camera::Camera() {
+    update();
+}
 
 void Camera::setViewport(int w, int h) {
     width = w;

@@ -71,7 +71,9 @@ void sendHead() {
 } // namespace
 
 namespace clubmodel {
-void setBitmap(const char* fileName) { clubBitmap = fileName; }
+void setBitmap(const char* fileName) {
+    clubBitmap = fileName;
+}
 } // namespace clubmodel
 
 void Club::buildModel() {

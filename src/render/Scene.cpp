@@ -62,7 +62,9 @@ unsigned int ballTexture(const Ball& ball) {
     return it == ballTextures.end() ? 0 : it->second;
 }
 
-void setBallBitmap(const char* fileName) { ballBitmap = fileName; }
+void setBallBitmap(const char* fileName) {
+    ballBitmap = fileName;
+}
 
 } // namespace scene
 

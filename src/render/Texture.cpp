@@ -31,7 +31,9 @@ void reportUnusable(const char* fileName, const bitmap::Decoded& d) {
 
 } // namespace
 
-int peekNextName() { return nextTextureName; }
+int peekNextName() {
+    return nextTextureName;
+}
 
 int loadTexture(const char* fileName) {
     bool opened = false;

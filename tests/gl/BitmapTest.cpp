@@ -30,9 +30,9 @@ TEST(Bitmap, PaddedRowsAreReadWithTheirPadding) {
     const auto file = bmpfile::build(f, bmpfile::rows(3, 2));
     const bitmap::Decoded d = bitmap::decode(file.data(), file.size());
     ASSERT_TRUE(d.ok()) << bitmap::describe(d);
-    EXPECT_EQ((std::vector<unsigned char>{3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10, 15, 14, 13, 18,
-                                          17, 16}),
-              d.rgb);
+    EXPECT_EQ(
+        (std::vector<unsigned char>{3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10, 15, 14, 13, 18, 17, 16}),
+        d.rgb);
 }
 
 TEST(Bitmap, TopDownFilesComeOutBottomRowFirst) {
@@ -61,8 +61,8 @@ TEST(Bitmap, PixelsAtTheirOwnOffset) {
     Fields f;
     f.pixelOffset = 58; // four bytes of something between the headers and the pixels
     f.imageSize = 12;
-    const auto file = bmpfile::build(f, {0xAA, 0xAA, 0xAA, 0xAA, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
-                                         11, 12});
+    const auto file =
+        bmpfile::build(f, {0xAA, 0xAA, 0xAA, 0xAA, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
     const bitmap::Decoded d = bitmap::decode(file.data(), file.size());
     ASSERT_TRUE(d.ok()) << bitmap::describe(d);
     EXPECT_EQ(3, d.rgb[0]);
@@ -110,8 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"height0", with([](Fields& f) { f.height = 0; }), twelve, Problem::badSize},
         Hostile{"negativeWidth", with([](Fields& f) { f.width = -4; }), twelve, Problem::badSize},
         // A padded width whose last row is cut short by one byte.
-        Hostile{"paddedTruncated",
-                with([](Fields& f) {
+        Hostile{"paddedTruncated", with([](Fields& f) {
                     f.width = 3;
                     f.height = 2;
                     f.imageSize = 0;

@@ -54,8 +54,8 @@ inline bool startServer() {
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         close(fds[0]);
         const std::string fd = std::to_string(fds[1]);
-        execl(FENLARK_XVFB, "Xvfb", "-displayfd", fd.c_str(), "-r", "-screen", "0",
-              "1024x768x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+        execl(FENLARK_XVFB, "Xvfb", "-displayfd", fd.c_str(), "-r", "-screen", "0", "1024x768x24",
+              "-nolisten", "tcp", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
@@ -124,7 +124,9 @@ inline std::vector<Pixel> readPixels() {
     return out;
 }
 
-inline Pixel at(const std::vector<Pixel>& p, int x, int y) { return p[y * windowWidth + x]; }
+inline Pixel at(const std::vector<Pixel>& p, int x, int y) {
+    return p[y * windowWidth + x];
+}
 
 // Lowest and highest row holding a pixel brighter than black; -1 when there is none.
 inline std::array<int, 2> litRows(const std::vector<Pixel>& p) {

@@ -32,7 +32,9 @@ void put(std::vector<unsigned char>& b, std::uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i)
         b.push_back(static_cast<unsigned char>(v >> (8 * i)));
 }
-void tag(std::vector<unsigned char>& b, const char* t) { b.insert(b.end(), t, t + 4); }
+void tag(std::vector<unsigned char>& b, const char* t) {
+    b.insert(b.end(), t, t + 4);
+}
 
 std::vector<unsigned char> makeWave(const WaveFields& f, const std::vector<unsigned char>& data) {
     std::vector<unsigned char> body;
