@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <string>
 
 #include "physics/Ball.h"
 #include "physics/World.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-const char* clubBitmap = "club.bmp";
+std::string clubBitmap = "club.bmp";
 
 // The head's faces and rim, in model units: the head is the hexagon (1,5) (9,5) (10,4) (9,0)
 // (1,0) (0,4) seen from the side, 2 deep at the top and narrowing to its sole.
@@ -84,7 +85,7 @@ void Club::buildModel() {
         const GLuint old = GLuint(textureName);
         glDeleteTextures(1, &old);
     }
-    textureName = texture::loadTexture(clubBitmap);
+    textureName = texture::loadTexture(clubBitmap.c_str());
     displayList = int(glGenLists(1));
     glNewList(GLuint(displayList), GL_COMPILE);
 

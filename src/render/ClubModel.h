@@ -6,7 +6,7 @@
 namespace clubmodel {
 
 // The bitmap file of the shaft; the game uses "club.bmp" in the current folder, tests point
-// it elsewhere. The text must outlive the next buildModel.
+// it elsewhere.
 void setBitmap(const char* fileName);
 
 } // namespace clubmodel

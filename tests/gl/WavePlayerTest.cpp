@@ -33,7 +33,8 @@ void put(std::vector<unsigned char>& b, std::uint32_t v, int bytes) {
         b.push_back(static_cast<unsigned char>(v >> (8 * i)));
 }
 void tag(std::vector<unsigned char>& b, const char* t) {
-    b.insert(b.end(), t, t + 4);
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<unsigned char>(t[i]));
 }
 
 std::vector<unsigned char> makeWave(const WaveFields& f, const std::vector<unsigned char>& data) {
@@ -42,7 +43,8 @@ std::vector<unsigned char> makeWave(const WaveFields& f, const std::vector<unsig
     if (f.oddChunkFirst) {
         tag(body, "LIST");
         put(body, 3, 4);
-        body.insert(body.end(), {'a', 'b', 'c', 0});
+        for (unsigned char c : {'a', 'b', 'c', '\0'})
+            body.push_back(c);
     }
     tag(body, "fmt ");
     put(body, f.extensible ? 40 : 16, 4);
