@@ -346,6 +346,12 @@ TEST(LevelText, CarriageReturnsBeforeLineBreaksAreNotPartOfTheLine) {
     Loaded l(text);
     ASSERT_TRUE(l.ok) << l.error.line << ": " << l.error.message;
     expectPracticeGreen(l.level);
+
+    // Without its carriage return a vertex line of 499 characters is not over-long.
+    const std::string vertex = "4 0 4" + std::string(494, ' ');
+    Loaded wide("4\r\n0 0 0\r\n4 0 0\r\n" + vertex + "\r\n0 0 4\r\n1\r\n0 1 2 1 1 1 1\r\n");
+    ASSERT_TRUE(wide.ok) << wide.error.line << ": " << wide.error.message;
+    expectVector(Vector3(4, 0, 4), wide.face(0).corner(2));
 }
 
 // A line of 499 characters is whole; from 500 on, its first 499 are read and the reading stops.

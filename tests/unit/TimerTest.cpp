@@ -16,11 +16,14 @@ std::int32_t heldClock() {
     return heldTicks;
 }
 
-// A clock that moves one tick on every reading and counts the readings.
+// A clock that moves one tick on every reading and counts the readings. A wait that never
+// ends would hang the test, so the clock gives up after far more readings than any case needs.
 std::int32_t runningTicks = 0;
 int readings = 0;
+struct WaitNeverEnded {};
 std::int32_t runningClock() {
-    ++readings;
+    if (++readings > 100000)
+        throw WaitNeverEnded{};
     return runningTicks++;
 }
 
@@ -88,7 +91,7 @@ TEST(Timer, WaitUntilReturnsAtTheFirstReadingThatReachesTheTarget) {
         startRunningClock(5000);
         Timer timer(&runningClock);
         ASSERT_EQ(1, readings); // the constructor's reading is the start
-        timer.waitUntil(c.seconds);
+        ASSERT_NO_THROW(timer.waitUntil(c.seconds)) << c.seconds;
         EXPECT_EQ(c.readingsInWait, readings - 1) << c.seconds;
         // The last reading taken is the one that ended the wait.
         EXPECT_EQ(5000 + c.readingsInWait + 1, runningTicks) << c.seconds;
