@@ -1,0 +1,218 @@
+#include "LevelCheck.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+
+#include "Geometry.h"
+#include "ShotPlay.h"
+#include "course/Level.h"
+#include "course/Triangle.h"
+
+namespace fenlark_tools {
+
+namespace {
+
+// The game's cup: radius 1.0, and the ball's lowest point must come within 1.0 - 0.3 of it.
+constexpr double cupReach = 1.0 - double(ballRadius);
+
+std::string number(double v) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.3g", v);
+    return buffer;
+}
+
+std::string point(const Vector3& v) {
+    return "(" + number(v.x) + ", " + number(v.y) + ", " + number(v.z) + ")";
+}
+
+// The leading integer of a count line, read as the reader reads it.
+long countOf(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
+        ++i;
+    bool negative = false;
+    if (i < line.size() && (line[i] == '+' || line[i] == '-'))
+        negative = line[i++] == '-';
+    long value = 0;
+    for (; i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])); ++i)
+        value = std::min(value * 10 + (line[i] - '0'), 1L << 40);
+    return negative ? -value : value;
+}
+
+// A key line names the key when it begins with all of the key's letters but the last.
+bool names(std::string_view line, std::string_view key) {
+    return line.substr(0, key.size() - 1) == key.substr(0, key.size() - 1);
+}
+
+} // namespace
+
+LineMap mapLines(std::string_view text) {
+    const std::size_t nul = text.find('\0');
+    if (nul != std::string_view::npos)
+        text = text.substr(0, nul);
+    LineMap map;
+    enum { header, vertices, faceCount, faces, done } section = header;
+    long vertexCount = 0, faceTotal = 0;
+    int lineNumber = 0;
+    std::size_t pos = 0;
+    while (pos < text.size() && section != done) {
+        ++lineNumber;
+        std::size_t lf = text.find('\n', pos);
+        if (lf == std::string_view::npos)
+            lf = text.size();
+        std::string_view line = text.substr(pos, lf - pos);
+        pos = lf + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (!line.empty() && line.front() == '#')
+            continue;
+        switch (section) {
+        case header:
+            if (!line.empty() && line.front() == '@') {
+                if (names(line, "@teePosition"))
+                    map.teeLine = lineNumber;
+                else if (names(line, "@holePosition"))
+                    map.holeLine = lineNumber;
+                break;
+            }
+            map.vertexCountLine = lineNumber;
+            vertexCount = countOf(line);
+            section = vertexCount > 0 ? vertices : done;
+            break;
+        case vertices:
+            map.vertexLines.push_back(lineNumber);
+            if (long(map.vertexLines.size()) == vertexCount)
+                section = faceCount;
+            break;
+        case faceCount:
+            map.faceCountLine = lineNumber;
+            faceTotal = countOf(line);
+            section = faceTotal > 0 ? faces : done;
+            break;
+        case faces:
+            map.faceLines.push_back(lineNumber);
+            if (long(map.faceLines.size()) == faceTotal)
+                section = done;
+            break;
+        case done:
+            break;
+        }
+    }
+    return map;
+}
+
+std::vector<Finding> checkLevelText(std::string_view text) {
+    std::vector<Finding> findings;
+    Level level;
+    LevelError error;
+    if (!level.loadText(text, &error)) {
+        findings.push_back(Finding{Severity::error, error.line, error.message});
+        return findings;
+    }
+    const LineMap map = mapLines(text);
+    Triangle* const* tris = level.triangles;
+    const int count = level.triangleCount;
+    auto faceLine = [&](int i) {
+        return i < int(map.faceLines.size()) ? map.faceLines[std::size_t(i)] : 0;
+    };
+    auto warn = [&](int line, std::string message) {
+        findings.push_back(Finding{Severity::warning, line, std::move(message)});
+    };
+
+    for (int i = 0; i < count; ++i) {
+        const Triangle& t = *tris[i];
+        if (t.isDegenerate()) {
+            warn(faceLine(i), "face " + std::to_string(i) +
+                                  " is degenerate: its corners coincide or lie on one line, "
+                                  "so the ball passes through it");
+            continue;
+        }
+        const Vector3 n = t.normal();
+        if (n.y < downFacingY)
+            warn(faceLine(i), "face " + std::to_string(i) +
+                                  " turns its playing side down (normal " + point(n) +
+                                  "): ground lists its corners so that the normal points up");
+    }
+
+    const Vector3 tee = level.teePosition;
+    const Ground underTee = groundBelow(tris, count, tee.x, tee.z, tee.y);
+    if (underTee.face < 0) {
+        warn(map.teeLine, "the tee " + point(tee) +
+                              " has no face under it: the ball falls off the course at once");
+    } else {
+        const double height = (double(tee.y) - underTee.height) * double(underTee.normal.y);
+        if (height < double(minTeeHeight))
+            warn(map.teeLine, "the tee stands " + number(height) + " above face " +
+                                  std::to_string(underTee.face) + "; it must stand at least " +
+                                  number(minTeeHeight) + " above it, or the ball falls through");
+    }
+
+    const Vector3 cup = level.holePosition;
+    const Ground underCup = groundBelow(tris, count, cup.x, cup.z, double(cup.y) + cupReach);
+    if (underCup.face < 0) {
+        warn(map.holeLine, "the cup " + point(cup) + " has no face under it");
+    } else {
+        // A slow ball touching ground face f at p has its lowest point at
+        // p + n r - (0, r, 0); the cup catches it when that point lies within cupReach.
+        double nearest = INFINITY;
+        for (int i = 0; i < count; ++i) {
+            const Triangle& t = *tris[i];
+            const Vector3 n = t.normal();
+            if (t.isDegenerate() || !(n.y > 0.0f))
+                continue;
+            const double r = ballRadius;
+            const Vector3 q(float(cup.x - n.x * r), float(cup.y - n.y * r + r),
+                            float(cup.z - n.z * r));
+            nearest =
+                std::min(nearest, distanceToTriangle(q, t.corner(0), t.corner(1), t.corner(2)));
+        }
+        if (!(nearest < cupReach))
+            warn(map.holeLine, "the cup " + point(cup) + " lies " + number(nearest) +
+                                   " from the nearest point a rolling ball reaches; a ball "
+                                   "drops in only within " +
+                                   number(cupReach) + " of the cup's centre");
+    }
+
+    std::stable_sort(findings.begin(), findings.end(),
+                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    // The triangles are ours: nobody else took them over.
+    for (int i = 0; i < count; ++i)
+        delete tris[i];
+    delete[] tris;
+    return findings;
+}
+
+int checkLevelFile(const std::string& fileName, std::ostream& out) {
+    std::string text;
+    if (!readFile(fileName, text)) {
+        out << fileName << ": cannot open the file\n";
+        return 2;
+    }
+    int status = 0;
+    for (const Finding& f : checkLevelText(text)) {
+        out << fileName;
+        if (f.line > 0)
+            out << ':' << f.line;
+        out << ": " << (f.severity == Severity::warning ? "warning: " : "") << f.message << '\n';
+        status = std::max(status, f.severity == Severity::error ? 2 : 1);
+    }
+    return status;
+}
+
+int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        err << "usage: fenlark-check LEVEL...\n"
+               "Reads each level file as the game does and reports its problems as\n"
+               "file:line: message. Exit status: 0 clean, 1 warnings only, 2 errors.\n";
+        return 2;
+    }
+    int status = 0;
+    for (const std::string& name : args)
+        status = std::max(status, checkLevelFile(name, out));
+    return status;
+}
+
+} // namespace fenlark_tools

@@ -1,0 +1,62 @@
+// LevelCheck: what a level author needs to hear about a level file.
+//
+// A file is read with the game's own reader (Level::loadText), so the check and the game can
+// never disagree on what loads: when the reader refuses the file, its LevelError (line and
+// message) is the one error reported. A file that loads is then analysed for what loads but
+// plays badly, each finding tied to the line that causes it:
+//   - a degenerate face (corners that coincide or lie on one line: the ball passes through);
+//   - a face whose playing side points down, where ground is expected;
+//   - a tee with no face under it, or standing too low above it (the ball falls through);
+//   - a cup with no face under it, or one a slow ball can never come near enough to drop in.
+// Units are world units; the ball and cup are the game's (radius 0.3, cup radius 1.0).
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fenlark_tools {
+
+// The least height of the tee's centre above the face under it. The face catches the ball
+// only when its centre starts at least the contact radius (0.2999) above the plane; the margin
+// keeps a rounding of the author's numbers from ever making the ball fall through.
+constexpr float minTeeHeight = 0.31f;
+// A face whose normal has a y below this turns its playing side more down than sideways.
+constexpr float downFacingY = -0.5f;
+
+enum class Severity { warning, error };
+
+struct Finding {
+    Severity severity = Severity::warning;
+    int line = 0; // 1-based; 0 when no single line is to blame
+    std::string message;
+};
+
+// Where each part of a level that loaded stands in its file (1-based line numbers).
+struct LineMap {
+    int teeLine = 0;  // the last "@teePosition" line, 0 when the key is missing
+    int holeLine = 0; // the last "@holePosition" line
+    int vertexCountLine = 0;
+    int faceCountLine = 0;
+    std::vector<int> vertexLines;
+    std::vector<int> faceLines;
+};
+
+// Builds the map for a text that loads; the counts are read as the reader reads them.
+LineMap mapLines(std::string_view text);
+
+// Every finding for the level text, errors first (there is at most one: the reader stops at
+// the first fault), then warnings in line order.
+std::vector<Finding> checkLevelText(std::string_view text);
+
+// Checks one file and writes its findings as "name:line: message" (errors) and
+// "name:line: warning: message"; a finding with no line drops the ":line". Returns the exit
+// status for this file: 0 clean, 1 warnings only, 2 errors.
+int checkLevelFile(const std::string& fileName, std::ostream& out);
+
+// The whole program: checks every named file and returns the worst status; with no file,
+// prints its usage and returns 2.
+int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+} // namespace fenlark_tools

@@ -1,0 +1,224 @@
+#include "ShotPlay.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "play/Club.h"
+#include "play/Scorecard.h"
+
+namespace fenlark_tools {
+
+const char* outcomeName(Outcome o) {
+    switch (o) {
+    case Outcome::rest:
+        return "rest";
+    case Outcome::holed:
+        return "holed";
+    case Outcome::penalty:
+        return "penalty";
+    case Outcome::unfinished:
+        break;
+    }
+    return "unfinished";
+}
+
+HeadlessHole::HeadlessHole() : theWorld(std::make_unique<World>(&theBall)) {
+    theWorld->setPacing(false);
+    // No sound, no ball model: a reset after a win never happens here, because a stroke
+    // ends at the capture.
+    theWorld->setHooks(WorldHooks{});
+}
+
+HeadlessHole::~HeadlessHole() = default;
+
+bool HeadlessHole::loadFile(const std::string& fileName, LevelError* error) {
+    Level level;
+    if (!level.load(fileName.c_str(), error))
+        return false;
+    return install(level);
+}
+
+bool HeadlessHole::loadText(std::string_view text, LevelError* error) {
+    Level level;
+    if (!level.loadText(text, error))
+        return false;
+    return install(level);
+}
+
+bool HeadlessHole::install(Level& level) {
+    theWorld->setLevel(level);
+    strokeCount = 0;
+    holed = false;
+    Scorecard::instance()->setScore(0);
+    teeRests = settle();
+    return true;
+}
+
+bool HeadlessHole::settle(std::vector<Vector3>* path) {
+    Scorecard* sc = Scorecard::instance();
+    for (int frame = 0; frame < maxFramesPerStroke; ++frame) {
+        if (theWorld->isBallAtRest())
+            return true;
+        sc->setScore(strokeCount);
+        theWorld->step(frameSeconds);
+        if (sc->getScore() > strokeCount) // fell off the tee: the game would charge it too
+            strokeCount = sc->getScore();
+        if (path)
+            path->push_back(theWorld->getBallState().position);
+    }
+    return theWorld->isBallAtRest();
+}
+
+ShotResult HeadlessHole::play(const Shot& shot, int idleFrames) {
+    ShotResult r;
+    Scorecard* sc = Scorecard::instance();
+    r.path.push_back(theWorld->getBallState().position);
+    for (int i = 0; i < idleFrames; ++i) {
+        sc->setScore(strokeCount);
+        theWorld->step(frameSeconds);
+    }
+
+    // A fresh club at aim 0 turned by the shot's angle holds exactly that angle.
+    Club club;
+    club.turn(shot.aimDegrees);
+    theWorld->hit(club.prepareStrike(shot.power));
+    ++strokeCount;
+
+    for (r.frames = 1; r.frames <= maxFramesPerStroke; ++r.frames) {
+        sc->setScore(strokeCount);
+        theWorld->step(frameSeconds);
+        const int score = sc->getScore();
+        if (score == -1) {
+            // The step already dropped the ball below the cup; its path ends where it was
+            // caught, half a unit higher.
+            holed = true;
+            r.outcome = Outcome::holed;
+            r.restPosition = theWorld->getHolePosition();
+            r.path.push_back(theWorld->getBallState().position + Vector3(0.0f, 0.5f, 0.0f));
+            r.strokes = strokeCount;
+            return r;
+        }
+        if (score > strokeCount) {
+            // The step that found the ball off the course already put it back on the tee;
+            // the path ends where the ball fell.
+            strokeCount = score;
+            r.outcome = Outcome::penalty;
+            settle();
+            r.restPosition = theWorld->getBallState().position;
+            r.strokes = strokeCount;
+            return r;
+        }
+        r.path.push_back(theWorld->getBallState().position);
+        if (theWorld->isBallAtRest()) {
+            r.outcome = Outcome::rest;
+            r.restPosition = theWorld->getBallState().position;
+            r.strokes = strokeCount;
+            return r;
+        }
+    }
+    r.frames = maxFramesPerStroke;
+    r.outcome = Outcome::unfinished;
+    r.restPosition = theWorld->getBallState().position;
+    r.strokes = strokeCount;
+    return r;
+}
+
+HoleState HeadlessHole::save() const {
+    HoleState s;
+    s.ball = theBall;
+    s.strokes = strokeCount;
+    s.holed = holed;
+    return s;
+}
+
+void HeadlessHole::restore(const HoleState& s) {
+    theBall = s.ball;
+    theBall.setWorld(theWorld.get());
+    strokeCount = s.strokes;
+    holed = s.holed;
+}
+
+namespace {
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
+        s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
+        s.remove_suffix(1);
+    return s;
+}
+
+// One decimal number at the front of s; moves s behind it.
+bool takeNumber(std::string_view& s, float& value) {
+    s = trimmed(s);
+    const auto res = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (res.ec != std::errc() || !std::isfinite(value))
+        return false;
+    s.remove_prefix(std::size_t(res.ptr - s.data()));
+    return true;
+}
+
+} // namespace
+
+bool parseShots(std::string_view text, std::vector<Shot>& shots, int& errorLine,
+                std::string& message) {
+    int lineNumber = 0;
+    while (!text.empty()) {
+        ++lineNumber;
+        const std::size_t lf = text.find('\n');
+        std::string_view line = text.substr(0, lf);
+        text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
+        line = trimmed(line);
+        if (line.empty() || line.front() == '#')
+            continue;
+        Shot shot;
+        if (!takeNumber(line, shot.aimDegrees) || !takeNumber(line, shot.power) ||
+            !trimmed(line).empty()) {
+            errorLine = lineNumber;
+            message = "expected a shot as two numbers, aim in degrees and power";
+            return false;
+        }
+        if (!(shot.power >= 0.0f && shot.power <= 30.0f)) {
+            errorLine = lineNumber;
+            message = "the power must lie between 0 and 30, the most a full swing gives";
+            return false;
+        }
+        shots.push_back(shot);
+    }
+    return true;
+}
+
+int statedPar(std::string_view levelText) {
+    std::size_t pos = 0;
+    while (pos < levelText.size()) {
+        std::size_t lf = levelText.find('\n', pos);
+        if (lf == std::string_view::npos)
+            lf = levelText.size();
+        std::string_view line = levelText.substr(pos, lf - pos);
+        pos = lf + 1;
+        if (line.empty() || line.front() != '#')
+            continue;
+        line = trimmed(line.substr(1));
+        if (line.substr(0, 4) != "par ")
+            continue;
+        line = trimmed(line.substr(4));
+        int par = 0;
+        const auto res = std::from_chars(line.data(), line.data() + line.size(), par);
+        if (res.ec == std::errc() && par > 0 && trimmed(line.substr(res.ptr - line.data())).empty())
+            return par;
+    }
+    return 0;
+}
+
+bool readFile(const std::string& fileName, std::string& text) {
+    std::ifstream file(fileName, std::ios::binary);
+    if (!file)
+        return false;
+    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+
+} // namespace fenlark_tools

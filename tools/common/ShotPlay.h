@@ -1,0 +1,106 @@
+// ShotPlay: one hole played without a window, stroke by stroke, the way the game plays it.
+//
+// A stroke starts from a ball at rest: the club is aimed (degrees about the vertical axis,
+// 0 drives the ball toward -z), the strike velocity comes from Club::prepareStrike(power),
+// World::hit gives it to the ball, and whole frames of 1/30 s are stepped until the ball is
+// at rest again, holed, or penalised (it left the course and went back to the tee, which
+// costs a stroke). The pacing wait is left out, so a stroke takes as long as its arithmetic.
+//
+// The Scorecard is the game's single instance: a HeadlessHole sets it to its own stroke
+// count before every stroke and reads what the world did to it. Only one HeadlessHole plays
+// at a time.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "course/Level.h"
+#include "physics/Ball.h"
+#include "physics/World.h"
+
+namespace fenlark_tools {
+
+// The game's ball and frame.
+constexpr float ballRadius = 0.3f;
+const float frameSeconds = float(1.0 / 30.0);
+// Frames a stroke may take before it counts as unfinished: 100 seconds of play. Rolling
+// balls on these courses settle within a few seconds; a ball still moving after this long
+// is trapped where it can never rest.
+constexpr int maxFramesPerStroke = 3000;
+
+struct Shot {
+    float aimDegrees = 0.0f;
+    float power = 0.0f; // strike speed, world units per second; the game allows 0 to 30
+};
+
+enum class Outcome { rest, holed, penalty, unfinished };
+const char* outcomeName(Outcome o);
+
+struct ShotResult {
+    Outcome outcome = Outcome::unfinished;
+    Vector3 restPosition;      // where the ball lies afterwards (the tee after a penalty)
+    int frames = 0;            // frames stepped from the hit to the outcome
+    int strokes = 0;           // strokes counted so far, penalties included
+    std::vector<Vector3> path; // the ball's centre: the start, then after every frame
+};
+
+// Everything a search needs to go back to the position before a stroke.
+struct HoleState {
+    Ball ball{Vector3(), Vector3(), ballRadius};
+    int strokes = 0;
+    bool holed = false;
+};
+
+class HeadlessHole {
+public:
+    HeadlessHole();
+    ~HeadlessHole();
+    HeadlessHole(const HeadlessHole&) = delete;
+    HeadlessHole& operator=(const HeadlessHole&) = delete;
+
+    // Loads the hole with the game's reader and lets the ball drop onto the tee and settle
+    // (see ballRestsOnTee). False, with the reader's error, when the file does not load.
+    bool loadFile(const std::string& fileName, LevelError* error = nullptr);
+    bool loadText(std::string_view text, LevelError* error = nullptr);
+
+    // Plays one stroke. idleFrames are stepped first with the ball lying still, as the game
+    // steps during the club's forward swing.
+    ShotResult play(const Shot& shot, int idleFrames = 0);
+
+    // Steps until the ball rests; false when it never does within maxFramesPerStroke.
+    bool settle(std::vector<Vector3>* path = nullptr);
+
+    HoleState save() const;
+    void restore(const HoleState& s);
+
+    // Whether the ball came to rest on the tee after loading, before any stroke.
+    bool ballRestsOnTee() const { return teeRests; }
+    int strokes() const { return strokeCount; }
+    bool isHoled() const { return holed; }
+    const World& world() const { return *theWorld; }
+    const Ball& ball() const { return theBall; }
+
+private:
+    bool install(Level& level);
+
+    Ball theBall{Vector3(), Vector3(), ballRadius};
+    std::unique_ptr<World> theWorld;
+    int strokeCount = 0;
+    bool holed = false;
+    bool teeRests = false;
+};
+
+// Reads a shot list: one shot a line, "aim power" (degrees, strike speed); "#" starts a
+// comment line, blank lines are skipped. On a malformed line, returns false with its 1-based
+// number and a message.
+bool parseShots(std::string_view text, std::vector<Shot>& shots, int& errorLine,
+                std::string& message);
+
+// The par a level states in a comment line "# par N"; 0 when it states none.
+int statedPar(std::string_view levelText);
+
+bool readFile(const std::string& fileName, std::string& text);
+
+} // namespace fenlark_tools

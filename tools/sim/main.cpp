@@ -1,0 +1,216 @@
+// fenlark-sim LEVEL [--aim DEG] [--power P] [--shots FILE] [--svg OUT] [--search]
+//
+// Plays strokes on a level without a window, with the game's physics and rules, and reports
+// for each where the ball came to rest, the strokes so far and whether it holed out. With
+// --svg it draws the course from above with every path the ball took. With --search it looks
+// for strokes that hole out within the level's par and prints them as a shot file.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "ShotPlay.h"
+#include "ShotSearch.h"
+#include "TopView.h"
+#include "physics/World.h"
+
+using namespace fenlark_tools;
+
+namespace {
+
+const char* const usage =
+    "usage: fenlark-sim LEVEL [--aim DEG] [--power P] [--shots FILE] [--svg OUT]\n"
+    "                   [--search [--strokes N]] [--idle FRAMES]\n"
+    "  --aim DEG, --power P  one stroke: aim in degrees (0 drives the ball toward -z, 90\n"
+    "                        toward -x) and strike power, 0 to 30 (10 per second of swing)\n"
+    "  --shots FILE          strokes from a file, one \"aim power\" a line; # comments\n"
+    "  --svg OUT             draw the course from above with the ball's paths\n"
+    "  --search              find strokes that hole out within par (or --strokes N) and\n"
+    "                        print them as a shot file\n"
+    "  --idle FRAMES         frames the ball lies still before each stroke (the game's\n"
+    "                        forward swing takes up to 10)\n"
+    "Exit status: 0 holed out (or strokes found), 1 not holed (or none found), 2 errors.\n";
+
+// The game writes its console lines ("Score: N", the on-screen messages) to standard output.
+// The report goes to the real standard output; the game's lines are dropped.
+FILE* openReport() {
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    if (saved < 0 || null < 0)
+        return stdout;
+    dup2(null, STDOUT_FILENO);
+    close(null);
+    FILE* report = fdopen(saved, "w");
+    return report ? report : stdout;
+}
+
+std::string point(const Vector3& v) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "(%.3f, %.3f, %.3f)", double(v.x), double(v.y),
+                  double(v.z));
+    return buffer;
+}
+
+bool number(const char* text, float& value) {
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    if (end == text || *end != '\0')
+        return false;
+    value = float(v);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string levelFile, shotsFile, svgFile;
+    float aim = 0.0f, power = 10.0f;
+    bool oneShot = false, search = false;
+    int strokesAllowed = 0, idleFrames = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool hasValue = i + 1 < argc;
+        float v = 0.0f;
+        if ((a == "--aim" || a == "--power") && hasValue && number(argv[i + 1], v)) {
+            (a == "--aim" ? aim : power) = v;
+            oneShot = true;
+            ++i;
+        } else if (a == "--shots" && hasValue) {
+            shotsFile = argv[++i];
+        } else if (a == "--svg" && hasValue) {
+            svgFile = argv[++i];
+        } else if (a == "--search") {
+            search = true;
+        } else if ((a == "--strokes" || a == "--idle") && hasValue && number(argv[i + 1], v) &&
+                   v >= 0.0f && v <= 1000.0f && v == float(int(v))) {
+            (a == "--strokes" ? strokesAllowed : idleFrames) = int(v);
+            ++i;
+        } else if (a == "--help" || a == "-h") {
+            std::cout << usage;
+            return 0;
+        } else if (levelFile.empty() && !a.empty() && a[0] != '-') {
+            levelFile = a;
+        } else {
+            std::cerr << "fenlark-sim: unexpected argument \"" << a << "\"\n" << usage;
+            return 2;
+        }
+    }
+    if (levelFile.empty()) {
+        std::cerr << usage;
+        return 2;
+    }
+    if (!(power >= 0.0f && power <= 30.0f)) {
+        std::cerr << "fenlark-sim: the power must lie between 0 and 30\n";
+        return 2;
+    }
+
+    std::vector<Shot> shots;
+    if (!shotsFile.empty()) {
+        std::string text;
+        int line = 0;
+        std::string message;
+        if (!readFile(shotsFile, text)) {
+            std::cerr << shotsFile << ": cannot open the file\n";
+            return 2;
+        }
+        if (!parseShots(text, shots, line, message)) {
+            std::cerr << shotsFile << ':' << line << ": " << message << '\n';
+            return 2;
+        }
+    }
+    if (oneShot || (shotsFile.empty() && !search))
+        shots.push_back(Shot{aim, power});
+
+    std::string levelText;
+    readFile(levelFile, levelText);
+    const int par = statedPar(levelText);
+
+    FILE* report = openReport();
+    HeadlessHole hole;
+    LevelError error;
+    if (!hole.loadFile(levelFile, &error)) {
+        std::cerr << levelFile;
+        if (error.line > 0)
+            std::cerr << ':' << error.line;
+        std::cerr << ": " << error.message << '\n';
+        return 2;
+    }
+    std::fprintf(report, "%s: par %d, tee %s\n", levelFile.c_str(), par,
+                 point(hole.world().getTeePosition()).c_str());
+    if (!hole.ballRestsOnTee()) {
+        std::fprintf(report, "the ball does not come to rest on the tee (strokes %d)\n",
+                     hole.strokes());
+        return 1;
+    }
+    std::fprintf(report, "ball at rest on the tee at %s\n",
+                 point(hole.ball().getState().position).c_str());
+
+    if (search) {
+        SearchOptions options;
+        options.maxStrokes = strokesAllowed > 0 ? strokesAllowed : (par > 0 ? par : 3);
+        if (!searchShots(hole, options, shots, &std::cerr)) {
+            std::fprintf(report, "no strokes found that hole out within %d\n", options.maxStrokes);
+            return 1;
+        }
+        std::string found = "# strokes that hole out " + levelFile + ": aim (degrees) power\n";
+        for (const Shot& s : shots) {
+            char line[64];
+            std::snprintf(line, sizeof line, "%.9g %.9g\n", double(s.aimDegrees), double(s.power));
+            found += line;
+        }
+        std::fputs(found.c_str(), report);
+    }
+
+    std::vector<DrawnPath> paths;
+    for (std::size_t i = 0; i < shots.size() && !hole.isHoled(); ++i) {
+        const ShotResult r = hole.play(shots[i], idleFrames);
+        paths.push_back(DrawnPath{r.path, r.outcome});
+        const Vector3 cup = hole.world().getHolePosition();
+        std::string what;
+        switch (r.outcome) {
+        case Outcome::holed:
+            what = "holed";
+            break;
+        case Outcome::rest: {
+            const double dx = double(r.restPosition.x) - cup.x;
+            const double dz = double(r.restPosition.z) - cup.z;
+            char d[48];
+            std::snprintf(d, sizeof d, ", %.3f from the cup", std::sqrt(dx * dx + dz * dz));
+            what = "rest at " + point(r.restPosition) + d;
+            break;
+        }
+        case Outcome::penalty:
+            what = "off the course: stroke penalty, back on the tee";
+            break;
+        case Outcome::unfinished:
+            what = "still moving at " + point(r.restPosition) + ", given up";
+            break;
+        }
+        std::fprintf(report, "stroke %zu: aim %g power %g: %s after %d frames; strokes %d\n", i + 1,
+                     double(shots[i].aimDegrees), double(shots[i].power), what.c_str(), r.frames,
+                     r.strokes);
+    }
+    if (hole.isHoled())
+        std::fprintf(report, "holed out in %d strokes (par %d)\n", hole.strokes(), par);
+    else
+        std::fprintf(report, "not holed after %d strokes (par %d)\n", hole.strokes(), par);
+
+    if (!svgFile.empty()) {
+        FILE* out = std::fopen(svgFile.c_str(), "wb");
+        const std::string svg = drawTopView(hole.world(), paths);
+        if (!out || std::fwrite(svg.data(), 1, svg.size(), out) != svg.size() ||
+            std::fclose(out) != 0) {
+            std::cerr << svgFile << ": cannot write the picture\n";
+            return 2;
+        }
+    }
+    std::fflush(report);
+    return hole.isHoled() ? 0 : 1;
+}
