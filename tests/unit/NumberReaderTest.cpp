@@ -63,6 +63,11 @@ TEST(NumberReader, ReadNumber) {
         {"1e-999", 0, Read::ok, 0.0f, 6},       // underflow reads as zero
         {"1e-310", 0, Read::ok, 0.0f, 6},
         {"1e-45", 0, Read::ok, 0x1p-149f, 5}, // the smallest float, not zero
+        // Exponents far beyond any long integer still decide between overflow and zero.
+        {"1e99999999999999999999999", 0, Read::outOfRange, 0.0f, 25},
+        {"1e-99999999999999999999999", 0, Read::ok, 0.0f, 26},
+        {"0e99999999999999999999999", 0, Read::ok, 0.0f, 25},
+        {"0.00001e-99999999999999999999999", 0, Read::ok, 0.0f, 32},
         {"0.000000000000000000000000000000000000000000000000001e60", 0, Read::ok, 1e9f, 56},
     };
     for (const Case& c : cases) {
