@@ -61,12 +61,31 @@ double World::contactRadius() const {
     return double(ball->getRadius()) - double(contactInset);
 }
 
-void World::collide(Motion& m, Vector3 end) {
+namespace {
+// Every triangle 0 to n - 1: the full scan.
+struct AllTriangles {
+    std::int32_t n;
+    std::size_t size() const { return std::size_t(n); }
+    std::int32_t operator[](std::size_t k) const { return std::int32_t(k); }
+};
+} // namespace
+
+ContactFound World::findContact(const Motion& m, Vector3 end) {
+    if (broadPhase && contactIndex.query(m.position, end, contactRadius(), candidates))
+        return searchOver(m, end, candidates);
+    return searchOver(m, end, AllTriangles{triangleCount});
+}
+
+// The search over the given triangles' records, taken in rising triangle order: the faces,
+// then edges 3i to 3i + 2, then corners 3i to 3i + 2, exactly as the full scan meets them.
+template <class TriangleIds>
+ContactFound World::searchOver(const Motion& m, Vector3 end, const TriangleIds& ids) const {
     Earliest faces, edges, corners;
+    const std::size_t count = ids.size();
 
     // Degenerate faces have no normal to answer a contact with; they never catch the ball.
-    for (std::int32_t i = 0; i < triangleCount; ++i) {
-        const FaceFrame& f = faceFrames[i];
+    for (std::size_t k = 0; k < count; ++k) {
+        const FaceFrame& f = faceFrames[ids[k]];
         if (f.owner->isDegenerate())
             continue;
         const Vector3 localStart = m.position.transformPoint(f.toLocal);
@@ -76,36 +95,42 @@ void World::collide(Motion& m, Vector3 end) {
     faces.finish();
 
     const Vector3 displacement = end - m.position;
-    for (std::int32_t i = 0; i < 3 * triangleCount; ++i) {
-        const EdgeFrame& e = edgeFrames[i];
-        if (e.owner->isDegenerate())
-            continue;
-        const Vector3 localStart = m.position.transformPoint(e.toLocal);
-        const Vector3 localEnd = end.transformPoint(e.toLocal);
-        edges.fold(edgeContactTime(localStart, localEnd, e, displacement), *e.owner);
+    for (std::size_t k = 0; k < count; ++k) {
+        for (std::size_t j = 0; j < 3; ++j) {
+            const EdgeFrame& e = edgeFrames[3 * std::size_t(ids[k]) + j];
+            if (e.owner->isDegenerate())
+                continue;
+            const Vector3 localStart = m.position.transformPoint(e.toLocal);
+            const Vector3 localEnd = end.transformPoint(e.toLocal);
+            edges.fold(edgeContactTime(localStart, localEnd, e, displacement), *e.owner);
+        }
     }
     edges.finish();
 
-    for (std::int32_t i = 0; i < 3 * triangleCount; ++i) {
-        const CornerRecord& c = cornerRecords[i];
-        if (c.owner->isDegenerate())
-            continue;
-        corners.fold(cornerContactTime(m.position, end, c), *c.owner);
+    for (std::size_t k = 0; k < count; ++k) {
+        for (std::size_t j = 0; j < 3; ++j) {
+            const CornerRecord& c = cornerRecords[3 * std::size_t(ids[k]) + j];
+            if (c.owner->isDegenerate())
+                continue;
+            corners.fold(cornerContactTime(m.position, end, c), *c.owner);
+        }
     }
     corners.finish();
 
-    float t = faces.best;
-    Vector3 n = faces.normalSum;
+    ContactFound found{faces.best, faces.normalSum};
     if (edges.best < corners.best) {
-        if (edges.best < faces.best) {
-            t = edges.best;
-            n = edges.normalSum;
-        }
+        if (edges.best < faces.best)
+            found = ContactFound{edges.best, edges.normalSum};
     } else if (corners.best < faces.best) {
-        t = corners.best;
-        n = corners.normalSum;
+        found = ContactFound{corners.best, corners.normalSum};
     }
+    return found;
+}
 
+void World::collide(Motion& m, Vector3 end) {
+    const ContactFound found = findContact(m, end);
+    const float t = found.fraction;
+    Vector3 n = found.normal;
     if (t == 1.0f) {
         m.timeLeft = 0.0f;
         m.position = end;

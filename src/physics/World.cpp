@@ -87,6 +87,7 @@ void World::buildContactArrays() {
     }
     for (std::int32_t i = 0; i < n; ++i)
         faceFrames[i] = triangles[i]->getFaceFrame();
+    contactIndex.build(cornerRecords, n);
 }
 
 void World::releaseTerrain() {
@@ -103,6 +104,7 @@ void World::releaseTerrain() {
     cornerRecords = nullptr;
     delete[] faceFrames;
     faceFrames = nullptr;
+    contactIndex.clear();
 }
 
 void World::step(float dt) {

@@ -13,9 +13,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "course/BallState.h"
 #include "course/Triangle.h"
+#include "physics/ContactIndex.h"
 #include "physics/Motion.h"
 
 class Ball;
@@ -27,6 +29,12 @@ struct WorldHooks {
     std::function<void(const char* waveFile)> playSound; // synchronous: returns once heard
     std::function<void()> resetGame;        // reloads the shipped hole; score back to 0
     std::function<void(Ball&)> buildBallModel; // after a new level is installed
+};
+
+// The earliest contact of one sub-step, before the response.
+struct ContactFound {
+    float fraction; // of the sub-step's path, in [0, 1]; exactly 1.0 means no contact
+    Vector3 normal; // normalised sum of the owner normals met at that moment
 };
 
 class World {
@@ -49,6 +57,12 @@ public:
     void setHooks(WorldHooks h) { hooks = std::move(h); }
     // Tests and tools leave the wait for wall-clock time out of the step.
     void setPacing(bool on) { pacing = on; }
+    // With the broad phase (the default) a sub-step tests only the records the contact index
+    // hands over; without it, every record. Both find the same contacts bit for bit: the full
+    // scan stays as the reference the index is checked against.
+    void setBroadPhase(bool on) { broadPhase = on; }
+    bool usesBroadPhase() const { return broadPhase; }
+    const ContactIndex& getContactIndex() const { return contactIndex; }
 
     void setLevel(Level& level);
     void step(float dt);
@@ -62,6 +76,8 @@ public:
 
     // The contact search and response for one sub-step: rewrites m.
     void collide(Motion& m, Vector3 end);
+    // The search alone: the earliest contact on the path from m.position to end.
+    ContactFound findContact(const Motion& m, Vector3 end);
 
     // The contact tests: fractions of the sub-step's path in [0, 1]; 1.0 means none.
     float faceContactTime(Vector3 localStart, Vector3 localEnd, const FaceFrame& f) const;
@@ -86,6 +102,8 @@ public:
     void draw() const;
 
 private:
+    template <class TriangleIds>
+    ContactFound searchOver(const Motion& m, Vector3 end, const TriangleIds& ids) const;
     void buildContactArrays();
     void releaseTerrain();
     double contactRadius() const;
@@ -105,6 +123,10 @@ private:
     WorldHooks hooks;
     bool pacing = true;
     int subStepsTaken = 0;
+
+    ContactIndex contactIndex; // over cornerRecords; rebuilt with the contact arrays
+    bool broadPhase = true;
+    std::vector<std::int32_t> candidates; // the last query's triangles, kept to reuse memory
 
     static World* single;
 };

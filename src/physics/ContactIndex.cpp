@@ -1,0 +1,262 @@
+#include "physics/ContactIndex.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace {
+
+// Triangles are widened by this share of their own extent. The face and edge frames zero the
+// components that rounding leaves beside the axes, so a frame's face or edge may sit a few
+// millionths of the triangle's size away from where its corners say.
+constexpr double ownMargin = 1e-4;
+// The path's box is widened by the contact radius plus these. The tests work in floats: the
+// frames' translations and the path's ends carry rounding of about 6e-8 of the largest
+// coordinate in play, and the roots of the edge and corner quadratics, whose coefficients are
+// rounded to floats, can move by a few parts in ten thousand of the path's length.
+constexpr double absoluteMargin = 1e-4;
+constexpr double lengthMargin = 2e-3;
+constexpr double scaleMargin = 1e-5;
+// A triangle covering more cells than this is kept on the list every query visits.
+constexpr std::int64_t wideCells = 16;
+// Cells per triangle the grid may have at most, before its cells are made larger.
+constexpr double cellsPerTriangle = 2.0;
+
+struct Bounds {
+    double low[3];
+    double high[3];
+};
+
+// The triangle's box widened by its own margin, or false when a corner is not finite.
+bool triangleBounds(const CornerRecord* records, std::int32_t i, Bounds& b) {
+    const CornerRecord* r = records + 3 * std::size_t(i);
+    for (int k = 0; k < 3; ++k) {
+        const double a = r[0].position[k], c = r[1].position[k], d = r[2].position[k];
+        b.low[k] = std::min(a, std::min(c, d));
+        b.high[k] = std::max(a, std::max(c, d));
+    }
+    double extent = 0.0;
+    for (int k = 0; k < 3; ++k)
+        extent = std::max(extent, b.high[k] - b.low[k]);
+    if (!std::isfinite(extent))
+        return false;
+    const double margin = ownMargin * extent;
+    for (int k = 0; k < 3; ++k) {
+        b.low[k] -= margin;
+        b.high[k] += margin;
+    }
+    return true;
+}
+
+bool overlaps(const Bounds& a, const Bounds& b) {
+    for (int k = 0; k < 3; ++k)
+        if (a.high[k] < b.low[k] || b.high[k] < a.low[k])
+            return false;
+    return true;
+}
+
+double largestMagnitude(const Vector3& v) {
+    return std::max(std::fabs(double(v.x)),
+                    std::max(std::fabs(double(v.y)), std::fabs(double(v.z))));
+}
+
+} // namespace
+
+void ContactIndex::clear() {
+    built = false;
+    count = 0;
+    records = nullptr;
+    columns = rows = 0;
+    terrainScale = 0.0;
+    cellStart.clear();
+    cellStart.shrink_to_fit();
+    entries.clear();
+    entries.shrink_to_fit();
+    wide.clear();
+    wide.shrink_to_fit();
+}
+
+std::int32_t ContactIndex::cellColumn(double x) const {
+    const double c = std::floor((x - originX) * inverseCell);
+    if (!(c > 0.0))
+        return 0;
+    return c >= double(columns - 1) ? columns - 1 : std::int32_t(c);
+}
+
+std::int32_t ContactIndex::cellRow(double z) const {
+    const double r = std::floor((z - originZ) * inverseCell);
+    if (!(r > 0.0))
+        return 0;
+    return r >= double(rows - 1) ? rows - 1 : std::int32_t(r);
+}
+
+void ContactIndex::build(const CornerRecord* corners, std::int32_t n) {
+    // Without memory for the index the search simply scans every record.
+    try {
+        fill(corners, n);
+    } catch (const std::bad_alloc&) {
+        clear();
+    }
+}
+
+void ContactIndex::fill(const CornerRecord* corners, std::int32_t n) {
+    clear();
+    if (n < 0 || (n > 0 && !corners))
+        return;
+    records = corners;
+    count = n;
+
+    // First pass: which triangles take part, the extent of the terrain and the typical size
+    // of a triangle over the ground.
+    std::vector<std::uint8_t> indexed(std::size_t(n), 0);
+    double lowX = INFINITY, highX = -INFINITY, lowZ = INFINITY, highZ = -INFINITY;
+    double extentSum = 0.0;
+    std::int64_t indexedCount = 0;
+    for (std::int32_t i = 0; i < n; ++i) {
+        Bounds b;
+        if (!triangleBounds(records, i, b)) {
+            // A corner that is not finite leaves a face without frames, which the search
+            // skips; anything else would be a terrain this index cannot bound.
+            if (records[3 * std::size_t(i)].owner &&
+                records[3 * std::size_t(i)].owner->isDegenerate())
+                continue;
+            clear();
+            return;
+        }
+        indexed[std::size_t(i)] = 1;
+        ++indexedCount;
+        lowX = std::min(lowX, b.low[0]);
+        highX = std::max(highX, b.high[0]);
+        lowZ = std::min(lowZ, b.low[2]);
+        highZ = std::max(highZ, b.high[2]);
+        extentSum += std::max(b.high[0] - b.low[0], b.high[2] - b.low[2]);
+        for (int k = 0; k < 3; ++k)
+            terrainScale =
+                std::max(terrainScale, std::max(std::fabs(b.low[k]), std::fabs(b.high[k])));
+    }
+    if (indexedCount == 0) {
+        lowX = highX = lowZ = highZ = 0.0;
+        extentSum = 1.0;
+        indexedCount = 1;
+    }
+
+    // Cells about twice a triangle's size keep both the copies per triangle and the cells per
+    // query low; the cell count is capped so that a terrain of a few large faces stays small.
+    const double width = highX - lowX, depth = highZ - lowZ;
+    cell = 2.0 * extentSum / double(indexedCount);
+    if (!(cell > 0.0) || !std::isfinite(cell))
+        cell = std::max(1.0, std::max(width, depth));
+    const double limit = cellsPerTriangle * double(indexedCount) + 16.0;
+    for (;;) {
+        const double cells = (std::floor(width / cell) + 1.0) * (std::floor(depth / cell) + 1.0);
+        if (cells <= limit)
+            break;
+        cell *= std::max(1.01, std::sqrt(cells / limit));
+    }
+    originX = lowX;
+    originZ = lowZ;
+    inverseCell = 1.0 / cell;
+    columns = std::int32_t(std::floor(width / cell)) + 1;
+    rows = std::int32_t(std::floor(depth / cell)) + 1;
+
+    // Second pass: count the copies per cell; third: fill the cells in rising triangle order.
+    const std::size_t cellCount = std::size_t(columns) * std::size_t(rows);
+    cellStart.assign(cellCount + 1, 0);
+    for (std::int32_t i = 0; i < n; ++i) {
+        if (!indexed[std::size_t(i)])
+            continue;
+        Bounds b;
+        triangleBounds(records, i, b);
+        const std::int32_t c0 = cellColumn(b.low[0]), c1 = cellColumn(b.high[0]);
+        const std::int32_t r0 = cellRow(b.low[2]), r1 = cellRow(b.high[2]);
+        if (std::int64_t(c1 - c0 + 1) * (r1 - r0 + 1) > wideCells) {
+            wide.push_back(i);
+            indexed[std::size_t(i)] = 0;
+            continue;
+        }
+        for (std::int32_t r = r0; r <= r1; ++r)
+            for (std::int32_t c = c0; c <= c1; ++c)
+                ++cellStart[std::size_t(r) * columns + c + 1];
+    }
+    std::uint64_t total = 0;
+    for (std::size_t c = 0; c < cellCount; ++c) {
+        total += cellStart[c + 1];
+        if (total > UINT32_MAX) {
+            clear(); // more copies than a cell offset can count: leave it to the scan
+            return;
+        }
+        cellStart[c + 1] = std::uint32_t(total);
+    }
+    entries.resize(cellStart[cellCount]);
+    std::vector<std::uint32_t> next(cellStart.begin(), cellStart.end() - 1);
+    for (std::int32_t i = 0; i < n; ++i) {
+        if (!indexed[std::size_t(i)])
+            continue;
+        Bounds b;
+        triangleBounds(records, i, b);
+        const std::int32_t c0 = cellColumn(b.low[0]), c1 = cellColumn(b.high[0]);
+        const std::int32_t r0 = cellRow(b.low[2]), r1 = cellRow(b.high[2]);
+        for (std::int32_t r = r0; r <= r1; ++r)
+            for (std::int32_t c = c0; c <= c1; ++c)
+                entries[next[std::size_t(r) * columns + c]++] = i;
+    }
+    built = true;
+}
+
+bool ContactIndex::query(const Vector3& start, const Vector3& end, double contactRadius,
+                         std::vector<std::int32_t>& out) const {
+    out.clear();
+    if (!built || !start.isFinite() || !end.isFinite() || !std::isfinite(contactRadius))
+        return false;
+
+    double travel = 0.0;
+    for (int k = 0; k < 3; ++k)
+        travel += std::fabs(double(end[k]) - double(start[k]));
+    const double scale =
+        std::max(terrainScale, std::max(largestMagnitude(start), largestMagnitude(end)));
+    const double reach =
+        std::fabs(contactRadius) + absoluteMargin + lengthMargin * travel + scaleMargin * scale;
+    Bounds path;
+    for (int k = 0; k < 3; ++k) {
+        path.low[k] = std::min(double(start[k]), double(end[k])) - reach;
+        path.high[k] = std::max(double(start[k]), double(end[k])) + reach;
+    }
+
+    const std::int32_t c0 = cellColumn(path.low[0]), c1 = cellColumn(path.high[0]);
+    const std::int32_t r0 = cellRow(path.low[2]), r1 = cellRow(path.high[2]);
+    const std::int64_t visited = std::int64_t(c1 - c0 + 1) * (r1 - r0 + 1);
+    // A path across most of the grid gains nothing over the plain scan.
+    if (visited > 64 && visited * 2 > std::int64_t(columns) * rows)
+        return false;
+
+    for (std::int32_t r = r0; r <= r1; ++r) {
+        for (std::int32_t c = c0; c <= c1; ++c) {
+            const std::size_t cellIndex = std::size_t(r) * columns + c;
+            for (std::uint32_t e = cellStart[cellIndex]; e < cellStart[cellIndex + 1]; ++e) {
+                const std::int32_t i = entries[e];
+                Bounds b;
+                triangleBounds(records, i, b);
+                if (!overlaps(b, path))
+                    continue;
+                // A triangle listed in several cells under the box is taken from the first
+                // of them only: the cell where both ranges begin.
+                if (c != std::max(c0, cellColumn(b.low[0])) || r != std::max(r0, cellRow(b.low[2])))
+                    continue;
+                out.push_back(i);
+            }
+        }
+    }
+    for (const std::int32_t i : wide) {
+        Bounds b;
+        triangleBounds(records, i, b);
+        if (overlaps(b, path))
+            out.push_back(i);
+    }
+    std::sort(out.begin(), out.end());
+    return true;
+}
+
+std::size_t ContactIndex::memoryBytes() const {
+    return cellStart.capacity() * sizeof(std::uint32_t) +
+           entries.capacity() * sizeof(std::int32_t) + wide.capacity() * sizeof(std::int32_t);
+}

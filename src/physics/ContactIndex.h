@@ -1,0 +1,70 @@
+// ContactIndex: a static broad phase over the terrain for the contact search.
+//
+// The contact tests answer "no contact" (1.0) for every face, edge and corner that the ball's
+// centre cannot come within its contact radius of during a sub-step; folding a 1.0 changes
+// nothing. So a search that skips such records finds exactly what the full scan finds, bit
+// for bit, as long as it visits the remaining records in the same index order. The index
+// only has to be conservative: it may hand over records that meet nothing, never drop one
+// that meets something.
+//
+// The index is a uniform grid over the ground plane (x and z). Each triangle is listed, by
+// its index, in every cell its bounds overlap; a triangle far wider than a cell goes to a
+// short list that every query visits instead. A query takes the box around the sub-step's
+// path, widened by the contact radius and a margin for rounding, collects the triangles of
+// the cells under it, keeps those whose own bounds (in all three axes) meet the box, and
+// returns them in increasing index order. Triangle i stands for face record i, edge records
+// 3i to 3i + 2 and corner records 3i to 3i + 2.
+//
+// The index refuses (query returns false, and the caller scans everything) when it cannot
+// promise a conservative answer: a path or radius that is not finite, a path that crosses
+// most of the grid, or a terrain it was not built for.
+// Units: world units.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "course/Triangle.h"
+
+class ContactIndex {
+public:
+    // Builds the index over n triangles from their corner records (3n, as the world keeps
+    // them: record 3i + j is corner j of triangle i). Replaces any earlier index.
+    void build(const CornerRecord* corners, std::int32_t n);
+    void clear();
+
+    // The triangles whose records a sphere of the given contact radius, its centre moving
+    // from start to end, might touch; in increasing order, into out (cleared first). False
+    // when the index cannot answer this query: then out is empty and every record must be
+    // tested.
+    bool query(const Vector3& start, const Vector3& end, double contactRadius,
+               std::vector<std::int32_t>& out) const;
+
+    bool isBuilt() const { return built; }
+    std::int32_t triangleCount() const { return count; }
+    std::int32_t cellsAcross() const { return columns; } // along x
+    std::int32_t cellsDown() const { return rows; }      // along z
+    double cellSize() const { return cell; }             // world units
+    std::size_t wideCount() const { return wide.size(); }
+    // Heap bytes the index keeps between queries.
+    std::size_t memoryBytes() const;
+
+private:
+    void fill(const CornerRecord* corners, std::int32_t n);
+    std::int32_t cellColumn(double x) const;
+    std::int32_t cellRow(double z) const;
+
+    bool built = false;
+    std::int32_t count = 0;
+    const CornerRecord* records = nullptr; // not owned: the world's corner records
+    double originX = 0.0, originZ = 0.0;   // the low corner of the grid
+    double cell = 1.0;                     // edge of a square cell
+    double inverseCell = 1.0;
+    std::int32_t columns = 0, rows = 0;
+    double terrainScale = 0.0; // the largest coordinate magnitude of the indexed triangles
+    // Cell c lists entries[cellStart[c]] to entries[cellStart[c + 1] - 1], rising.
+    std::vector<std::uint32_t> cellStart;
+    std::vector<std::int32_t> entries;
+    std::vector<std::int32_t> wide; // triangles every query visits, rising
+};
