@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <new>
@@ -212,16 +213,31 @@ private:
 } // namespace
 
 bool Level::load(const char* fileName, LevelError* error) {
-    std::ifstream file(fileName, std::ios::binary);
-    if (!file) {
+    const std::string name = fileName ? fileName : "";
+    std::ifstream file;
+    if (fileName)
+        file.open(fileName, std::ios::binary);
+    if (!file.is_open()) {
         if (error)
-            *error = LevelError{0, std::string("cannot open ") + fileName};
+            *error = LevelError{0, "cannot open " + name};
         return false;
     }
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string text;
+    try {
+        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    } catch (const std::bad_alloc&) {
+        if (error)
+            *error = LevelError{0, "not enough memory to read " + name};
+        return false;
+    } catch (const std::exception&) {
+        // The stream library throws when the name opens but cannot be read, as for a folder.
+        if (error)
+            *error = LevelError{0, "cannot read " + name};
+        return false;
+    }
     if (file.bad()) {
         if (error)
-            *error = LevelError{0, std::string("cannot read ") + fileName};
+            *error = LevelError{0, "cannot read " + name};
         return false;
     }
     return loadText(text, error);

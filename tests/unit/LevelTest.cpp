@@ -138,6 +138,13 @@ TEST(LevelFile, AMissingFileLeavesTheLevelUnchanged) {
     EXPECT_EQ(nullptr, level.triangles);
     EXPECT_EQ(0, error.line);
     EXPECT_EQ("cannot open " + fixtures + "no_such_level.txt", error.message);
+
+    // Neither a folder nor a missing name is a level file.
+    EXPECT_FALSE(level.load(fixtures.c_str(), &error));
+    EXPECT_FALSE(level.load(nullptr, &error));
+    EXPECT_EQ(0, error.line);
+    expectVector(Vector3(7, 8, 9), level.teePosition);
+    EXPECT_EQ(5, level.triangleCount);
 }
 
 // A zero byte ends the data: what follows it is never seen, even from a file.
