@@ -33,6 +33,7 @@ const char* const usage =
     "  --svg OUT             draw the course from above with the ball's paths\n"
     "  --search              find strokes that hole out within par (or --strokes N) and\n"
     "                        print them as a shot file\n"
+    "  --record FILE         with --search: also write the shot file to FILE\n"
     "  --idle FRAMES         frames the ball lies still before each stroke (the game's\n"
     "                        forward swing takes up to 10)\n"
     "Exit status: 0 holed out (or strokes found), 1 not holed (or none found), 2 errors.\n";
@@ -70,7 +71,7 @@ bool number(const char* text, float& value) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string levelFile, shotsFile, svgFile;
+    std::string levelFile, shotsFile, svgFile, recordFile;
     float aim = 0.0f, power = 10.0f;
     bool oneShot = false, search = false;
     int strokesAllowed = 0, idleFrames = 0;
@@ -84,6 +85,8 @@ int main(int argc, char** argv) {
             ++i;
         } else if (a == "--shots" && hasValue) {
             shotsFile = argv[++i];
+        } else if (a == "--record" && hasValue) {
+            recordFile = argv[++i];
         } else if (a == "--svg" && hasValue) {
             svgFile = argv[++i];
         } else if (a == "--search") {
@@ -166,6 +169,13 @@ int main(int argc, char** argv) {
             found += line;
         }
         std::fputs(found.c_str(), report);
+        if (!recordFile.empty()) {
+            FILE* out = std::fopen(recordFile.c_str(), "wb");
+            if (!out || std::fputs(found.c_str(), out) < 0 || std::fclose(out) != 0) {
+                std::cerr << recordFile << ": cannot write the shots\n";
+                return 2;
+            }
+        }
     }
 
     std::vector<DrawnPath> paths;
