@@ -4,6 +4,7 @@
 // for each where the ball came to rest, the strokes so far and whether it holed out. With
 // --svg it draws the course from above with every path the ball took. With --search it looks
 // for strokes that hole out within the level's par and prints them as a shot file.
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -164,9 +165,12 @@ int main(int argc, char** argv) {
         }
         std::string found = "# strokes that hole out " + levelFile + ": aim (degrees) power\n";
         for (const Shot& s : shots) {
+            // The shortest text that reads back as the same float.
             char line[64];
-            std::snprintf(line, sizeof line, "%.9g %.9g\n", double(s.aimDegrees), double(s.power));
-            found += line;
+            char* end = std::to_chars(line, line + 30, s.aimDegrees).ptr;
+            *end++ = ' ';
+            end = std::to_chars(end, line + 62, s.power).ptr;
+            found += std::string(line, end) + '\n';
         }
         std::fputs(found.c_str(), report);
         if (!recordFile.empty()) {
