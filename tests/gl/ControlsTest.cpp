@@ -1,0 +1,278 @@
+// The player's controls in a GL window: the swing through the middle button and the hold
+// timer, the drag filter, the camera, the zoom keys, the frame's swing and strike, the reset
+// and the quit command.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "GlWindow.h"
+#include "app/Commands.h"
+#include "app/Console.h"
+#include "app/Frame.h"
+#include "core/Timer.h"
+#include "course/Level.h"
+#include "physics/Ball.h"
+#include "physics/World.h"
+#include "play/Club.h"
+#include "play/InputController.h"
+#include "play/Scorecard.h"
+#include "render/Camera.h"
+#include "render/ClubModel.h"
+#include "render/Scene.h"
+
+namespace {
+
+const char* practiceGreen = "@teePosition 1 0.5 1\n@holePosition 3 0 3\n@ballVelocity 0 0 0\n"
+                            "4\n0 0 0\n4 0 0\n4 0 4\n0 0 4\n"
+                            "2\n0 1 2 0.2 0.8 0.2 1\n0 2 3 0.2 0.8 0.2 1\n";
+
+std::int32_t fakeTicks = 0;
+std::int32_t readFakeTicks() {
+    return fakeTicks;
+}
+int modifierState = 0;
+int readModifiers() {
+    return modifierState;
+}
+
+constexpr int middle = 1, left = 0, down = 0, up = 1;
+
+class Controls : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(gltest::ensureWindow());
+        static Ball ball(Vector3(0.0f, 3.5f, 0.0f), Vector3(), 0.3f);
+        World* world = World::instance(&ball);
+        world->setPacing(false);
+        world->setHooks(WorldHooks{});
+        Level level;
+        ASSERT_TRUE(level.loadText(practiceGreen));
+        world->setLevel(level);
+        for (int i = 0; i < 300 && !world->isBallAtRest(); ++i)
+            world->step(frame::stepSeconds);
+        ASSERT_TRUE(world->isBallAtRest());
+        Camera::instance()->setViewport(600, 400);
+        input = InputController::instance();
+        input->setHoldTimer(new Timer(&readFakeTicks));
+        input->setModifierSource(&readModifiers);
+        modifierState = 0;
+        Scorecard::instance()->setScore(0);
+        club = Club::instance();
+    }
+    void TearDown() override {
+        InputController::destroyInstance();
+        Club::destroyInstance();
+        Camera::destroyInstance();
+    }
+    // A press and a release of the middle button, held for the given clock ticks.
+    void swing(std::int32_t heldTicks) {
+        fakeTicks = 1000;
+        input->onMouse(middle, down, 0, 0);
+        fakeTicks += heldTicks;
+        ::testing::internal::CaptureStdout();
+        input->onMouse(middle, up, 0, 0);
+        released = ::testing::internal::GetCapturedStdout();
+    }
+    InputController* input = nullptr;
+    Club* club = nullptr;
+    std::string released;
+};
+
+} // namespace
+
+struct Hold {
+    std::int32_t ticks;
+    float strikeZ; // the strike along -z with the aim at 0
+};
+
+class SwingHold : public Controls, public ::testing::WithParamInterface<Hold> {};
+
+TEST_P(SwingHold, PowerComesFromTheHoldTimeAndTheStrokeCountsAtTheRelease) {
+    swing(GetParam().ticks);
+    EXPECT_EQ(GetParam().strikeZ, club->getStrikeVelocity().z);
+    EXPECT_EQ(0.0f, club->getStrikeVelocity().x);
+    EXPECT_FALSE(club->isBackswinging());
+    EXPECT_TRUE(club->isSwinging());
+    EXPECT_EQ(1, Scorecard::instance()->getScore());
+    EXPECT_EQ("Score: 1\n", released);
+}
+
+// 1500 ticks read as 1.500000071 s: the power is 15.000000953674316; 5 s are capped at 3.
+INSTANTIATE_TEST_SUITE_P(Cases, SwingHold,
+                         ::testing::Values(Hold{1500, -15.000000953674316f}, Hold{5000, -30.0f},
+                                           Hold{0, -0.0f}, Hold{500, -5.0000002384185791f}));
+
+TEST_F(Controls, NoSwingWhileTheBallMoves) {
+    World::instance()->hit(Vector3(0.0f, 0.0f, -3.0f));
+    ASSERT_FALSE(World::instance()->isBallAtRest());
+    swing(1000);
+    EXPECT_FALSE(club->isBackswinging());
+    EXPECT_FALSE(club->isSwinging());
+    EXPECT_EQ(0, Scorecard::instance()->getScore());
+    EXPECT_EQ("", released);
+}
+
+TEST_F(Controls, ASecondButtonWhileOneIsHeldIsIgnored) {
+    input->onMouse(left, down, 0, 0);
+    input->onMouse(middle, down, 0, 0);
+    EXPECT_FALSE(club->isBackswinging());
+    ::testing::internal::CaptureStdout();
+    input->onMouse(middle, up, 0, 0); // accepted: a release after an accepted press
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(1, Scorecard::instance()->getScore());
+    EXPECT_TRUE(club->isBackswinging()) << "the flags are inverted, not set";
+    EXPECT_TRUE(club->isSwinging());
+}
+
+struct Drag {
+    int fromX, fromY, toX, toY;
+    int modifiers;     // at the button press
+    float aimDegrees;  // the club's aim afterwards
+    bool cameraTurned; // azimuth or elevation changed
+};
+
+class DragFilter : public Controls, public ::testing::WithParamInterface<Drag> {};
+
+TEST_P(DragFilter, TurnsTheAimOrTheCameraOrNothing) {
+    const Drag& d = GetParam();
+    modifierState = d.modifiers;
+    input->onMouse(left, down, 0, 0);
+    input->onMotion(d.fromX, d.fromY); // the first event of a drag only sets the position
+    const float azimuth = Camera::instance()->getAzimuth();
+    const float elevation = Camera::instance()->getElevation();
+    input->onMotion(d.toX, d.toY);
+    input->onMouse(left, up, 0, 0);
+    EXPECT_EQ(d.aimDegrees, club->getAimDegrees());
+    EXPECT_EQ(d.cameraTurned, azimuth != Camera::instance()->getAzimuth() ||
+                                  elevation != Camera::instance()->getElevation());
+    EXPECT_EQ(d.toX, input->lastX);
+    EXPECT_EQ(d.toY, input->lastY);
+}
+
+constexpr int shift = 1, ctrl = 2; // GLUT_ACTIVE_SHIFT, GLUT_ACTIVE_CTRL
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DragFilter,
+    ::testing::Values(
+        // 99 pixels of a 600-pixel window: 99 / 600 * 180 degrees.
+        Drag{300, 200, 399, 200, 0, float(99.0 / 600 * 3.14159 * 57.29582790879778), false},
+        Drag{300, 200, 400, 200, 0, 0.0f, false}, // a sixth of the width: a jump
+        Drag{300, 200, 310, 267, 0, 0.0f, false}, // a sixth of the height
+        Drag{300, 200, 310, 265, 0, float(10.0 / 600 * 3.14159 * 57.29582790879778), false},
+        Drag{0, 200, 10, 200, 0, 0.0f, false}, // lastX at 0 is not above 0
+        Drag{300, 200, 330, 220, shift, 0.0f, true},
+        Drag{300, 200, 330, 200, shift | ctrl, float(30.0 / 600 * 3.14159 * 57.29582790879778),
+             false}));
+
+TEST_F(Controls, CameraStartsWhereTheGameSaysAndClampsItsAngles) {
+    Camera* c = Camera::instance();
+    c->setTarget(Vector3());
+    EXPECT_NEAR(-13.130, c->getEye().x, 0.001);
+    EXPECT_NEAR(23.971, c->getEye().y, 0.001);
+    EXPECT_NEAR(-17.577, c->getEye().z, 0.001);
+    EXPECT_NEAR(0.558, c->getUp().x, 0.001);
+    EXPECT_NEAR(0.362, c->getUp().y, 0.001);
+    EXPECT_NEAR(0.747, c->getUp().z, 0.001);
+    c->tilt(100.0f);
+    EXPECT_EQ(1.3962622f, c->getElevation());
+    c->tilt(-100.0f);
+    EXPECT_EQ(-1.3962622f, c->getElevation());
+}
+
+TEST_F(Controls, ZoomKeysPrintAndStopAtDistanceOne) {
+    ::testing::internal::CaptureStdout();
+    for (int i = 0; i < 5; ++i)
+        input->onKey('z', 0, 0);
+    input->onKey('Z', 0, 0);
+    input->onKey('X', 0, 0);
+    const std::string zoomedOut = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(30.0f, Camera::instance()->getDistance());
+    std::string five;
+    for (int i = 0; i < 5; ++i)
+        five += "zoom out\n";
+    EXPECT_EQ(five, zoomedOut);
+    ::testing::internal::CaptureStdout();
+    for (int i = 0; i < 40; ++i)
+        input->onKey('x', 0, 0);
+    const std::string zoomedIn = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(1.0f, Camera::instance()->getDistance());
+    EXPECT_EQ(40u * std::string("zoom in\n").size(), zoomedIn.size());
+}
+
+TEST_F(Controls, FrameSwingsBackForwardAndStrikesAtTheRestOffset) {
+    club->toggleBackswing();
+    int backFrames = 0;
+    while (club->getSwingOffset() < 6.0f && backFrames < 100) {
+        frame::advanceSwing();
+        ++backFrames;
+    }
+    EXPECT_EQ(41, backFrames);
+    frame::advanceSwing();
+    const float top = club->getSwingOffset();
+    EXPECT_GE(top, 6.0f);
+    club->prepareStrike(7.0f);
+    club->toggleBackswing();
+    club->toggleSwinging();
+    int forwardFrames = 1;
+    while (!frame::advanceSwing() && forwardFrames < 100)
+        ++forwardFrames;
+    EXPECT_EQ(10, forwardFrames);
+    EXPECT_EQ(2.0f, club->getSwingOffset());
+    EXPECT_FALSE(club->isSwinging());
+    EXPECT_FALSE(World::instance()->isBallAtRest());
+    EXPECT_EQ(club->getStrikeVelocity(), World::instance()->getBallState().velocity);
+}
+
+TEST_F(Controls, ResetReloadsTheLevelRebuildsTheClubAndZeroesTheScore) {
+    const std::string dir = ::testing::TempDir() + "fenlark_reset_" + std::to_string(getpid());
+    ASSERT_EQ(0, system(("mkdir -p " + dir).c_str()));
+    { std::ofstream(dir + "/level.txt") << practiceGreen; }
+    char previous[4096];
+    ASSERT_NE(nullptr, getcwd(previous, sizeof previous));
+    ASSERT_EQ(0, chdir(dir.c_str()));
+    clubmodel::setBitmap("club.bmp");
+    scene::setBallBitmap("ball.bmp");
+    club->buildModel();
+    const int oldList = club->displayList;
+    World::instance()->setBallPosition(Vector3(9.0f, 9.0f, 9.0f));
+    Scorecard::instance()->setScore(-1);
+    std::istringstream in;
+    std::ostringstream out;
+    Console console(in, out);
+    commands::resetGame(console);
+    EXPECT_EQ(0, chdir(previous));
+    EXPECT_EQ("Successfully loaded 2 triangles from file input.txt\n", out.str());
+    EXPECT_EQ(0, Scorecard::instance()->getScore());
+    EXPECT_EQ(Vector3(1.0f, 0.5f, 1.0f), World::instance()->getBallState().position);
+    EXPECT_NE(0, club->displayList);
+    EXPECT_FALSE(glIsList(GLuint(oldList)) && oldList != club->displayList);
+    system(("rm -rf " + dir).c_str());
+}
+
+// The GL driver and the X connection have threads of their own: the dying process is started
+// afresh rather than forked from this one.
+TEST_F(Controls, ResetWithoutTheLevelFileEndsWithMinusOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string dir = ::testing::TempDir() + "fenlark_nolevel_" + std::to_string(getpid());
+    ASSERT_EQ(0, system(("mkdir -p " + dir).c_str()));
+    EXPECT_EXIT(
+        {
+            if (chdir(dir.c_str()) != 0)
+                std::exit(3);
+            commands::resetGame();
+        },
+        ::testing::ExitedWithCode(255), "");
+    system(("rm -rf " + dir).c_str());
+}
+
+TEST_F(Controls, QuitKeyAndMenuEndWithZero) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(input->onKey('q', 0, 0), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(commands::onMenu(commands::menuQuit), ::testing::ExitedWithCode(0), "");
+}
