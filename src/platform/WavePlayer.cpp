@@ -106,15 +106,15 @@ void playWave(const char* fileName) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (rw == nullptr)
         return;
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* samples = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV_RW(rw, 1, &spec, &samples, &length) == nullptr)
+    if (SDL_LoadWAV_RW(rw, 1, &format, &samples, &length) == nullptr)
         return;
 
     SDL_AudioSpec obtained;
     // The device takes the file's own format, so the samples reach it unchanged.
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &spec, &obtained, 0);
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &format, &obtained, 0);
     if (device == 0) {
         SDL_FreeWAV(samples);
         return;
