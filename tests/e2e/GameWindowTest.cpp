@@ -101,14 +101,17 @@ std::size_t occurrences(const std::string& text, const std::string& what) {
 
 class GameWindow : public ::testing::Test {
 protected:
-    // Copies the pictures and sounds and, unless it is empty, the fixture as "level.txt"
+    // Copies the pictures and sounds and, unless it is empty, the fixture (a name in the
+    // fixture folder or an absolute path) as "level.txt"
     // into a fresh folder and starts the game there on a fresh X server.
     void startGame(const std::string& levelFixture, bool waitForWindow = true) {
         ASSERT_FALSE(folder.path().empty());
         for (const char* asset : {"ball.bmp", "club.bmp", "tock.wav", "bonk.wav"})
             ASSERT_TRUE(copyFile(dataDir + "/" + asset, folder.path() + "/" + asset));
         if (!levelFixture.empty()) {
-            ASSERT_TRUE(copyFile(fixtureDir + "/" + levelFixture, folder.path() + "/level.txt"));
+            const std::string from =
+                levelFixture.front() == '/' ? levelFixture : fixtureDir + "/" + levelFixture;
+            ASSERT_TRUE(copyFile(from, folder.path() + "/level.txt"));
         }
         ASSERT_TRUE(x.start(screenWidth, screenHeight)) << "Xvfb did not start";
         audioFile = folder.path() + "/audio.raw";
@@ -488,6 +491,24 @@ TEST_F(GameWindow, ScreenshotShowsTerrainBallClubAndScoreWhereTheyBelong) {
     EXPECT_GT(text.count, 40);
     EXPECT_LT(text.maxX, 100);
     EXPECT_GT(text.minY, windowHeight - 25);
+}
+
+// The shipped hole in the real game: the ball drops onto the tee and lies still, ready for
+// the first stroke, with the course around it.
+TEST_F(GameWindow, ShippedHoleStartsWithTheBallAtRestOnTheTee) {
+    ASSERT_NO_FATAL_FAILURE(startGame(dataDir + "/level.txt"));
+    ASSERT_TRUE(waitForClub(true));
+    const Image img = screen("shipped");
+    EXPECT_GT(countPixels(img, wholeWindow, isTerrainGreen).count, windowWidth * windowHeight / 12);
+    const std::vector<double> p = askPosition("0 0.4 0\n");
+    ASSERT_EQ(3u, p.size());
+    EXPECT_EQ(0.0, p[0]);
+    EXPECT_NEAR(0.3, p[1], 0.01);
+    EXPECT_EQ(0.0, p[2]);
+    key("q");
+    int code = -1;
+    ASSERT_TRUE(game.waitExit(code));
+    EXPECT_EQ(0, code);
 }
 
 } // namespace
