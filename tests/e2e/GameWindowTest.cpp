@@ -102,8 +102,8 @@ std::size_t occurrences(const std::string& text, const std::string& what) {
 class GameWindow : public ::testing::Test {
 protected:
     // Copies the pictures and sounds and, unless it is empty, the fixture (a name in the
-    // fixture folder or an absolute path) as "level.txt"
-    // into a fresh folder and starts the game there on a fresh X server.
+    // fixture folder or an absolute path) as "level.txt" into a fresh folder, and starts the
+    // game there on a fresh X server.
     void startGame(const std::string& levelFixture, bool waitForWindow = true) {
         ASSERT_FALSE(folder.path().empty());
         for (const char* asset : {"ball.bmp", "club.bmp", "tock.wav", "bonk.wav"})
