@@ -106,9 +106,13 @@ void ContactIndex::fill(const CornerRecord* corners, std::int32_t n) {
     records = corners;
     count = n;
 
-    // First pass: which triangles take part, the extent of the terrain and the typical size
-    // of a triangle over the ground.
-    std::vector<std::uint8_t> indexed(std::size_t(n), 0);
+    // First pass: which triangles take part, their boxes over the ground, the extent of the
+    // terrain and the typical size of a triangle. The boxes are kept so that the later passes
+    // read 32 bytes a triangle instead of its three corner records.
+    struct Ground {
+        double lowX, highX, lowZ, highZ; // lowX not-a-number: not indexed
+    };
+    std::vector<Ground> ground(static_cast<std::size_t>(n));
     double lowX = INFINITY, highX = -INFINITY, lowZ = INFINITY, highZ = -INFINITY;
     double extentSum = 0.0;
     std::int64_t indexedCount = 0;
@@ -118,12 +122,14 @@ void ContactIndex::fill(const CornerRecord* corners, std::int32_t n) {
             // A corner that is not finite leaves a face without frames, which the search
             // skips; anything else would be a terrain this index cannot bound.
             if (records[3 * std::size_t(i)].owner &&
-                records[3 * std::size_t(i)].owner->isDegenerate())
+                records[3 * std::size_t(i)].owner->isDegenerate()) {
+                ground[std::size_t(i)].lowX = NAN;
                 continue;
+            }
             clear();
             return;
         }
-        indexed[std::size_t(i)] = 1;
+        ground[std::size_t(i)] = Ground{b.low[0], b.high[0], b.low[2], b.high[2]};
         ++indexedCount;
         lowX = std::min(lowX, b.low[0]);
         highX = std::max(highX, b.high[0]);
@@ -159,25 +165,33 @@ void ContactIndex::fill(const CornerRecord* corners, std::int32_t n) {
     columns = std::int32_t(std::floor(width / cell)) + 1;
     rows = std::int32_t(std::floor(depth / cell)) + 1;
 
-    // Second pass: count the copies per cell; third: fill the cells in rising triangle order.
+    // Second pass: each triangle's cells, and the copies per cell; third: fill the cells in
+    // rising triangle order. The same cell functions serve the queries, which find a
+    // triangle's first cell again from the same box.
+    struct Span {
+        std::int32_t c0, c1, r0, r1; // c0 = -1: not in the grid
+    };
+    std::vector<Span> spans(static_cast<std::size_t>(n));
     const std::size_t cellCount = std::size_t(columns) * std::size_t(rows);
     cellStart.assign(cellCount + 1, 0);
     for (std::int32_t i = 0; i < n; ++i) {
-        if (!indexed[std::size_t(i)])
-            continue;
-        Bounds b;
-        triangleBounds(records, i, b);
-        const std::int32_t c0 = cellColumn(b.low[0]), c1 = cellColumn(b.high[0]);
-        const std::int32_t r0 = cellRow(b.low[2]), r1 = cellRow(b.high[2]);
-        if (std::int64_t(c1 - c0 + 1) * (r1 - r0 + 1) > wideCells) {
-            wide.push_back(i);
-            indexed[std::size_t(i)] = 0;
+        const Ground& g = ground[std::size_t(i)];
+        Span& s = spans[std::size_t(i)];
+        if (std::isnan(g.lowX)) {
+            s.c0 = -1;
             continue;
         }
-        for (std::int32_t r = r0; r <= r1; ++r)
-            for (std::int32_t c = c0; c <= c1; ++c)
+        s = Span{cellColumn(g.lowX), cellColumn(g.highX), cellRow(g.lowZ), cellRow(g.highZ)};
+        if (std::int64_t(s.c1 - s.c0 + 1) * (s.r1 - s.r0 + 1) > wideCells) {
+            wide.push_back(i);
+            s.c0 = -1;
+            continue;
+        }
+        for (std::int32_t r = s.r0; r <= s.r1; ++r)
+            for (std::int32_t c = s.c0; c <= s.c1; ++c)
                 ++cellStart[std::size_t(r) * columns + c + 1];
     }
+    ground = std::vector<Ground>();
     std::uint64_t total = 0;
     for (std::size_t c = 0; c < cellCount; ++c) {
         total += cellStart[c + 1];
@@ -190,14 +204,11 @@ void ContactIndex::fill(const CornerRecord* corners, std::int32_t n) {
     entries.resize(cellStart[cellCount]);
     std::vector<std::uint32_t> next(cellStart.begin(), cellStart.end() - 1);
     for (std::int32_t i = 0; i < n; ++i) {
-        if (!indexed[std::size_t(i)])
+        const Span& s = spans[std::size_t(i)];
+        if (s.c0 < 0)
             continue;
-        Bounds b;
-        triangleBounds(records, i, b);
-        const std::int32_t c0 = cellColumn(b.low[0]), c1 = cellColumn(b.high[0]);
-        const std::int32_t r0 = cellRow(b.low[2]), r1 = cellRow(b.high[2]);
-        for (std::int32_t r = r0; r <= r1; ++r)
-            for (std::int32_t c = c0; c <= c1; ++c)
+        for (std::int32_t r = s.r0; r <= s.r1; ++r)
+            for (std::int32_t c = s.c0; c <= s.c1; ++c)
                 entries[next[std::size_t(r) * columns + c]++] = i;
     }
     built = true;
