@@ -14,7 +14,17 @@ bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Up to 15 decimal digits make an integer below 2^53, and powers of ten up to 10^22 are
+// exact doubles: within both bounds a number needs no more than one rounding.
+constexpr std::size_t maxExactDigits = 15;
+constexpr long long maxExactPower = 22;
+constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // Whether a decimal number whose conversion ran out of range lies beyond the largest double
 // (true) or below the smallest (false, it reads as zero). Judged from its digits and exponent.
@@ -57,15 +67,22 @@ Read readNumber(std::string_view text, std::size_t& pos, float& value) {
         ++q;
     const std::size_t mantissaBegin = q;
     std::size_t digits = 0;
+    std::size_t fractionDigits = 0;
+    std::uint64_t mantissa = 0; // the digits as an integer, while there are at most 15 of them
     while (q < text.size() && isDigit(text[q])) {
+        if (digits < maxExactDigits)
+            mantissa = mantissa * 10 + std::uint64_t(text[q] - '0');
         ++q;
         ++digits;
     }
     if (q < text.size() && text[q] == '.') {
         ++q;
         while (q < text.size() && isDigit(text[q])) {
+            if (digits < maxExactDigits)
+                mantissa = mantissa * 10 + std::uint64_t(text[q] - '0');
             ++q;
             ++digits;
+            ++fractionDigits;
         }
     }
     if (digits == 0)
@@ -97,14 +114,20 @@ Read readNumber(std::string_view text, std::size_t& pos, float& value) {
     // from_chars takes no leading '+'; the sign is applied afterwards.
     const bool negative = text[begin] == '-';
     double d = 0.0;
-    const char* first = text.data() + mantissaBegin;
-    const char* last = text.data() + q;
-    const auto result = std::from_chars(first, last, d, std::chars_format::general);
-    if (result.ec == std::errc::result_out_of_range) {
+    const long long scale = exponent - (long long)fractionDigits;
+    if (digits <= maxExactDigits && scale >= -maxExactPower && scale <= maxExactPower) {
+        // The digits and the power of ten are both exact doubles, so one correctly rounded
+        // multiplication or division gives the correctly rounded value, the very double that
+        // from_chars would return. Level files are made of such numbers.
+        d = double(mantissa);
+        d = scale < 0 ? d / powersOfTen[-scale] : d * powersOfTen[scale];
+    } else if (const auto result = std::from_chars(text.data() + mantissaBegin, text.data() + q, d,
+                                                   std::chars_format::general);
+               result.ec == std::errc::result_out_of_range) {
         if (overflows(text.substr(mantissaBegin, mantissaEnd - mantissaBegin), exponent))
             return Read::outOfRange;
         d = 0.0;
-    } else if (result.ec != std::errc() || result.ptr != last) {
+    } else if (result.ec != std::errc() || result.ptr != text.data() + q) {
         return Read::none; // cannot happen for the validated form; read as no number
     }
     if (negative)
@@ -127,8 +150,9 @@ Read readCount(std::string_view text, std::int32_t& value) {
         ++p;
     }
     long long v = 0;
-    const long long limit = negative ? -static_cast<long long>(std::numeric_limits<std::int32_t>::min())
-                                     : std::numeric_limits<std::int32_t>::max();
+    const long long limit = negative
+                                ? -static_cast<long long>(std::numeric_limits<std::int32_t>::min())
+                                : std::numeric_limits<std::int32_t>::max();
     for (; p < text.size() && isDigit(text[p]); ++p) {
         v = v * 10 + (text[p] - '0');
         if (v > limit)
