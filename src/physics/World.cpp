@@ -67,6 +67,8 @@ void World::setLevel(Level& level) {
     lowestHeight = level.lowestHeight;
     delete hole;
     hole = new Hole(holePosition, cupRadius);
+    if (hooks.terrainChanged)
+        hooks.terrainChanged(*this);
     if (ball && hooks.buildBallModel)
         hooks.buildBallModel(*ball);
 }
