@@ -85,7 +85,9 @@ bool isPcmWave(const unsigned char* data, std::size_t size) {
             haveFormat = true;
             pcm = tag == 1 && (channels == 1 || channels == 2) && (bits == 8 || bits == 16);
         } else if (std::memcmp(chunk, "data", 4) == 0) {
-            return haveFormat && pcm;
+            // SDL allocates what the chunk declares before it reads: a length beyond the file
+            // would cost gigabytes for a few bytes of sound.
+            return haveFormat && pcm && body + length <= size;
         }
         // Chunks are padded to an even length.
         const std::uint64_t next = body + length + (length & 1);
