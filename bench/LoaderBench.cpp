@@ -143,6 +143,39 @@ void numbersBench(benchmark::State& state, std::int64_t n, bool strtodReader) {
         benchmark::DoNotOptimize(sum);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(text.size()));
+    state.counters["triangles"] =
+        double(TerrainShape{Family::constantDensity, n}.actualTriangles());
+}
+
+// Only the triangles a load builds, from corners already read: the floor under any reader.
+void framesBench(benchmark::State& state, std::int64_t n) {
+    const TerrainShape shape{Family::constantDensity, n};
+    const int k = shape.squares();
+    auto vertex = [&](int i, int j) {
+        const float x = float(i) * shape.squareSize(), z = float(j) * shape.squareSize();
+        return Vector3(x, shape.heightAt(x, z), z);
+    };
+    std::vector<Vector3> corners;
+    for (int j = 0; j < k; ++j)
+        for (int i = 0; i < k; ++i) {
+            for (const Vector3& v : {vertex(i, j), vertex(i + 1, j), vertex(i + 1, j + 1)})
+                corners.push_back(v);
+            for (const Vector3& v : {vertex(i, j), vertex(i + 1, j + 1), vertex(i, j + 1)})
+                corners.push_back(v);
+        }
+    const std::int32_t count = std::int32_t(corners.size() / 3);
+    for (auto _ : state) {
+        Triangle** triangles = new Triangle*[std::size_t(count)];
+        for (std::int32_t t = 0; t < count; ++t)
+            triangles[t] =
+                new Triangle(corners[3 * std::size_t(t)], corners[3 * std::size_t(t) + 1],
+                             corners[3 * std::size_t(t) + 2]);
+        benchmark::DoNotOptimize(triangles);
+        state.PauseTiming();
+        release(triangles, count);
+        state.ResumeTiming();
+    }
+    state.counters["triangles"] = double(count);
 }
 
 const bool registered = [] {
@@ -159,6 +192,8 @@ const bool registered = [] {
             benchmark::RegisterBenchmark(("load" + tail + how).c_str(), loadBench, n, strtodReader)
                 ->Unit(benchmark::kMillisecond);
         }
+        benchmark::RegisterBenchmark(("frames" + tail).c_str(), framesBench, n)
+            ->Unit(benchmark::kMillisecond);
     }
     return true;
 }();
