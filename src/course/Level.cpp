@@ -4,7 +4,6 @@
 #include <charconv>
 #include <exception>
 #include <fstream>
-#include <iterator>
 #include <new>
 #include <vector>
 
@@ -224,7 +223,16 @@ bool Level::load(const char* fileName, LevelError* error) {
     }
     std::string text;
     try {
-        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        // The data ends at a zero byte (loadText stops there), so reading stops there too: a
+        // name like /dev/zero would otherwise be read until memory runs out.
+        char chunk[65536];
+        while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
+            const std::string_view got(chunk, std::size_t(file.gcount()));
+            const std::size_t nul = got.find('\0');
+            text.append(got.substr(0, nul));
+            if (nul != std::string_view::npos)
+                break;
+        }
     } catch (const std::bad_alloc&) {
         if (error)
             *error = LevelError{0, "not enough memory to read " + name};
