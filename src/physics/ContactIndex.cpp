@@ -55,6 +55,38 @@ bool overlaps(const Bounds& a, const Bounds& b) {
     return true;
 }
 
+// The sub-step's path as the filters see it, widened by the reach of the contact tests.
+struct Sweep {
+    double start[3];
+    double delta[3];      // end minus start
+    double lengthSquared; // of delta
+    double reach;
+};
+
+// Whether the path comes within reach of the ball that holds the triangle's box (centred on
+// the box, through its corners). Where the box test alone would keep every triangle under a
+// rolling ball, this keeps only those the ball is near in all three axes.
+bool nearBall(const Bounds& b, const Sweep& s) {
+    double centre[3], radiusSquared = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        centre[k] = 0.5 * (b.low[k] + b.high[k]);
+        const double half = 0.5 * (b.high[k] - b.low[k]);
+        radiusSquared += half * half;
+    }
+    double along = 0.0;
+    for (int k = 0; k < 3; ++k)
+        along += (centre[k] - s.start[k]) * s.delta[k];
+    double t = s.lengthSquared > 0.0 ? along / s.lengthSquared : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    double distanceSquared = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        const double gap = centre[k] - (s.start[k] + t * s.delta[k]);
+        distanceSquared += gap * gap;
+    }
+    const double limit = s.reach + std::sqrt(radiusSquared);
+    return distanceSquared <= limit * limit;
+}
+
 double largestMagnitude(const Vector3& v) {
     return std::max(std::fabs(double(v.x)),
                     std::max(std::fabs(double(v.y)), std::fabs(double(v.z))));
@@ -227,6 +259,14 @@ bool ContactIndex::query(const Vector3& start, const Vector3& end, double contac
         std::max(terrainScale, std::max(largestMagnitude(start), largestMagnitude(end)));
     const double reach =
         std::fabs(contactRadius) + absoluteMargin + lengthMargin * travel + scaleMargin * scale;
+    Sweep sweep;
+    sweep.lengthSquared = 0.0;
+    sweep.reach = reach;
+    for (int k = 0; k < 3; ++k) {
+        sweep.start[k] = start[k];
+        sweep.delta[k] = double(end[k]) - double(start[k]);
+        sweep.lengthSquared += sweep.delta[k] * sweep.delta[k];
+    }
     Bounds path;
     for (int k = 0; k < 3; ++k) {
         path.low[k] = std::min(double(start[k]), double(end[k])) - reach;
@@ -253,14 +293,15 @@ bool ContactIndex::query(const Vector3& start, const Vector3& end, double contac
                 // of them only: the cell where both ranges begin.
                 if (c != std::max(c0, cellColumn(b.low[0])) || r != std::max(r0, cellRow(b.low[2])))
                     continue;
-                out.push_back(i);
+                if (nearBall(b, sweep))
+                    out.push_back(i);
             }
         }
     }
     for (const std::int32_t i : wide) {
         Bounds b;
         triangleBounds(records, i, b);
-        if (overlaps(b, path))
+        if (overlaps(b, path) && nearBall(b, sweep))
             out.push_back(i);
     }
     std::sort(out.begin(), out.end());

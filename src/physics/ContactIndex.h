@@ -11,8 +11,9 @@
 // its index, in every cell its bounds overlap; a triangle far wider than a cell goes to a
 // short list that every query visits instead. A query takes the box around the sub-step's
 // path, widened by the contact radius and a margin for rounding, collects the triangles of
-// the cells under it, keeps those whose own bounds (in all three axes) meet the box, and
-// returns them in increasing index order. Triangle i stands for face record i, edge records
+// the cells under it, keeps those whose own bounds (in all three axes) meet the box and
+// whose bounding ball lies within reach of the path itself, and returns them in increasing
+// index order. Triangle i stands for face record i, edge records
 // 3i to 3i + 2 and corner records 3i to 3i + 2.
 //
 // The index refuses (query returns false, and the caller scans everything) when it cannot
