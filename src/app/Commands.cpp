@@ -15,6 +15,7 @@
 #include "play/InputController.h"
 #include "play/Scorecard.h"
 #include "render/Camera.h"
+#include "render/TerrainBatch.h"
 
 namespace commands {
 
@@ -99,6 +100,7 @@ void installWorldHooks(World& world) {
     WorldHooks hooks;
     hooks.playSound = [](const char* file) { wave::playWave(file); };
     hooks.resetGame = [] { resetGame(); };
+    hooks.terrainChanged = [](const World& w) { scene::rebuildTerrain(w); };
     hooks.buildBallModel = [](Ball& ball) { ball.buildModel(); };
     world.setHooks(std::move(hooks));
 }

@@ -11,6 +11,7 @@
 #include "physics/Ball.h"
 #include "physics/Hole.h"
 #include "physics/World.h"
+#include "render/TerrainBatch.h"
 #include "render/Texture.h"
 
 namespace {
@@ -144,6 +145,8 @@ void World::draw() const {
     if (hole != nullptr)
         hole->draw();
     glColor3f(1.0f, 0.0f, 0.0f);
+    if (scene::drawTerrainBatch(*this))
+        return;
     for (int i = 0; i < triangleCount; ++i)
         triangles[i]->draw();
 }
