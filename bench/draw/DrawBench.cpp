@@ -1,0 +1,324 @@
+// Drawing the terrain in the game's 600 x 400 window under Mesa's software renderer: face by
+// face (two material calls and one glBegin/glEnd pair per face, Triangle::draw) against the
+// batch the game builds when a level is installed (TerrainBatch), and the batch's build.
+//
+// The courses are height maps of smooth hills over a fixed square of 32 by 32 world units with
+// ever smaller faces, 10^2 to 10^6 of them, each face in its own colour, seen whole from above
+// at an angle with the game's projection and lighting. One iteration clears the window, draws
+// the terrain and waits for the renderer (glFinish); the swap is left out. Times are wall-clock:
+// the software renderer works on threads of its own.
+//
+// Run: build/bench/draw/fenlark_draw_bench [Google Benchmark flags]. Without DISPLAY it starts
+// its own Xvfb; with DISPLAY set it uses that server. By default it takes 5 repetitions and
+// reports their aggregates, then prints the medians side by side with their ratio.
+#include <benchmark/benchmark.h>
+
+#include <GL/freeglut.h>
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "course/Triangle.h"
+#include "render/TerrainBatch.h"
+
+namespace {
+
+constexpr int windowWidth = 600; // the game's window
+constexpr int windowHeight = 400;
+constexpr float courseSide = 32.0f; // world units: a large hole
+const std::int64_t sizes[] = {100, 1000, 10000, 100000, 1000000};
+
+// ---- the X server and the window ----
+
+pid_t serverPid = 0;
+
+void stopServer() {
+    if (serverPid > 0) {
+        kill(serverPid, SIGTERM);
+        waitpid(serverPid, nullptr, 0);
+        serverPid = 0;
+    }
+}
+
+bool startServer() {
+#ifdef FENLARK_XVFB
+    int fds[2];
+    if (pipe(fds) != 0)
+        return false;
+    const pid_t pid = fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM); // the server must not outlive a crashed run
+        close(fds[0]);
+        // Its notes on displays already taken are no part of the table.
+        const int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0)
+            dup2(quiet, STDERR_FILENO);
+        const std::string fd = std::to_string(fds[1]);
+        execl(FENLARK_XVFB, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
+              "-nolisten", "tcp", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    serverPid = pid;
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    if (number.empty()) {
+        stopServer();
+        return false;
+    }
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    std::atexit(stopServer);
+    return true;
+#else
+    return false;
+#endif
+}
+
+// The game's fixed state, and the flat shading its ball's model switches on for good.
+void openWindow(int& argc, char** argv) {
+    glutInit(&argc, argv);
+    glutInitWindowSize(windowWidth, windowHeight);
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    glutCreateWindow("terrain drawing");
+    glutDisplayFunc([] {});
+    for (int i = 0; i < 10; ++i)
+        glutMainLoopEvent();
+    glViewport(0, 0, windowWidth, windowHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, 1.0, 0.25, 500.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_DEPTH_TEST);
+    glShadeModel(GL_FLAT);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_NORMALIZE);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 20.0f); // what the club's material leaves
+    gluLookAt(16.0, 26.0, 44.0, 16.0, 0.0, 15.0, 0.0, 1.0, 0.0);
+}
+
+// ---- the courses ----
+
+float heightAt(double x, double z) {
+    return float(1.5 * std::sin(0.31 * x) * std::cos(0.23 * z) + 0.4 * std::sin(0.9 * x + 0.4 * z));
+}
+
+struct Course {
+    std::int64_t wanted = 0;
+    std::vector<std::unique_ptr<Triangle>> faces;
+    std::vector<Triangle*> pointers;
+};
+
+// Two faces a square; the colours change from face to face so that no two neighbours share a
+// material.
+void makeCourse(Course& course, std::int64_t wanted) {
+    course = Course{};
+    course.wanted = wanted;
+    const int k = std::max(1, int(std::lround(std::sqrt(double(wanted) / 2.0))));
+    const double step = double(courseSide) / k;
+    auto vertex = [&](int i, int j) {
+        const double x = i * step, z = j * step;
+        return Vector3(float(x), heightAt(x, z), float(z));
+    };
+    std::uint32_t hash = 12345u;
+    auto channel = [&] {
+        hash = hash * 1664525u + 1013904223u;
+        return float(0.2 + 0.8 * double(hash >> 8) / double(1u << 24));
+    };
+    course.faces.reserve(2 * std::size_t(k) * std::size_t(k));
+    for (int j = 0; j < k; ++j)
+        for (int i = 0; i < k; ++i) {
+            const Vector3 a = vertex(i, j), b = vertex(i + 1, j), c = vertex(i + 1, j + 1),
+                          d = vertex(i, j + 1);
+            // Corner order as the shipped levels have it: the normal points up.
+            course.faces.push_back(std::make_unique<Triangle>(a, c, b));
+            course.faces.push_back(std::make_unique<Triangle>(a, d, c));
+        }
+    for (auto& f : course.faces) {
+        f->setDiffuseColor(channel(), channel(), channel(), 1.0f);
+        course.pointers.push_back(f.get());
+    }
+}
+
+// One course at a time: a million faces with their frames take about half a gigabyte.
+Course& courseOf(std::int64_t wanted) {
+    static Course course;
+    if (course.wanted != wanted)
+        makeCourse(course, wanted);
+    return course;
+}
+
+TerrainBatch& batchOf(const Course& course) {
+    static TerrainBatch batch;
+    if (!batch.isBuiltFrom(course.pointers.data(), std::int32_t(course.pointers.size())))
+        batch.build(course.pointers.data(), std::int32_t(course.pointers.size()));
+    return batch;
+}
+
+void drawFaceByFace(const Course& course) {
+    for (const Triangle* t : course.pointers)
+        t->draw();
+}
+
+// A benchmark of an empty or half-empty picture would measure the wrong thing.
+bool courseFillsTheWindow() {
+    Course& course = courseOf(sizes[0]);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawFaceByFace(course);
+    glFinish();
+    std::vector<unsigned char> px(std::size_t(windowWidth) * windowHeight * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, windowWidth, windowHeight, GL_RGB, GL_UNSIGNED_BYTE, px.data());
+    std::size_t lit = 0;
+    for (std::size_t i = 0; i < px.size(); i += 3)
+        lit += (px[i] | px[i + 1] | px[i + 2]) != 0 ? 1 : 0;
+    std::printf("terrain covers %.0f%% of the window\n", 100.0 * double(lit) / (px.size() / 3));
+    return 2 * lit > px.size() / 3;
+}
+
+// ---- the benchmarks ----
+
+void setFaces(benchmark::State& state, const Course& course) {
+    state.counters["faces"] = double(course.pointers.size());
+    state.counters["faces_per_s"] = benchmark::Counter(
+        double(course.pointers.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void faceByFace(benchmark::State& state) {
+    const Course& course = courseOf(state.range(0));
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        drawFaceByFace(course);
+        glFinish();
+    }
+    setFaces(state, course);
+}
+
+void batched(benchmark::State& state) {
+    const Course& course = courseOf(state.range(0));
+    const TerrainBatch& batch = batchOf(course);
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        batch.draw();
+        glFinish();
+    }
+    setFaces(state, course);
+}
+
+// What installing a level costs on top of the contact arrays.
+void buildBatch(benchmark::State& state) {
+    const Course& course = courseOf(state.range(0));
+    TerrainBatch batch;
+    for (auto _ : state) {
+        batch.build(course.pointers.data(), std::int32_t(course.pointers.size()));
+        glFinish();
+    }
+    setFaces(state, course);
+}
+
+// The console table as usual, then the medians of the two ways side by side.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                medians[r.run_name.function_name][r.run_name.args] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const auto& byFace = medians["DrawTerrain/faceByFace"];
+        const auto& batch = medians["DrawTerrain/batched"];
+        if (byFace.empty() || batch.empty())
+            return;
+        std::printf("\nMedians, ms per frame (600 x 400, %s)\n", glGetString(GL_RENDERER));
+        std::printf("%10s %14s %14s %8s\n", "faces", "face by face", "batched", "ratio");
+        for (const auto& [args, t] : byFace) {
+            const auto b = batch.find(args);
+            if (b != batch.end())
+                std::printf("%10s %14.3f %14.3f %8.1f\n", args.c_str(), t, b->second,
+                            t / b->second);
+        }
+    }
+
+private:
+    std::map<std::string, std::map<std::string, double>> medians;
+};
+
+bool hasFlag(int argc, char** argv, const char* prefix) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]).rfind(prefix, 0) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (std::getenv("DISPLAY") == nullptr && !startServer()) {
+        std::fprintf(stderr, "no X server: set DISPLAY or install Xvfb\n");
+        return 1;
+    }
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5";
+    std::string aggregates = "--benchmark_report_aggregates_only=true";
+    if (!hasFlag(argc, argv, "--benchmark_repetitions"))
+        args.push_back(repetitions.data());
+    if (!hasFlag(argc, argv, "--benchmark_report_aggregates_only"))
+        args.push_back(aggregates.data());
+    int count = int(args.size());
+    args.push_back(nullptr);
+    openWindow(count, args.data());
+    if (!courseFillsTheWindow()) {
+        std::fprintf(stderr, "the course does not fill the window: the view is wrong\n");
+        return 1;
+    }
+
+    for (std::int64_t n : sizes) {
+        benchmark::RegisterBenchmark("DrawTerrain/faceByFace", faceByFace)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark("DrawTerrain/batched", batched)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark("BuildTerrainBatch", buildBatch)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    // Initialize takes the flags it knows out of the list.
+    const bool ownFormat = hasFlag(count, args.data(), "--benchmark_format");
+    benchmark::Initialize(&count, args.data());
+    if (ownFormat) {
+        benchmark::RunSpecifiedBenchmarks();
+    } else {
+        MedianReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
