@@ -32,14 +32,19 @@ bool same(const Vector3& a, const Vector3& b) {
 }
 
 World* world = nullptr;
+char folder[] = "/tmp/fenlark-fuzz-console-XXXXXX";
+
+void removeFolder() {
+    rmdir(folder);
+}
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Names typed into the load dialogue are opened relative to an empty folder of our own.
-    char dir[] = "/tmp/fenlark-fuzz-console-XXXXXX";
-    if (mkdtemp(dir) == nullptr || chdir(dir) != 0)
+    if (mkdtemp(folder) == nullptr || chdir(folder) != 0)
         std::abort();
+    std::atexit(removeFolder);
     world = World::instance(new Ball(Vector3(0.0f, 3.5f, 0.0f), Vector3(), 0.3f));
     world->setPacing(false);
     return 0;
