@@ -116,6 +116,11 @@ void TerrainBatch::build(Triangle* const* triangles, std::int32_t count) {
         glNormal3f(lastNormal.x, lastNormal.y, lastNormal.z);
     glEndList();
     glPopClientAttrib();
+    if (glGetError() == GL_OUT_OF_MEMORY) {
+        // A list cut short would show part of the course: draw it face by face instead.
+        glDeleteLists(name, 1);
+        return;
+    }
 
     list = name;
     source = triangles;

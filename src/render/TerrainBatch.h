@@ -30,7 +30,8 @@ public:
     TerrainBatch& operator=(const TerrainBatch&) = delete;
 
     // Compiles the faces into a new display list and deletes the one it replaces. An empty
-    // terrain gets no list.
+    // terrain, or one the GL has no memory for, gets no list: the world then draws it face by
+    // face.
     void build(Triangle* const* triangles, std::int32_t count);
     void release();
     // Draws the compiled faces; nothing when there is no list.
