@@ -1,10 +1,13 @@
 #include "course/Level.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <exception>
 #include <fstream>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "course/NumberReader.h"
@@ -108,29 +111,66 @@ public:
     }
 
     // Builds the triangles once every line has been read. Throws on a failed allocation after
-    // freeing what it made.
+    // freeing what it made. Each triangle depends on its own corners alone, so a large level
+    // builds its frames on several threads; the result is the same bit for bit.
     Triangle** build() const {
-        Triangle** triangles = new Triangle*[faces.size()]();
-        std::size_t built = 0;
-        try {
-            for (; built < faces.size(); ++built) {
-                const FaceEntry& f = faces[built];
-                // Every vertex number was checked while its line was read.
-                Triangle* t = new Triangle(vertices[std::size_t(f[0])], vertices[std::size_t(f[1])],
-                                           vertices[std::size_t(f[2])]);
-                t->setDiffuseColor(f[3], f[4], f[5], f[6]);
-                triangles[built] = t;
+        const std::size_t n = faces.size();
+        Triangle** triangles = new Triangle*[n]();
+        std::size_t workers = 1;
+        if (n >= parallelFrom)
+            workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, maxWorkers);
+        const std::size_t share = (n + workers - 1) / workers;
+        std::vector<char> failed(workers, 0);
+        std::vector<std::thread> threads;
+        for (std::size_t w = 0; w < workers; ++w) {
+            const std::size_t from = w * share, to = std::min(n, from + share);
+            auto work = [this, triangles, from, to, &failed, w] {
+                failed[w] = buildRange(triangles, from, to) ? 0 : 1;
+            };
+            if (w + 1 == workers) {
+                work(); // the last share on this thread
+                break;
             }
-        } catch (...) {
-            for (std::size_t i = 0; i < built; ++i)
+            try {
+                threads.emplace_back(work);
+            } catch (const std::system_error&) {
+                work(); // no thread to be had: build this share here
+            }
+        }
+        for (std::thread& t : threads)
+            t.join();
+        if (std::find(failed.begin(), failed.end(), 1) != failed.end()) {
+            for (std::size_t i = 0; i < n; ++i)
                 delete triangles[i];
             delete[] triangles;
-            throw;
+            throw std::bad_alloc();
         }
         return triangles;
     }
 
 private:
+    // Levels smaller than this build on one thread: starting threads would cost more.
+    static constexpr std::size_t parallelFrom = 20000;
+    static constexpr std::size_t maxWorkers = 8;
+
+    // Builds triangles [from, to); false when memory ran out (what it built stays in the
+    // array, null where it failed).
+    bool buildRange(Triangle** triangles, std::size_t from, std::size_t to) const {
+        try {
+            for (std::size_t i = from; i < to; ++i) {
+                const FaceEntry& f = faces[i];
+                // Every vertex number was checked while its line was read.
+                Triangle* t = new Triangle(vertices[std::size_t(f[0])], vertices[std::size_t(f[1])],
+                                           vertices[std::size_t(f[2])]);
+                t->setDiffuseColor(f[3], f[4], f[5], f[6]);
+                triangles[i] = t;
+            }
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
+    }
+
     void header(std::string_view text) {
         static const Key keys[] = {
             {"@teePosition", Slot::tee},
