@@ -67,6 +67,7 @@ void World::setLevel(Level& level) {
     lowestHeight = level.lowestHeight;
     delete hole;
     hole = new Hole(holePosition, cupRadius);
+    ++terrainSerial;
     if (hooks.terrainChanged)
         hooks.terrainChanged(*this);
     if (ball && hooks.buildBallModel)

@@ -99,6 +99,9 @@ public:
     Ball* getBall() const { return ball; }
     // Sub-steps the last step took (at most maxSubSteps).
     int lastSubSteps() const { return subStepsTaken; }
+    // Counts the terrains installed so far: tells a picture of the terrain whether it is
+    // still current, even when a new terrain reuses the old one's memory.
+    std::uint64_t getTerrainSerial() const { return terrainSerial; }
 
     // Terrain, cup marker and ball; drawn by the renderer.
     void draw() const;
@@ -125,6 +128,7 @@ private:
     WorldHooks hooks;
     bool pacing = true;
     int subStepsTaken = 0;
+    std::uint64_t terrainSerial = 0;
 
     ContactIndex contactIndex; // over cornerRecords; rebuilt with the contact arrays
     bool broadPhase = true;

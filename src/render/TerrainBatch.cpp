@@ -26,6 +26,10 @@ const GLfloat faceSpecular[4] = {0.8f, 0.8f, 0.8f, 1.0f};
 
 TerrainBatch gameBatch;
 bool batching = true;
+// The world and terrain the game's batch pictures: a terrain installed without the hook, even
+// one at the old one's address, is drawn face by face instead of from a stale picture.
+const World* batchWorld = nullptr;
+std::uint64_t batchSerial = 0;
 
 // Compiles one glDrawArrays of the gathered vertices into the open list. withNormals is false
 // only for the faces ahead of the first one that has a normal: like the loop, they are lit by
@@ -136,6 +140,8 @@ namespace scene {
 
 void rebuildTerrain(const World& world) {
     gameBatch.build(world.getTriangles(), world.getTriangleCount());
+    batchWorld = &world;
+    batchSerial = world.getTerrainSerial();
 }
 
 const TerrainBatch& terrainBatch() {
@@ -147,7 +153,8 @@ void setTerrainBatching(bool on) {
 }
 
 bool drawTerrainBatch(const World& world) {
-    if (!batching || !gameBatch.isBuiltFrom(world.getTriangles(), world.getTriangleCount()))
+    if (!batching || &world != batchWorld || world.getTerrainSerial() != batchSerial ||
+        !gameBatch.isBuiltFrom(world.getTriangles(), world.getTriangleCount()))
         return false;
     gameBatch.draw();
     return true;
