@@ -31,7 +31,7 @@ struct Bounds {
 // Inlined: called once a triangle in the build and once a candidate in a query, where a call
 // costs more than the box itself (the caller then reads the box back through memory).
 [[gnu::always_inline]] inline bool triangleBounds(const CornerRecord* records, std::int32_t i,
-                                                 Bounds& b) {
+                                                  Bounds& b) {
     const CornerRecord* r = records + 3 * std::size_t(i);
     for (int k = 0; k < 3; ++k) {
         const double a = r[0].position[k], c = r[1].position[k], d = r[2].position[k];
