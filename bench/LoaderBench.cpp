@@ -32,12 +32,6 @@ const std::string& levelText(std::int64_t n) {
     return text;
 }
 
-void release(Triangle** triangles, std::int32_t count) {
-    for (std::int32_t i = 0; i < count; ++i)
-        delete triangles[i];
-    delete[] triangles;
-}
-
 // The reader as a C program would write it: line by line, strtod for the numbers, atoi for
 // the counts. No checks beyond what keeps it in bounds; it exists to be timed.
 std::int32_t strtodLoad(const std::string& text, Triangle**& out) {
@@ -101,7 +95,7 @@ void loadBench(benchmark::State& state, std::int64_t n, bool strtodReader) {
         }
         benchmark::DoNotOptimize(triangles);
         state.PauseTiming();
-        release(triangles, count);
+        freeTriangles(triangles, count);
         state.ResumeTiming();
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(text.size()));
@@ -172,7 +166,7 @@ void framesBench(benchmark::State& state, std::int64_t n) {
                              corners[3 * std::size_t(t) + 2]);
         benchmark::DoNotOptimize(triangles);
         state.PauseTiming();
-        release(triangles, count);
+        freeTriangles(triangles, count);
         state.ResumeTiming();
     }
     state.counters["triangles"] = double(count);

@@ -140,9 +140,7 @@ public:
         for (std::thread& t : threads)
             t.join();
         if (std::find(failed.begin(), failed.end(), 1) != failed.end()) {
-            for (std::size_t i = 0; i < n; ++i)
-                delete triangles[i];
-            delete[] triangles;
+            freeTriangles(triangles, std::int32_t(n)); // n is a face count: it fits
             throw std::bad_alloc();
         }
         return triangles;
@@ -250,6 +248,14 @@ private:
 };
 
 } // namespace
+
+void freeTriangles(Triangle** triangles, std::int32_t count) {
+    if (!triangles)
+        return;
+    for (std::int32_t i = 0; i < count; ++i)
+        delete triangles[i];
+    delete[] triangles;
+}
 
 bool Level::load(const char* fileName, LevelError* error) {
     const std::string name = fileName ? fileName : "";

@@ -2,8 +2,9 @@
 // face table with colours).
 //
 // load() builds the Triangles on the heap. A Level never frees them: copies share them, and
-// whoever receives the level (the World) takes them over. After a failed load the level
-// describes an empty triangle list, so handing it on is always safe.
+// whoever receives the level (the World) takes them over and frees them with freeTriangles.
+// After a failed load the level describes an empty triangle list, so handing it on is always
+// safe.
 //
 // The reader is strict where the file could hurt the game: counts must fit a 32-bit integer,
 // tables grow only with the lines actually read, vertex numbers must name an existing vertex,
@@ -24,6 +25,10 @@ struct LevelError {
     int line = 0;
     std::string message;
 };
+
+// Frees triangles as a level's load built them: count triangles (null entries allowed) and
+// the array itself, which may be null. Called by whoever took the triangles over.
+void freeTriangles(Triangle** triangles, std::int32_t count);
 
 class Level {
 public:

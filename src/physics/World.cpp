@@ -94,11 +94,7 @@ void World::buildContactArrays() {
 }
 
 void World::releaseTerrain() {
-    if (triangles) {
-        for (std::int32_t i = 0; i < triangleCount; ++i)
-            delete triangles[i];
-    }
-    delete[] triangles;
+    freeTriangles(triangles, triangleCount);
     triangles = nullptr;
     triangleCount = 0;
     delete[] edgeFrames;

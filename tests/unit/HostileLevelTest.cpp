@@ -16,13 +16,6 @@ const std::string squareVertices = "4\n0 0 0\n4 0 0\n4 0 4\n0 0 4\n";
 const std::string oneFace = "1\n0 1 2 0.5 0.5 0.5 1\n";
 const std::string goodLevel = squareVertices + oneFace;
 
-void freeTriangles(Level& level) {
-    for (std::int32_t i = 0; i < level.triangleCount; ++i)
-        delete level.triangles[i];
-    delete[] level.triangles;
-    level.triangles = nullptr;
-}
-
 // Bytes that are no text at all, with every value from 0x80 up and control characters.
 std::string garbage(std::size_t n, unsigned seed) {
     std::string s;
@@ -84,7 +77,7 @@ TEST(HostileLevel, EachInputHasItsOutcome) {
         if (ok) {
             ASSERT_NE(nullptr, level.triangles);
             EXPECT_GE(level.triangleCount, 1);
-            freeTriangles(level);
+            freeTriangles(level.triangles, level.triangleCount);
         } else {
             // A failed level is handed on by the game: it must describe an empty list.
             EXPECT_EQ(nullptr, level.triangles);
@@ -104,7 +97,7 @@ TEST(HostileLevel, NanAndInfReadAsNoNumber) {
     EXPECT_EQ(1.0f, t.corner(0).x);
     EXPECT_EQ(0.0f, t.corner(0).y);
     EXPECT_EQ(0.0f, t.corner(0).z);
-    freeTriangles(level);
+    freeTriangles(level.triangles, level.triangleCount);
 }
 
 // A name that opens but never ends must not be read until memory runs out: the data ends at

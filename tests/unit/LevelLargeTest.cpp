@@ -61,9 +61,7 @@ TEST(LevelLarge, ThreadedBuildEqualsOneByOne) {
         // Face order: the second face of each square carries the second colour.
         ASSERT_EQ(i % 2 ? 0.3f : 0.2f, c[0]) << "face " << i;
     }
-    for (int i = 0; i < level.triangleCount; ++i)
-        delete level.triangles[i];
-    delete[] level.triangles;
+    freeTriangles(level.triangles, level.triangleCount);
 }
 
 } // namespace

@@ -41,13 +41,7 @@ struct Loaded {
     bool ok = false;
 
     explicit Loaded(const std::string& text) { ok = level.loadText(text, &error); }
-    ~Loaded() {
-        if (level.triangles) {
-            for (int i = 0; i < level.triangleCount; ++i)
-                delete level.triangles[i];
-            delete[] level.triangles;
-        }
-    }
+    ~Loaded() { freeTriangles(level.triangles, level.triangleCount); }
     Loaded(const Loaded&) = delete;
     Loaded& operator=(const Loaded&) = delete;
 
@@ -93,13 +87,6 @@ void expectPracticeGreen(const Level& level) {
     }
 }
 
-void freeTriangles(Level& level) {
-    for (int i = 0; level.triangles && i < level.triangleCount; ++i)
-        delete level.triangles[i];
-    delete[] level.triangles;
-    level.triangles = nullptr;
-}
-
 TEST(LevelFile, PracticeGreenLoadsFromFile) {
     for (const char* file : {"practice_green.txt", "practice_green_crlf.txt"}) {
         SCOPED_TRACE(file);
@@ -108,7 +95,7 @@ TEST(LevelFile, PracticeGreenLoadsFromFile) {
         ASSERT_TRUE(level.load((fixtures + file).c_str(), &error))
             << error.line << ": " << error.message;
         expectPracticeGreen(level);
-        freeTriangles(level);
+        freeTriangles(level.triangles, level.triangleCount);
     }
 }
 
@@ -157,7 +144,7 @@ TEST(LevelFile, AZeroByteInTheFileEndsTheData) {
     Level level;
     EXPECT_TRUE(level.load(path.c_str()));
     expectPracticeGreen(level);
-    freeTriangles(level);
+    freeTriangles(level.triangles, level.triangleCount);
 
     {
         std::ofstream out(path, std::ios::binary);
@@ -494,7 +481,7 @@ TEST(LevelText, LowestHeightStartsFromTheFieldsValue) {
     level.lowestHeight = -10.0f;
     ASSERT_TRUE(level.loadText("3\n0 -1 0\n1 -2 0\n0 -3 1\n1\n0 1 2 1 1 1 1\n"));
     EXPECT_EQ(-10.0f, level.lowestHeight);
-    freeTriangles(level);
+    freeTriangles(level.triangles, level.triangleCount);
 }
 
 TEST(LevelText, DegenerateFacesAreLoadedAndMarked) {

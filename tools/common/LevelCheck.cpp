@@ -179,9 +179,7 @@ std::vector<Finding> checkLevelText(std::string_view text) {
     std::stable_sort(findings.begin(), findings.end(),
                      [](const Finding& a, const Finding& b) { return a.line < b.line; });
     // The triangles are ours: nobody else took them over.
-    for (int i = 0; i < count; ++i)
-        delete tris[i];
-    delete[] tris;
+    freeTriangles(level.triangles, level.triangleCount);
     return findings;
 }
 
