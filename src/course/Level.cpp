@@ -32,6 +32,7 @@ enum class Slot { tee, hole, ballPosition, ballVelocity };
 struct Key {
     std::string_view name;
     Slot slot;
+    int LevelLines::*line; // where the key's line is recorded
 };
 
 // A number as an author would recognise it in a message.
@@ -69,10 +70,13 @@ std::int32_t readCountLine(std::string_view line, const char* what) {
 
 class Reader {
 public:
-    explicit Reader(Level& level) : level(level) {}
+    // lines, when given, records where each part is read; it must start out empty.
+    Reader(Level& level, LevelLines* lines) : level(level), lines(lines) {}
 
-    // Handles one line (without its line break); true once the last face line is read.
-    bool line(std::string_view text) {
+    // Handles one line (without its line break), the number-th of the file; true once the
+    // last face line is read.
+    bool line(std::string_view text, int number) {
+        lineNumber = number;
         switch (section) {
         case Section::header:
             header(text);
@@ -84,6 +88,8 @@ public:
             // The count is visible at once, but a failure later resets it with the triangles.
             faceCount = readCountLine(text, "face");
             level.triangleCount = faceCount;
+            if (lines)
+                lines->faceCountLine = lineNumber;
             section = Section::faces;
             break;
         case Section::faces:
@@ -171,10 +177,10 @@ private:
 
     void header(std::string_view text) {
         static const Key keys[] = {
-            {"@teePosition", Slot::tee},
-            {"@holePosition", Slot::hole},
-            {"@ballPosition", Slot::ballPosition},
-            {"@ballVelocity", Slot::ballVelocity},
+            {"@teePosition", Slot::tee, &LevelLines::teeLine},
+            {"@holePosition", Slot::hole, &LevelLines::holeLine},
+            {"@ballPosition", Slot::ballPosition, &LevelLines::ballPositionLine},
+            {"@ballVelocity", Slot::ballVelocity, &LevelLines::ballVelocityLine},
         };
         if (!text.empty() && text[0] == '@') {
             for (const Key& key : keys) {
@@ -187,11 +193,15 @@ private:
                 if (text.size() >= key.name.size())
                     readNumbers(text, key.name.size(), v, 3);
                 target(key) = Vector3(v[0], v[1], v[2]);
+                if (lines)
+                    lines->*key.line = lineNumber;
                 return;
             }
             return; // no key of ours: skipped
         }
         vertexCount = readCountLine(text, "vertex");
+        if (lines)
+            lines->vertexCountLine = lineNumber;
         section = Section::vertices;
     }
 
@@ -214,6 +224,8 @@ private:
         if (!text.empty())
             readNumbers(text, 0, v, 3);
         vertices.emplace_back(v[0], v[1], v[2]);
+        if (lines)
+            lines->vertexLines.push_back(lineNumber);
         if (v[1] < level.lowestHeight)
             level.lowestHeight = v[1];
         if (std::int64_t(vertices.size()) == vertexCount)
@@ -234,11 +246,15 @@ private:
             f[j] = float(int(v)); // truncation toward zero: 1.9 names vertex 1
         }
         faces.push_back(f);
+        if (lines)
+            lines->faceLines.push_back(lineNumber);
         if (std::int64_t(faces.size()) == faceCount)
             section = Section::done;
     }
 
     Level& level;
+    LevelLines* lines;
+    int lineNumber = 0; // of the line being read
     Section section = Section::header;
     std::int32_t vertexCount = 0;
     std::int32_t faceCount = 0;
@@ -257,7 +273,9 @@ void freeTriangles(Triangle** triangles, std::int32_t count) {
     delete[] triangles;
 }
 
-bool Level::load(const char* fileName, LevelError* error) {
+bool Level::load(const char* fileName, LevelError* error, LevelLines* lines) {
+    if (lines)
+        *lines = LevelLines{}; // a file that cannot be read has no lines
     const std::string name = fileName ? fileName : "";
     std::ifstream file;
     if (fileName)
@@ -294,16 +312,18 @@ bool Level::load(const char* fileName, LevelError* error) {
             *error = LevelError{0, "cannot read " + name};
         return false;
     }
-    return loadText(text, error);
+    return loadText(text, error, lines);
 }
 
-bool Level::loadText(std::string_view text, LevelError* error) {
+bool Level::loadText(std::string_view text, LevelError* error, LevelLines* lines) {
     // A zero byte ends the data, as it ends a C string.
     const std::size_t nul = text.find('\0');
     if (nul != std::string_view::npos)
         text = text.substr(0, nul);
 
-    Reader reader(*this);
+    if (lines)
+        *lines = LevelLines{};
+    Reader reader(*this, lines);
     int lineNumber = 0;
     std::size_t pos = 0;
     LevelError failure;
@@ -338,7 +358,7 @@ bool Level::loadText(std::string_view text, LevelError* error) {
                     line = line.substr(0, maxLineLength);
 
                 if (line.empty() || line[0] != '#')
-                    complete = reader.line(line);
+                    complete = reader.line(line, lineNumber);
 
                 if (overLong && !complete) {
                     failure =

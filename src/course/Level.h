@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "course/BallState.h"
 
@@ -24,6 +25,20 @@ class Triangle;
 struct LevelError {
     int line = 0;
     std::string message;
+};
+
+// Where the reader met each part of a level file (1-based line numbers, counting comments and
+// blank lines; 0 for a part the file does not have). Only what was read is recorded: after a
+// failed load the map holds the lines read before the line at fault, which is the error's.
+struct LevelLines {
+    int teeLine = 0; // the last line of each key: a later one overrides an earlier one
+    int holeLine = 0;
+    int ballPositionLine = 0;
+    int ballVelocityLine = 0;
+    int vertexCountLine = 0;
+    int faceCountLine = 0;
+    std::vector<int> vertexLines; // the line of vertex i
+    std::vector<int> faceLines;   // the line of face i, which is triangle i
 };
 
 // Frees triangles as a level's load built them: count triangles (null entries allowed) and
@@ -41,10 +56,12 @@ public:
     ~Level() = default; // frees nothing: the triangles belong to whoever took them over
 
     // Reads one level file; true when the whole file was read and all triangles were built.
-    // Prints nothing. On failure, error (when given) says where and why.
-    bool load(const char* fileName, LevelError* error = nullptr);
+    // Prints nothing. On failure, error (when given) says where and why. When lines is given,
+    // it is cleared and then records where each part was read; without it the reader does no
+    // bookkeeping at all.
+    bool load(const char* fileName, LevelError* error = nullptr, LevelLines* lines = nullptr);
     // The same reader over text already in memory.
-    bool loadText(std::string_view text, LevelError* error = nullptr);
+    bool loadText(std::string_view text, LevelError* error = nullptr, LevelLines* lines = nullptr);
 
     int getTriangleCount() const { return triangleCount; }
 

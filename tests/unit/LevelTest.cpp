@@ -504,4 +504,172 @@ TEST(LevelText, CopiesShareTheTriangles) {
     EXPECT_EQ(l.level.triangles, assigned.triangles);
 }
 
+// The line map: where the reader met each part, with comments, blank lines and keys in any
+// order of the header. Lines are numbered as the reader numbers them in its errors.
+const std::vector<std::string> spreadOut = {
+    "# keys first",            // 1
+    "@holePosition 3 0 3",     // 2
+    "# the tee after the cup", // 3
+    "@teePosition 1 0.4 1",    // 4
+    "@par 3",                  // 5: no key of ours
+    "@ballVelocity 0 0 1",     // 6
+    "@teePosition 1 0.5 1",    // 7: the later tee counts
+    "@ballPositioX 2 0.3 2",   // 8: the last letter is never compared
+    "4",                       // 9
+    "0 0 0",                   // 10
+    "# between vertices",      // 11
+    "4 0 0",                   // 12
+    "",                        // 13: vertex 2 at the origin
+    "0 0 4",                   // 14
+    "# faces",                 // 15
+    "2",                       // 16
+    "0 1 3 0.2 0.8 0.2 1",     // 17
+    "",                        // 18: face 1 of corners 0 0 0, degenerate but read
+    "#",                       // 19
+    "this line is never read",
+};
+
+std::string spreadOutText(const std::string& lineBreak, int replaced = 0,
+                          const std::string& replacement = "") {
+    std::string text;
+    for (std::size_t i = 0; i < spreadOut.size(); ++i)
+        text += (int(i) + 1 == replaced ? replacement : spreadOut[i]) + lineBreak;
+    return text;
+}
+
+void expectLines(const LevelLines& expected, const LevelLines& actual) {
+    EXPECT_EQ(expected.teeLine, actual.teeLine);
+    EXPECT_EQ(expected.holeLine, actual.holeLine);
+    EXPECT_EQ(expected.ballPositionLine, actual.ballPositionLine);
+    EXPECT_EQ(expected.ballVelocityLine, actual.ballVelocityLine);
+    EXPECT_EQ(expected.vertexCountLine, actual.vertexCountLine);
+    EXPECT_EQ(expected.faceCountLine, actual.faceCountLine);
+    EXPECT_EQ(expected.vertexLines, actual.vertexLines);
+    EXPECT_EQ(expected.faceLines, actual.faceLines);
+}
+
+TEST(LevelLines, RecordsTheLineOfEachCountVertexFaceAndKey) {
+    const LevelLines spreadOutLines{7, 2, 8, 6, 9, 16, {10, 12, 13, 14}, {17, 18}};
+    struct Case {
+        const char* what;
+        std::string text;
+        LevelLines lines;
+    };
+    const Case cases[] = {
+        {"line feeds", spreadOutText("\n"), spreadOutLines},
+        {"carriage returns and line feeds", spreadOutText("\r\n"), spreadOutLines},
+        {"no keys, no comments", squareVertices + oneFace, {0, 0, 0, 0, 1, 6, {2, 3, 4, 5}, {7}}},
+        {"comments before each table",
+         "#\n#\n1\n#\n0 0 0\n#\n1\n#\n0 0 0 1 1 1 1\n",
+         {0, 0, 0, 0, 3, 7, {5}, {9}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Level level;
+        LevelError error;
+        LevelLines lines;
+        lines.vertexLines = {99}; // what a previous load left is cleared
+        ASSERT_TRUE(level.loadText(c.text, &error, &lines)) << error.line << ": " << error.message;
+        expectLines(c.lines, lines);
+        freeTriangles(level.triangles, level.triangleCount);
+    }
+
+    // The values come from the lines the map names.
+    Loaded l(spreadOutText("\r\n"));
+    ASSERT_TRUE(l.ok);
+    expectVector(Vector3(1, 0.5f, 1), l.level.teePosition);
+    expectVector(Vector3(2, 0.3f, 2), l.level.ballStart.position);
+    expectVector(Vector3(0, 0, 4), l.face(0).corner(2));
+    EXPECT_TRUE(l.face(1).isDegenerate());
+}
+
+// The map and the reader's errors number lines alike: a fault put on the line the map gives
+// for a part is reported on that same line, as that same part.
+TEST(LevelLines, AFaultOnAMappedLineIsReportedOnThatLine) {
+    Level level;
+    LevelLines lines;
+    ASSERT_TRUE(level.loadText(spreadOutText("\n"), nullptr, &lines));
+    freeTriangles(level.triangles, level.triangleCount);
+
+    struct Fault {
+        int line;
+        std::string text;
+        std::string message;
+    };
+    std::vector<Fault> faults = {
+        {lines.vertexCountLine, "0", "the vertex count must be at least 1"},
+        {lines.faceCountLine, "-2", "the face count must be at least 1"},
+        {lines.teeLine, "@teePosition 1 1e39 1", "number 2 on this line"},
+        {lines.holeLine, "@holePosition 1e39 0 3", "number 1 on this line"},
+        {lines.ballPositionLine, "@ballPosition 0 0 1e39", "number 3 on this line"},
+        {lines.ballVelocityLine, "@ballVelocity 1e39", "number 1 on this line"},
+    };
+    for (std::size_t i = 0; i < lines.vertexLines.size(); ++i)
+        faults.push_back({lines.vertexLines[i], "0 0 -1e39", "number 3 on this line"});
+    for (std::size_t i = 0; i < lines.faceLines.size(); ++i)
+        faults.push_back(
+            {lines.faceLines[i], "0 9 1 1 1 1 1", "face " + std::to_string(i) + " names vertex 9"});
+    for (const Fault& f : faults) {
+        SCOPED_TRACE(f.text + " on line " + std::to_string(f.line));
+        for (const char* lineBreak : {"\n", "\r\n"}) {
+            Level broken;
+            LevelError error;
+            LevelLines before;
+            EXPECT_FALSE(
+                broken.loadText(spreadOutText(lineBreak, f.line, f.text), &error, &before));
+            EXPECT_EQ(f.line, error.line);
+            EXPECT_EQ(0u, error.message.find(f.message)) << error.message;
+            // Only what was read before the fault is in the map.
+            for (int line : before.vertexLines)
+                EXPECT_LT(line, f.line);
+            for (int line : before.faceLines)
+                EXPECT_LT(line, f.line);
+        }
+    }
+}
+
+TEST(LevelLines, AFailedLoadKeepsTheLinesReadBeforeTheFault) {
+    struct Case {
+        const char* what;
+        std::string text;
+        LevelLines lines;
+    };
+    const Case cases[] = {
+        {"a face names a missing vertex",
+         "@teePosition 1 0.4 1\n3\n0 0 0\n1 0 0\n0 0 1\n2\n0 1 2 1 1 1 1\n0 1 9 1 1 1 1\n",
+         {1, 0, 0, 0, 2, 6, {3, 4, 5}, {7}}},
+        {"the file ends among the vertices",
+         "# c\n@holePosition 1 0 1\n4\n0 0 0\n\n",
+         {0, 2, 0, 0, 3, 0, {4, 5}, {}}},
+        {"the vertex count is refused", "@ballVelocity 1 0 0\n0\n", {0, 0, 0, 1, 0, 0, {}, {}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Level level;
+        LevelLines lines;
+        EXPECT_FALSE(level.loadText(c.text, nullptr, &lines));
+        expectLines(c.lines, lines);
+    }
+
+    // A file that cannot be opened leaves an empty map.
+    Level level;
+    LevelLines lines;
+    lines.teeLine = 5;
+    lines.faceLines = {1, 2};
+    EXPECT_FALSE(level.load((fixtures + "no_such_level.txt").c_str(), nullptr, &lines));
+    expectLines(LevelLines{}, lines);
+}
+
+TEST(LevelLines, AFileMapsAsItsText) {
+    const LevelLines green{2, 3, 0, 4, 5, 10, {6, 7, 8, 9}, {11, 12}};
+    for (const char* file : {"practice_green.txt", "practice_green_crlf.txt"}) {
+        SCOPED_TRACE(file);
+        Level level;
+        LevelLines lines;
+        ASSERT_TRUE(level.load((fixtures + file).c_str(), nullptr, &lines));
+        expectLines(green, lines);
+        freeTriangles(level.triangles, level.triangleCount);
+    }
+}
+
 } // namespace
