@@ -1,7 +1,6 @@
 #include "LevelCheck.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
@@ -28,79 +27,13 @@ std::string point(const Vector3& v) {
     return "(" + number(v.x) + ", " + number(v.y) + ", " + number(v.z) + ")";
 }
 
-// The leading integer of a count line, read as the reader reads it.
-long countOf(std::string_view line) {
-    std::size_t i = 0;
-    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
-        ++i;
-    bool negative = false;
-    if (i < line.size() && (line[i] == '+' || line[i] == '-'))
-        negative = line[i++] == '-';
-    long value = 0;
-    for (; i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])); ++i)
-        value = std::min(value * 10 + (line[i] - '0'), 1L << 40);
-    return negative ? -value : value;
-}
-
-// A key line names the key when it begins with all of the key's letters but the last.
-bool names(std::string_view line, std::string_view key) {
-    return line.substr(0, key.size() - 1) == key.substr(0, key.size() - 1);
-}
-
 } // namespace
 
 LineMap mapLines(std::string_view text) {
-    const std::size_t nul = text.find('\0');
-    if (nul != std::string_view::npos)
-        text = text.substr(0, nul);
     LineMap map;
-    enum { header, vertices, faceCount, faces, done } section = header;
-    long vertexCount = 0, faceTotal = 0;
-    int lineNumber = 0;
-    std::size_t pos = 0;
-    while (pos < text.size() && section != done) {
-        ++lineNumber;
-        std::size_t lf = text.find('\n', pos);
-        if (lf == std::string_view::npos)
-            lf = text.size();
-        std::string_view line = text.substr(pos, lf - pos);
-        pos = lf + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (!line.empty() && line.front() == '#')
-            continue;
-        switch (section) {
-        case header:
-            if (!line.empty() && line.front() == '@') {
-                if (names(line, "@teePosition"))
-                    map.teeLine = lineNumber;
-                else if (names(line, "@holePosition"))
-                    map.holeLine = lineNumber;
-                break;
-            }
-            map.vertexCountLine = lineNumber;
-            vertexCount = countOf(line);
-            section = vertexCount > 0 ? vertices : done;
-            break;
-        case vertices:
-            map.vertexLines.push_back(lineNumber);
-            if (long(map.vertexLines.size()) == vertexCount)
-                section = faceCount;
-            break;
-        case faceCount:
-            map.faceCountLine = lineNumber;
-            faceTotal = countOf(line);
-            section = faceTotal > 0 ? faces : done;
-            break;
-        case faces:
-            map.faceLines.push_back(lineNumber);
-            if (long(map.faceLines.size()) == faceTotal)
-                section = done;
-            break;
-        case done:
-            break;
-        }
-    }
+    Level level;
+    level.loadText(text, nullptr, &map);
+    freeTriangles(level.triangles, level.triangleCount);
     return map;
 }
 
@@ -108,11 +41,11 @@ std::vector<Finding> checkLevelText(std::string_view text) {
     std::vector<Finding> findings;
     Level level;
     LevelError error;
-    if (!level.loadText(text, &error)) {
+    LineMap map;
+    if (!level.loadText(text, &error, &map)) {
         findings.push_back(Finding{Severity::error, error.line, error.message});
         return findings;
     }
-    const LineMap map = mapLines(text);
     Triangle* const* tris = level.triangles;
     const int count = level.triangleCount;
     auto faceLine = [&](int i) {

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "course/Level.h"
+
 namespace fenlark_tools {
 
 // The least height of the tee's centre above the face under it. The face catches the ball
@@ -33,17 +35,11 @@ struct Finding {
     std::string message;
 };
 
-// Where each part of a level that loaded stands in its file (1-based line numbers).
-struct LineMap {
-    int teeLine = 0;  // the last "@teePosition" line, 0 when the key is missing
-    int holeLine = 0; // the last "@holePosition" line
-    int vertexCountLine = 0;
-    int faceCountLine = 0;
-    std::vector<int> vertexLines;
-    std::vector<int> faceLines;
-};
+// Where each part of a level stands in its file, as the game's reader records it while it
+// reads: the checker never parses a line itself.
+using LineMap = LevelLines;
 
-// Builds the map for a text that loads; the counts are read as the reader reads them.
+// The reader's map of a text (the lines read before the fault when the text does not load).
 LineMap mapLines(std::string_view text);
 
 // Every finding for the level text, errors first (there is at most one: the reader stops at
