@@ -54,17 +54,11 @@ bool Xvfb::start(const XvfbOptions& options) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         return false;
-    std::vector<std::string> args = {"Xvfb",
-                                     "-displayfd",
-                                     std::to_string(fds[1]),
-                                     "-r",
-                                     "-nolisten",
-                                     "tcp",
-                                     "-screen",
-                                     "0",
-                                     std::to_string(options.width) + "x" +
-                                         std::to_string(options.height) + "x24",
-                                     "-noreset"};
+    const std::string screen =
+        std::to_string(options.width) + "x" + std::to_string(options.height) + "x24";
+    std::vector<std::string> args = {
+        "Xvfb", "-displayfd", std::to_string(fds[1]), "-r", "-nolisten", "tcp", "-screen", "0",
+        screen, "-noreset"};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
