@@ -38,6 +38,7 @@ public:
     // Ends the server and waits for it; does nothing in a process other than the starter.
     void stop();
     bool running() const { return pid > 0; }
+    pid_t processId() const { return pid; } // -1 when not running
     // ":N", empty until started.
     const std::string& display() const { return name; }
 

@@ -8,12 +8,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
 #include "Xvfb.h"
 
 namespace {
+
+// Whether our child process pid is still running (it has not ended and been reaped).
+bool alive(pid_t pid) {
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, WNOHANG) == 0;
+}
 
 // Opens the display, or nullptr when no server answers there.
 Display* open(const std::string& name) {
@@ -81,6 +88,7 @@ TEST(Xvfb, AForkedChildLeavesTheServerRunning) {
         testsupport::Xvfb server;
         ASSERT_TRUE(server.start(options));
         const std::string name = server.display();
+        const pid_t xvfb = server.processId();
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -96,7 +104,8 @@ TEST(Xvfb, AForkedChildLeavesTheServerRunning) {
         ASSERT_EQ(child, waitpid(child, &status, 0));
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_TRUE(server.running());
-        EXPECT_TRUE(answers(name)) << "the child stopped the parent's server";
+        EXPECT_TRUE(alive(xvfb)) << "the child stopped the parent's server";
+        EXPECT_TRUE(answers(name));
     }
 }
 
@@ -105,12 +114,16 @@ TEST(Xvfb, StopEndsTheServer) {
     options.quiet = true;
     testsupport::Xvfb server;
     ASSERT_TRUE(server.start(options));
-    const std::string name = server.display();
-    ASSERT_TRUE(answers(name));
+    const pid_t xvfb = server.processId();
+    ASSERT_TRUE(alive(xvfb));
     server.stop();
     EXPECT_FALSE(server.running());
     EXPECT_TRUE(server.display().empty());
-    EXPECT_FALSE(answers(name));
+    // Ended and reaped. Its display number is free again and may be taken at once by another
+    // program's server, so an answer there proves nothing.
+    int status = 0;
+    EXPECT_EQ(-1, waitpid(xvfb, &status, WNOHANG));
+    EXPECT_EQ(ECHILD, errno);
     // A stopped server can be started again.
     ASSERT_TRUE(server.start(options));
     EXPECT_TRUE(answers(server.display()));
