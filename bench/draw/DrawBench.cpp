@@ -18,12 +18,6 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -33,8 +27,10 @@
 #include <string>
 #include <vector>
 
+#include "Xvfb.h"
 #include "course/Triangle.h"
 #include "render/Camera.h"
+#include "render/GlState.h"
 #include "render/TerrainBatch.h"
 
 namespace {
@@ -44,58 +40,10 @@ constexpr int windowHeight = 400;
 constexpr float courseSide = 32.0f; // world units: a large hole
 const std::int64_t sizes[] = {100, 1000, 10000, 100000, 1000000};
 
-// ---- the X server and the window ----
+// ---- the window ----
 
-pid_t serverPid = 0;
-
-void stopServer() {
-    if (serverPid > 0) {
-        kill(serverPid, SIGTERM);
-        waitpid(serverPid, nullptr, 0);
-        serverPid = 0;
-    }
-}
-
-bool startServer() {
-#ifdef FENLARK_XVFB
-    int fds[2];
-    if (pipe(fds) != 0)
-        return false;
-    const pid_t pid = fork();
-    if (pid < 0)
-        return false;
-    if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM); // the server must not outlive a crashed run
-        close(fds[0]);
-        // Its notes on displays already taken are no part of the table.
-        const int quiet = open("/dev/null", O_WRONLY);
-        if (quiet >= 0)
-            dup2(quiet, STDERR_FILENO);
-        const std::string fd = std::to_string(fds[1]);
-        execl(FENLARK_XVFB, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
-              "-nolisten", "tcp", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    serverPid = pid;
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(fds[0]);
-    if (number.empty()) {
-        stopServer();
-        return false;
-    }
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-    std::atexit(stopServer);
-    return true;
-#else
-    return false;
-#endif
-}
-
-// The game's fixed state, and the flat shading its ball's model switches on for good.
+// The game's fixed state, and what the game leaves behind once it runs: the flat shading the
+// ball's model switches on for good and the shininess of the club's material.
 void openWindow(int& argc, char** argv) {
     glutInit(&argc, argv);
     glutInitWindowSize(windowWidth, windowHeight);
@@ -105,18 +53,9 @@ void openWindow(int& argc, char** argv) {
     for (int i = 0; i < 10; ++i)
         glutMainLoopEvent();
     glViewport(0, 0, windowWidth, windowHeight);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, 1.0, 0.25, 500.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glEnable(GL_DEPTH_TEST);
+    render::setFixedState();
     glShadeModel(GL_FLAT);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
-    glEnable(GL_NORMALIZE);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 20.0f); // what the club's material leaves
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 20.0f);
 }
 
 // ---- the courses and the two views ----
@@ -341,7 +280,9 @@ void registerAll() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (std::getenv("DISPLAY") == nullptr && !startServer()) {
+    testsupport::XvfbOptions server;
+    server.quiet = true; // its notes on displays already taken are no part of the table
+    if (std::getenv("DISPLAY") == nullptr && !testsupport::startSharedServer(server)) {
         std::fprintf(stderr, "no X server: set DISPLAY or install Xvfb\n");
         return 1;
     }

@@ -15,6 +15,7 @@
 #include "physics/Ball.h"
 #include "physics/World.h"
 #include "play/Club.h"
+#include "render/GlState.h"
 
 namespace {
 
@@ -23,19 +24,7 @@ constexpr int windowHeight = 400;
 constexpr float ballRadius = 0.3f;
 
 void initGame() {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    // Set once: the picture is stretched to the window's shape.
-    gluPerspective(45.0, 1.0, 0.25, 500.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-
-    glEnable(GL_DEPTH_TEST);
-    glShadeModel(GL_SMOOTH);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
-    glEnable(GL_NORMALIZE);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    render::setFixedState();
 
     glutCreateMenu(frame::menu);
     glutAddMenuEntry("Quit - Q", commands::menuQuit);

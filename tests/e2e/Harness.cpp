@@ -1,7 +1,6 @@
 #include "Harness.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -249,61 +248,17 @@ PixelCount countPixels(const Image& img, Box box,
     return c;
 }
 
-XServer::~XServer() {
-    stopChild(pid);
-}
-
 bool XServer::start(int width, int height) {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
-        return false;
-    std::vector<std::string> args = {
-        "Xvfb",    "-displayfd", std::to_string(fds[1]),
-        "-r",      "-nolisten",  "tcp",
-        "-screen", "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
-        "-noreset"};
-    std::vector<char*> argp = pointers(args);
-    pid = fork();
-    if (pid == 0) {
-        // The display number goes to this descriptor: keep it open across exec.
-        fcntl(fds[1], F_SETFD, 0);
-        const int devnull = open("/dev/null", O_RDWR);
-        if (devnull >= 0) {
-            dup2(devnull, 0);
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-        }
-        execvp("Xvfb", argp.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    if (pid < 0) {
-        close(fds[0]);
-        return false;
-    }
-    std::string number;
-    const auto deadline = Clock::now() + patience;
-    while (Clock::now() < deadline) {
-        pollfd p{fds[0], POLLIN, 0};
-        if (poll(&p, 1, 100) > 0) {
-            char c;
-            const ssize_t n = read(fds[0], &c, 1);
-            if (n <= 0)
-                break;
-            if (c == '\n')
-                break;
-            number += c;
-        }
-    }
-    close(fds[0]);
-    if (number.empty())
-        return false;
-    name = ":" + number;
-    return true;
+    testsupport::XvfbOptions options;
+    options.width = width;
+    options.height = height;
+    options.quiet = true;
+    options.deadline = patience;
+    return server.start(options);
 }
 
 int XServer::run(const std::string& command, std::string* out) const {
-    const std::string line = "DISPLAY=" + name + " " + command;
+    const std::string line = "DISPLAY=" + display() + " " + command;
     FILE* p = popen(line.c_str(), "r");
     if (!p)
         return -1;

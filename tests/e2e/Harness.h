@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "Xvfb.h"
+
 namespace e2e {
 
 using Clock = std::chrono::steady_clock;
@@ -81,16 +83,12 @@ struct PixelCount {
 PixelCount countPixels(const Image& img, Box box,
                        const std::function<bool(int r, int g, int b)>& test);
 
-// Xvfb on a free display, found with -displayfd; no key auto-repeat, no TCP.
+// A server of this test's own (see testsupport::Xvfb), so that tests run in parallel, with the
+// tools that drive and watch it.
 class XServer {
 public:
-    XServer() = default;
-    ~XServer();
-    XServer(const XServer&) = delete;
-    XServer& operator=(const XServer&) = delete;
-
     bool start(int width, int height);
-    const std::string& display() const { return name; }
+    const std::string& display() const { return server.display(); }
 
     // Runs a command line with DISPLAY set; returns its exit status and, when out is given,
     // its standard output.
@@ -100,8 +98,7 @@ public:
     Image screenshot(const std::string& pngPath = "") const;
 
 private:
-    pid_t pid = -1;
-    std::string name;
+    testsupport::Xvfb server;
 };
 
 // A folder under the system's temporary folder, removed with everything in it.

@@ -16,6 +16,7 @@
 #include "course/Level.h"
 #include "physics/Ball.h"
 #include "physics/World.h"
+#include "render/GlState.h"
 #include "render/Scene.h"
 #include "render/TerrainBatch.h"
 
@@ -67,9 +68,11 @@ std::string courseText(const CourseShape& shape, unsigned seed) {
     return text;
 }
 
-// The same starting state for both pictures: what the club or an earlier frame would leave.
+// The same starting state for both pictures: the game's projection, and what the club or an
+// earlier frame would leave.
 void startFrame(GLenum shadeModel, float shininess) {
     ASSERT_TRUE(gltest::ensureWindow());
+    render::setFixedState();
     glShadeModel(shadeModel);
     const GLfloat diffuse[4] = {0.8f, 0.8f, 0.8f, 1.0f};
     const GLfloat specular[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -81,9 +84,6 @@ void startFrame(GLenum shadeModel, float shininess) {
     // A light from the side, so that each tilt of a face gives another shade and highlight.
     const GLfloat light[4] = {0.5f, 0.7f, 0.5f, 0.0f};
     glLightfv(GL_LIGHT0, GL_POSITION, light);
-    glMatrixMode(GL_PROJECTION);
-    gluPerspective(45.0, 1.0, 0.25, 500.0);
-    glMatrixMode(GL_MODELVIEW);
     gluLookAt(4.0, 7.0, 12.0, 4.0, 0.0, 4.0, 0.0, 1.0, 0.0);
 }
 
