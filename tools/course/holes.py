@@ -121,9 +121,9 @@ def the_bowl():
     h.group("the bowl")
     h.grid(g, gz, bowl, lambda x, z: GREEN)
     h.group("walls")
-    h.walls_along([(-3.2, 0, -4), (-3.2, 0, 3), (3.2, 0, 3), (3.2, 0, -4)], TALL, (0, 0, 0))
+    h.walls_along([(-3.2, 0, -4), (-3.2, 0, 3), (3.2, 0, 3), (3.2, 0, -4)], 2 * TALL, (0, 0, 0))
     h.walls_along([(-3.2, 0, -4), (-8, 0, -4), (-8, 0, -20), (8, 0, -20), (8, 0, -4),
-                   (3.2, 0, -4)], TALL, (0, 0, -12))
+                   (3.2, 0, -4)], 2 * TALL, (0, 0, -12))
     return h
 
 
