@@ -1,33 +1,25 @@
 // The course under data/levels, hole by hole: each loads without a finding from the checker,
-// states its par, lets the ball settle on the tee, and is holed out within par by the strokes
-// recorded beside the tests (tests/fixtures/shots), played with the real physics.
+// states its name and par, lets the ball settle on the tee, keeps its walls on its own
+// ground, and is holed out within par by the strokes recorded beside the tests
+// (tests/fixtures/shots), played with the real physics.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "CourseSupport.h"
 #include "LevelCheck.h"
 #include "ShotPlay.h"
+#include "ShotSweep.h"
 
 using namespace fenlark_tools;
+using namespace course_support;
 
 namespace {
-
-struct CourseHole {
-    const char* name; // holeN: data/levels/holeN.txt, tests/fixtures/shots/holeN.txt
-    int par;
-};
-
-// The par each hole must keep stating; a change to a hole's par is a change to this table.
-const CourseHole course[] = {
-    {"hole1", 2}, {"hole2", 3}, {"hole3", 3}, {"hole4", 3}, {"hole5", 3},
-    {"hole6", 2}, {"hole7", 3}, {"hole8", 3}, {"hole9", 3},
-};
-
-std::string levelPath(const CourseHole& h) {
-    return std::string(FENLARK_DATA) + "/levels/" + h.name + ".txt";
-}
 
 std::vector<Shot> recordedShots(const CourseHole& h) {
     std::string text;
@@ -42,12 +34,69 @@ std::vector<Shot> recordedShots(const CourseHole& h) {
 
 class CourseHoleTest : public testing::TestWithParam<CourseHole> {};
 
-TEST_P(CourseHoleTest, LoadsCleanlyAndStatesItsPar) {
+TEST_P(CourseHoleTest, LoadsCleanlyAndStatesItsNameAndPar) {
     std::string text;
     ASSERT_TRUE(readFile(levelPath(GetParam()), text));
     for (const Finding& f : checkLevelText(text))
         ADD_FAILURE() << GetParam().name << ':' << f.line << ": " << f.message;
     EXPECT_EQ(GetParam().par, statedPar(text));
+    const std::size_t name = text.find("\n# name ");
+    ASSERT_NE(std::string::npos, name) << "no \"# name\" line";
+    EXPECT_GT(text.find('\n', name + 1), name + 9) << "an empty name";
+}
+
+// Every wall stands on this hole's own ground: the foot of each wall face lies on (or runs
+// just past the corner of) an edge of a ground face, and its playing side faces that ground.
+// A wall built into the wrong hole floats beside it, far from any edge.
+TEST_P(CourseHoleTest, WallsStandOnTheirOwnGround) {
+    HeadlessHole hole;
+    ASSERT_TRUE(hole.loadFile(levelPath(GetParam())));
+    const World& w = hole.world();
+    std::vector<const Triangle*> ground, walls;
+    for (int i = 0; i < w.getTriangleCount(); ++i) {
+        const Triangle* t = w.getTriangles()[i];
+        if (kindOf(*t) == Kind::ground)
+            ground.push_back(t);
+        else if (kindOf(*t) == Kind::wall)
+            walls.push_back(t);
+    }
+    ASSERT_FALSE(ground.empty());
+    // How far a wall's foot may lie from the ground's edge: walls run on a little past the
+    // corners they close.
+    constexpr double reach = 0.5;
+    int stray = 0;
+    for (const Triangle* t : walls) {
+        float low = t->corner(0).y;
+        for (int j = 1; j < 3; ++j)
+            low = std::min(low, t->corner(j).y);
+        for (int j = 0; j < 3; ++j) {
+            const Vector3 foot = t->corner(j);
+            if (foot.y > low + 0.01f)
+                continue;
+            // The ground faces whose edges the foot touches; at a corner where the course
+            // turns they lie on both sides, so one in front of the wall is enough.
+            bool near = false, inFront = false;
+            const Vector3 n = t->normal();
+            for (const Triangle* g : ground)
+                for (int e = 0; e < 3; ++e) {
+                    if (distanceToSegment(foot, g->corner(e), g->corner((e + 1) % 3)) > reach)
+                        continue;
+                    near = true;
+                    const Vector3 centre = (g->corner(0) + g->corner(1) + g->corner(2)) / 3.0f;
+                    if (double(n.x) * (double(centre.x) - foot.x) +
+                            double(n.z) * (double(centre.z) - foot.z) >
+                        0.0)
+                        inFront = true;
+                }
+            if (!near)
+                ++stray;
+            else
+                EXPECT_TRUE(inFront) << "the wall at (" << foot.x << ", " << foot.y << ", "
+                                     << foot.z << ") turns its playing side away from the ground";
+        }
+    }
+    EXPECT_EQ(0, stray) << "wall corners far from any ground of " << GetParam().name << " (of "
+                        << walls.size() << " wall faces)";
 }
 
 // The game's forward swing steps up to ten frames with the ball lying still before the
@@ -82,8 +131,8 @@ INSTANTIATE_TEST_SUITE_P(Course, CourseHoleTest, testing::ValuesIn(course),
                              return std::string(info.param.name);
                          });
 
-// Nine different holes: no two files alike, and the par of the course adds up.
-TEST(Course, NineDistinctHoles) {
+// Different holes: no two files alike, and the par of the course adds up.
+TEST(Course, DistinctHoles) {
     std::set<std::string> texts;
     int total = 0;
     for (const CourseHole& h : course) {
@@ -92,33 +141,74 @@ TEST(Course, NineDistinctHoles) {
         texts.insert(text);
         total += statedPar(text);
     }
-    EXPECT_EQ(9u, texts.size());
-    EXPECT_EQ(25, total);
+    EXPECT_EQ(std::size(course), texts.size());
+    EXPECT_EQ(22, total);
+}
+
+// Aims are given from the line that drives the ball from the tee straight at the cup.
+struct LineShot {
+    const char* hole;
+    float offLine; // degrees from the line to the cup
+    float power;
+};
+
+Shot fromLine(HeadlessHole& hole, const LineShot& s) {
+    const float line = aimToward(hole.ball().getState().position, hole.world().getHolePosition());
+    return Shot{line + s.offLine, s.power};
+}
+
+std::string describe(const LineShot& s) {
+    return std::string(s.hole) + " " + std::to_string(s.offLine) + " degrees off the line, power " +
+           std::to_string(s.power);
 }
 
 // The hazards cost what they should: an overhit off the island green and a stroke too soft
 // to carry the gap both fall off the course and are charged a penalty stroke.
 TEST(Course, MissesOverTheWaterArePenalised) {
-    struct Miss {
-        const char* hole;
-        Shot shot;
+    const LineShot misses[] = {
+        {"hole7", 0.0f, 20.0f}, // runs over the island and off its far side
+        {"hole7", 8.0f, 9.0f},  // leaves the bridge
+        {"hole9", 0.0f, 9.0f},  // jumps the ramp but drops into the gap
     };
-    const Miss misses[] = {
-        {"hole7", {0.0f, 20.0f}}, // runs over the island and off its far side
-        {"hole7", {8.0f, 9.0f}},  // leaves the bridge
-        {"hole9", {0.0f, 9.0f}},  // jumps the ramp but drops into the gap
-    };
-    for (const Miss& m : misses) {
-        SCOPED_TRACE(std::string(m.hole) + " aim " + std::to_string(m.shot.aimDegrees) + " power " +
-                     std::to_string(m.shot.power));
+    for (const LineShot& m : misses) {
+        SCOPED_TRACE(describe(m));
         HeadlessHole hole;
         ASSERT_TRUE(hole.loadFile(std::string(FENLARK_DATA) + "/levels/" + m.hole + ".txt"));
         const Vector3 tee = hole.ball().getState().position;
-        const ShotResult r = hole.play(m.shot);
+        const ShotResult r = hole.play(fromLine(hole, m));
         EXPECT_EQ(Outcome::penalty, r.outcome);
         EXPECT_EQ(2, hole.strokes());
         EXPECT_FLOAT_EQ(tee.x, r.restPosition.x);
         EXPECT_FLOAT_EQ(tee.z, r.restPosition.z);
+    }
+}
+
+// What the descriptions say, stroke by stroke: where the ball comes to rest, as a height band
+// (the tee's ground, a terrace) and whether it stays on the course.
+TEST(Course, HolesPlayAsTheirDescriptionsSay) {
+    struct Described {
+        LineShot shot;
+        const char* why;
+        float lowest, highest; // the band of heights the resting ball's centre lies in
+    };
+    const Described cases[] = {
+        {{"hole4", 15.0f, 8.0f}, "a soft stroke at an angle stays between the walls", -1, 3.5f},
+        {{"hole9", 0.0f, 19.0f}, "a back wall stops a ball that lands long", 0.2f, 0.4f},
+        {{"hole9", 0.0f, 20.0f}, "a back wall stops a ball that lands long", 0.2f, 0.4f},
+        {{"hole9", 3.0f, 20.0f}, "a back wall stops a ball that lands long", 0.2f, 0.4f},
+        {{"hole6", 0.0f, 25.0f}, "the walls round the bowl hold a hard stroke", -1.3f, 0.4f},
+    };
+    for (const Described& c : cases) {
+        SCOPED_TRACE(describe(c.shot) + ": " + c.why);
+        HeadlessHole hole;
+        ASSERT_TRUE(hole.loadFile(std::string(FENLARK_DATA) + "/levels/" + c.shot.hole + ".txt"));
+        const ShotResult r = hole.play(fromLine(hole, c.shot));
+        ASSERT_NE(Outcome::penalty, r.outcome);
+        ASSERT_NE(Outcome::unfinished, r.outcome);
+        if (r.outcome == Outcome::rest) {
+            EXPECT_GE(r.restPosition.y, c.lowest);
+            EXPECT_LE(r.restPosition.y, c.highest);
+        }
     }
 }
 

@@ -144,7 +144,7 @@ std::vector<std::pair<double, double>> points(const std::string& list) {
 // Two strokes on the dogleg: the bank shot that comes to rest, then the one that holes out.
 TEST(TopView, DrawsTheCourseTeeCupAndEveryPath) {
     HeadlessHole hole;
-    ASSERT_TRUE(hole.loadFile(std::string(FENLARK_DATA) + "/levels/hole2.txt"));
+    ASSERT_TRUE(hole.loadFile(std::string(FENLARK_FIXTURES) + "/levels/dogleg.txt"));
     std::vector<DrawnPath> paths;
     std::vector<ShotResult> results;
     for (const Shot& s : {Shot{36.0f, 29.9f}, Shot{6.0f, 19.0f}}) {

@@ -3,7 +3,9 @@
 // Plays strokes on a level without a window, with the game's physics and rules, and reports
 // for each where the ball came to rest, the strokes so far and whether it holed out. With
 // --svg it draws the course from above with every path the ball took. With --search it looks
-// for strokes that hole out within the level's par and prints them as a shot file.
+// for strokes that hole out within the level's par and prints them as a shot file. With
+// --sweep it plays first strokes on a grid around the best line and reports the shares that
+// hole out in one, within par, and fall off the course.
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +20,7 @@
 
 #include "ShotPlay.h"
 #include "ShotSearch.h"
+#include "ShotSweep.h"
 #include "TopView.h"
 #include "physics/World.h"
 
@@ -27,7 +30,7 @@ namespace {
 
 const char* const usage =
     "usage: fenlark-sim LEVEL [--aim DEG] [--power P] [--shots FILE] [--svg OUT]\n"
-    "                   [--search [--strokes N]] [--idle FRAMES]\n"
+    "                   [--search [--strokes N]] [--idle FRAMES] [--sweep]\n"
     "  --aim DEG, --power P  one stroke: aim in degrees (0 drives the ball toward -z, 90\n"
     "                        toward -x) and strike power, 0 to 30 (10 per second of swing)\n"
     "  --shots FILE          strokes from a file, one \"aim power\" a line; # comments\n"
@@ -37,6 +40,10 @@ const char* const usage =
     "  --record FILE         with --search: also write the shot file to FILE\n"
     "  --idle FRAMES         frames the ball lies still before each stroke (the game's\n"
     "                        forward swing takes up to 10)\n"
+    "  --sweep               play first strokes on a grid around the best line (aim -10\n"
+    "                        to +10 by 1, power -5 to +5 by 0.5) and report the shares\n"
+    "                        holed in one, holed within par and fallen off; the line is\n"
+    "                        --aim/--power, the first of --shots, or the best one found\n"
     "Exit status: 0 holed out (or strokes found), 1 not holed (or none found), 2 errors.\n";
 
 // The game writes its console lines ("Score: N", the on-screen messages) to standard output.
@@ -74,7 +81,7 @@ bool number(const char* text, float& value) {
 int main(int argc, char** argv) {
     std::string levelFile, shotsFile, svgFile, recordFile;
     float aim = 0.0f, power = 10.0f;
-    bool oneShot = false, search = false;
+    bool oneShot = false, search = false, sweep = false;
     int strokesAllowed = 0, idleFrames = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -92,6 +99,12 @@ int main(int argc, char** argv) {
             svgFile = argv[++i];
         } else if (a == "--search") {
             search = true;
+        } else if (a == "--sweep") {
+            sweep = true;
+        } else if ((a == "--aim" || a == "--power" || a == "--strokes" || a == "--idle") &&
+                   hasValue && !number(argv[i + 1], v)) {
+            std::cerr << "fenlark-sim: " << a << ' ' << argv[i + 1] << ": not a number\n";
+            return 2;
         } else if ((a == "--strokes" || a == "--idle") && hasValue && number(argv[i + 1], v) &&
                    v >= 0.0f && v <= 1000.0f && v == float(int(v))) {
             (a == "--strokes" ? strokesAllowed : idleFrames) = int(v);
@@ -129,7 +142,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (oneShot || (shotsFile.empty() && !search))
+    if (oneShot || (shotsFile.empty() && !search && !sweep))
         shots.push_back(Shot{aim, power});
 
     std::string levelText;
@@ -155,6 +168,48 @@ int main(int argc, char** argv) {
     }
     std::fprintf(report, "ball at rest on the tee at %s\n",
                  point(hole.ball().getState().position).c_str());
+
+    if (sweep) {
+        const int sweepPar = par > 0 ? par : 3;
+        Shot line;
+        if (!shots.empty()) {
+            line = shots.front();
+        } else {
+            // The best first stroke: the easiest one that holes out alone if there is any,
+            // else the first of the strokes that hole out within par.
+            std::vector<Shot> found;
+            if (bestHoleInOne(hole, line)) {
+                found.push_back(line);
+            } else {
+                SearchOptions options;
+                options.maxStrokes = sweepPar;
+                if (!searchShots(hole, options, found, nullptr)) {
+                    std::fprintf(report, "no strokes found that hole out within %d\n",
+                                 options.maxStrokes);
+                    return 1;
+                }
+            }
+            line = found.front();
+        }
+        const SweepGrid grid;
+        const SweepFigures f = sweepShots(hole, line, sweepPar, grid);
+        auto share = [&](int n) { return f.shots ? 100.0 * n / f.shots : 0.0; };
+        std::fprintf(report,
+                     "sweep around aim %g power %g: %d first strokes, aim %+g to %+g by %g, "
+                     "power %+g to %+g by %g\n",
+                     double(line.aimDegrees), double(line.power), f.shots, -double(grid.aimSpan),
+                     double(grid.aimSpan), double(grid.aimStep), -double(grid.powerSpan),
+                     double(grid.powerSpan), double(grid.powerStep));
+        std::fprintf(report,
+                     "holed in one %.1f%% (%d), within par %.1f%% (%d), fell off %.1f%% (%d)",
+                     share(f.holedInOne), f.holedInOne, share(f.withinPar), f.withinPar,
+                     share(f.fellOff), f.fellOff);
+        if (f.unfinished > 0)
+            std::fprintf(report, ", never at rest %d", f.unfinished);
+        std::fprintf(report, "\n");
+        std::fflush(report);
+        return 0;
+    }
 
     if (search) {
         SearchOptions options;

@@ -1,0 +1,181 @@
+#include "ShotSweep.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fenlark_tools {
+
+namespace {
+
+constexpr double degreesPerRadian = 57.29577951308232;
+
+double flatDistance(const Vector3& a, const Vector3& b) {
+    const double dx = double(a.x) - b.x, dz = double(a.z) - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+// The follow-up fan: aims every 3 degrees, alternating either side of the line to the cup,
+// powers 1 to 30. Coarse next to the recorded search, but a stroke that holes out from
+// an ordinary lie is found within the first few aims.
+constexpr float followAimStep = 3.0f;
+constexpr float followPowerStep = 1.0f;
+// Resting places played on from when more than one stroke is left, at least this far apart.
+constexpr int followBeam = 2;
+constexpr double followApart = 2.0;
+
+} // namespace
+
+float aimToward(const Vector3& from, const Vector3& to) {
+    const double dx = double(to.x) - from.x, dz = double(to.z) - from.z;
+    double a = std::atan2(-dx, -dz) * degreesPerRadian;
+    if (a < 0.0)
+        a += 360.0;
+    return float(a);
+}
+
+bool holesWithin(HeadlessHole& hole, const HoleState& from, int strokesLeft) {
+    if (strokesLeft <= 0)
+        return false;
+    const Vector3 cup = hole.world().getHolePosition();
+    const Vector3 at = from.ball.getState().position;
+    const float line = aimToward(at, cup);
+    struct Lie {
+        HoleState state;
+        double distance;
+    };
+    std::vector<Lie> lies;
+    for (int k = 0; k * followAimStep <= 180.0f; ++k)
+        for (int side : {1, -1}) {
+            if (k == 0 && side < 0)
+                continue;
+            if (k * followAimStep == 180.0f && side < 0)
+                continue;
+            const float aim = line + float(side * k) * followAimStep;
+            for (float power = 1.0f; power <= 30.0f; power += followPowerStep) {
+                hole.restore(from);
+                const ShotResult r = hole.play(Shot{aim, power});
+                if (r.outcome == Outcome::holed)
+                    return true;
+                if (strokesLeft > 1 && r.outcome == Outcome::rest)
+                    lies.push_back(Lie{hole.save(), flatDistance(r.restPosition, cup)});
+            }
+        }
+    if (strokesLeft == 1)
+        return false;
+    std::sort(lies.begin(), lies.end(),
+              [](const Lie& a, const Lie& b) { return a.distance < b.distance; });
+    std::vector<const Lie*> kept;
+    for (const Lie& l : lies) {
+        bool apart = true;
+        for (const Lie* k : kept)
+            if (flatDistance(k->state.ball.getState().position, l.state.ball.getState().position) <
+                followApart)
+                apart = false;
+        if (apart)
+            kept.push_back(&l);
+        if (int(kept.size()) == followBeam)
+            break;
+    }
+    for (const Lie* k : kept)
+        if (holesWithin(hole, k->state, strokesLeft - 1))
+            return true;
+    return false;
+}
+
+bool bestHoleInOne(HeadlessHole& hole, Shot& line) {
+    constexpr int aims = 180, powers = 30;
+    constexpr float aimStep = 2.0f;
+    const HoleState start = hole.save();
+    std::vector<char> holed(std::size_t(aims) * powers, 0);
+    for (int i = 0; i < aims; ++i)
+        for (int j = 0; j < powers; ++j) {
+            hole.restore(start);
+            holed[std::size_t(i) * powers + std::size_t(j)] =
+                hole.play(Shot{float(i) * aimStep, float(j + 1)}).outcome == Outcome::holed;
+        }
+    hole.restore(start);
+    const float direct = aimToward(start.ball.getState().position, hole.world().getHolePosition());
+    auto offLine = [&](int i) {
+        const float d = std::fabs(std::remainder(float(i) * aimStep - direct, 360.0f));
+        return d;
+    };
+    int best = -1, bestCount = -1;
+    for (int i = 0; i < aims; ++i)
+        for (int j = 0; j < powers; ++j) {
+            if (!holed[std::size_t(i) * powers + std::size_t(j)])
+                continue;
+            int count = 0;
+            for (int di = -1; di <= 1; ++di)
+                for (int dj = -1; dj <= 1; ++dj) {
+                    const int a = (i + di + aims) % aims, p = j + dj;
+                    if (p >= 0 && p < powers && holed[std::size_t(a) * powers + std::size_t(p)])
+                        ++count;
+                }
+            if (count > bestCount || (count == bestCount && offLine(i) < offLine(best / powers))) {
+                best = i * powers + j;
+                bestCount = count;
+            }
+        }
+    if (best < 0)
+        return false;
+    line = Shot{float(best / powers) * aimStep, float(best % powers + 1)};
+    return true;
+}
+
+SweepFigures sweepShots(HeadlessHole& hole, const Shot& line, int par, const SweepGrid& grid) {
+    SweepFigures f;
+    const HoleState start = hole.save();
+    const int aims = int(std::lround(double(grid.aimSpan) / grid.aimStep));
+    const int powers = int(std::lround(double(grid.powerSpan) / grid.powerStep));
+    for (int i = -aims; i <= aims; ++i)
+        for (int j = -powers; j <= powers; ++j) {
+            const Shot s{float(double(line.aimDegrees) + double(i) * grid.aimStep),
+                         float(double(line.power) + double(j) * grid.powerStep)};
+            // Powers the club cannot give are left out, not piled up at the limits.
+            if (!(s.power >= 0.5f && s.power <= 30.0f))
+                continue;
+            hole.restore(start);
+            const ShotResult r = hole.play(s);
+            ++f.shots;
+            switch (r.outcome) {
+            case Outcome::holed:
+                ++f.holedInOne;
+                ++f.withinPar;
+                break;
+            case Outcome::penalty:
+                ++f.fellOff;
+                [[fallthrough]];
+            case Outcome::rest:
+                if (holesWithin(hole, hole.save(), par - r.strokes))
+                    ++f.withinPar;
+                break;
+            case Outcome::unfinished:
+                ++f.unfinished;
+                break;
+            }
+        }
+    hole.restore(start);
+    return f;
+}
+
+void sweepRound(HeadlessHole& hole, const HoleState& from, float aimStep,
+                const std::vector<float>& powers, EscapeSweep& out) {
+    for (float aim = 0.0f; aim < 360.0f; aim += aimStep)
+        for (float power : powers) {
+            hole.restore(from);
+            const ShotResult r = hole.play(Shot{aim, power});
+            ++out.shots;
+            if (r.outcome == Outcome::penalty) {
+                ++out.leftCourse;
+                if (out.firstEscapes.size() < 5) {
+                    out.firstEscapes.push_back(Shot{aim, power});
+                    out.escapeStarts.push_back(from.ball.getState().position);
+                }
+            } else if (r.outcome == Outcome::unfinished) {
+                ++out.unfinished;
+            }
+        }
+    hole.restore(from);
+}
+
+} // namespace fenlark_tools
