@@ -36,7 +36,8 @@ ReadStatus read(const std::string& path, std::size_t maxBytes, std::string& text
     if (file.fd < 0) {
         const int e = errno;
         reason = std::strerror(e);
-        return e == ENOENT ? ReadStatus::missing : ReadStatus::failed;
+        // A file inside something that is no folder cannot exist either.
+        return e == ENOENT || e == ENOTDIR ? ReadStatus::missing : ReadStatus::failed;
     }
     struct stat info;
     if (::fstat(file.fd, &info) != 0) {

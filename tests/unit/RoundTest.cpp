@@ -3,6 +3,7 @@
 // practice holes, the restart and the bests the round records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
