@@ -114,7 +114,7 @@ bool writeAll(int fd, std::string_view data) {
 } // namespace
 
 bool isScoresCourseName(std::string_view course) {
-    return !course.empty() && course.size() <= maxCourseName && !hasControl(course, false) &&
+    return !course.empty() && course.size() <= maxCourseName && !hasControl(course, true) &&
            !isBlank(course.front()) && !isBlank(course.back());
 }
 

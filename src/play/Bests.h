@@ -67,8 +67,8 @@ struct ScoreTable {
     bool operator==(const ScoreTable&) const = default;
 };
 
-// True for a title the scores file can hold: 1 to 100 characters, no control character, no
-// blank at either end.
+// True for a title the scores file can hold: 1 to 100 characters, no control character but
+// the tab, no blank at either end (what a course file's title line gives).
 bool isScoresCourseName(std::string_view course);
 
 // Parses a whole scores file. On failure reason says where and why ("line 4: ...").

@@ -148,6 +148,7 @@ TEST(Bests, AWrittenTableReadsBackTheSame) {
     table.holes[HoleKey{"Zz  two  blanks", 5, false}] = HoleBest{0x1234, 7};
     table.rounds[RoundKey{"The Nine", false}] = RoundBest{0xabcdef, 9801, 9801};
     table.rounds[RoundKey{"The Nine", true}] = RoundBest{1, 1, 1};
+    table.rounds[RoundKey{"Tab\tinside", false}] = RoundBest{2, 3, 4};
     const std::string text = formatScores(table);
     ScoreTable back;
     std::string reason;
@@ -157,8 +158,11 @@ TEST(Bests, AWrittenTableReadsBackTheSame) {
     EXPECT_EQ(0u, text.rfind("fenlark scores 1\n", 0));
     EXPECT_NE(std::string::npos, text.find("\nhole 5 7 plain 0000000000001234 Zz  two  blanks\n"));
     EXPECT_NE(std::string::npos, text.find("\nround 9801 9801 plain 0000000000abcdef The Nine\n"));
-    EXPECT_EQ(formatScores(ScoreTable{}) + "", formatScores(ScoreTable{}));
-    EXPECT_EQ(lineCount(formatScores(ScoreTable{})) + 5, lineCount(text));
+    ScoreTable empty;
+    empty.holes[HoleKey{"stale", 1, false}] = HoleBest{1, 1};
+    ASSERT_TRUE(parseScores(formatScores(ScoreTable{}), empty, &reason)) << reason;
+    EXPECT_EQ(ScoreTable{}, empty);
+    EXPECT_EQ(lineCount(formatScores(ScoreTable{})) + 6, lineCount(text));
 }
 
 TEST(Bests, RecordsAreSavedAndReadByTheNextGame) {
@@ -199,6 +203,7 @@ TEST(Bests, RecordsAreSavedAndReadByTheNextGame) {
     // Scores the file cannot hold are not taken.
     EXPECT_FALSE(bests.recordHole(HoleKey{"", 1, false}, 1, 1));
     EXPECT_FALSE(bests.recordHole(HoleKey{"Line\nbreak", 1, false}, 1, 1));
+    EXPECT_FALSE(bests.recordHole(HoleKey{" Blank first", 1, false}, 1, 1));
     EXPECT_FALSE(bests.recordHole(HoleKey{"A", 0, false}, 1, 1));
     EXPECT_FALSE(bests.recordHole(HoleKey{"A", 1, false}, 1, 0));
     EXPECT_FALSE(bests.recordHole(HoleKey{"A", 1, false}, 1, 100));
