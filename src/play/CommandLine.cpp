@@ -1,0 +1,153 @@
+#include "play/CommandLine.h"
+
+#include <string_view>
+
+#ifndef FENLARK_VERSION
+#define FENLARK_VERSION "unknown"
+#endif
+
+namespace {
+
+struct GlutOption {
+    std::string_view name;
+    bool takesValue;
+};
+
+// The options freeglut's glutInit takes off the command line.
+constexpr GlutOption glutOptions[] = {
+    {"-display", true}, {"-geometry", true}, {"-direct", false}, {"-indirect", false},
+    {"-iconic", false}, {"-gldebug", false}, {"-sync", false},
+};
+
+std::string programName(int argc, const char* const* argv) {
+    if (argc < 1 || !argv[0] || !argv[0][0])
+        return "fenlark";
+    const std::string_view full(argv[0]);
+    const std::size_t slash = full.rfind('/');
+    return std::string(slash == std::string_view::npos ? full : full.substr(slash + 1));
+}
+
+bool readPlayers(std::string_view s, int& players) {
+    if (s.size() != 1 || s[0] < '1' || s[0] > char('0' + CommandLine::maxPlayers))
+        return false;
+    players = s[0] - '0';
+    return true;
+}
+
+} // namespace
+
+CommandLineResult parseCommandLine(int argc, const char* const* argv) {
+    CommandLineResult r;
+    const std::string program = programName(argc, argv);
+    const std::string hint = " (see " + program + " --help)";
+    auto failWith = [&](const std::string& message) {
+        r.ok = false;
+        r.error = program + ": " + message + hint;
+        return r;
+    };
+
+    bool haveCourse = false, havePlayers = false;
+    bool help = false, version = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i] ? argv[i] : "";
+        bool glut = false;
+        for (const GlutOption& g : glutOptions) {
+            if (arg == g.name) {
+                if (g.takesValue) {
+                    if (i + 1 >= argc)
+                        return failWith(std::string(g.name) + " needs a value");
+                    ++i;
+                }
+                glut = true;
+                break;
+            }
+        }
+        if (glut)
+            continue;
+
+        // "--course FILE" or "--course=FILE", the same for --players.
+        std::string_view name = arg, value;
+        bool inlineValue = false;
+        if (arg.substr(0, 2) == "--") {
+            const std::size_t eq = arg.find('=');
+            if (eq != std::string_view::npos) {
+                name = arg.substr(0, eq);
+                value = arg.substr(eq + 1);
+                inlineValue = true;
+            }
+        }
+        auto takeValue = [&](std::string_view& out) {
+            if (inlineValue) {
+                out = value;
+                return true;
+            }
+            if (i + 1 >= argc || !argv[i + 1])
+                return false;
+            out = argv[++i];
+            return true;
+        };
+
+        if (name == "--help" || name == "-h") {
+            if (inlineValue)
+                return failWith("--help takes no value");
+            help = true;
+        } else if (name == "--version") {
+            if (inlineValue)
+                return failWith("--version takes no value");
+            version = true;
+        } else if (name == "--course") {
+            if (haveCourse)
+                return failWith("--course is given twice");
+            std::string_view file;
+            if (!takeValue(file) || file.empty())
+                return failWith("--course needs a course file");
+            r.line.courseFile = std::string(file);
+            haveCourse = true;
+        } else if (name == "--players") {
+            if (havePlayers)
+                return failWith("--players is given twice");
+            std::string_view count;
+            if (!takeValue(count))
+                return failWith("--players needs a number of players from 1 to 4");
+            if (!readPlayers(count, r.line.players))
+                return failWith("--players must be from 1 to 4, not \"" +
+                                std::string(count.substr(0, 20)) + "\"");
+            havePlayers = true;
+        } else if (!arg.empty() && arg[0] == '-') {
+            return failWith("unknown option \"" + std::string(arg.substr(0, 40)) + "\"");
+        } else {
+            return failWith("unexpected argument \"" + std::string(arg.substr(0, 40)) + "\"");
+        }
+    }
+
+    r.ok = true;
+    if (help)
+        r.line.mode = CommandLine::Mode::help;
+    else if (version)
+        r.line.mode = CommandLine::Mode::version;
+    else if (haveCourse)
+        r.line.mode = CommandLine::Mode::round;
+    else if (havePlayers)
+        return failWith("--players needs --course");
+    return r;
+}
+
+std::string usageText(const std::string& program) {
+    return "Usage: " + program +
+           " [--course FILE [--players N]]\n"
+           "A mini-golf game in three dimensions.\n"
+           "\n"
+           "  (no option)          play the hole \"level.txt\" of the current folder\n"
+           "  --course FILE        play the round of a course file, hole by hole\n"
+           "  --players N          1 to 4 players taking turns on each hole (default 1)\n"
+           "  --help               show this text and exit\n"
+           "  --version            show the version and exit\n"
+           "\n"
+           "GLUT's options (-display, -geometry, ...) are passed on to GLUT.\n"
+           "A mistake on the command line, or a course that cannot be played, exits with\n"
+           "status 2.\n";
+}
+
+std::string versionText() {
+    return std::string("fenlark ") + FENLARK_VERSION + "\n";
+}

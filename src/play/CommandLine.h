@@ -1,0 +1,40 @@
+// CommandLine: what the player asked for on the command line.
+//
+//   fenlark                           the single hole "level.txt" of the current folder
+//   fenlark --course FILE [--players N]
+//   fenlark --help | --version
+//
+// GLUT's own options (-display NAME, -geometry WxH+X+Y, -direct, -indirect, -iconic,
+// -gldebug, -sync) are let through untouched, so the program can parse its command line
+// before glutInit (and so answer --help or a mistake without a display) and still hand the
+// whole of it to GLUT. The parser prints nothing and never ends the process.
+#pragma once
+
+#include <string>
+
+struct CommandLine {
+    enum class Mode {
+        singleHole, // no option of the game's own
+        round,
+        help,
+        version,
+    };
+    static constexpr int maxPlayers = 4;
+    static constexpr int usageErrorStatus = 2; // the exit status of a command-line mistake
+
+    Mode mode = Mode::singleHole;
+    std::string courseFile;
+    int players = 1;
+};
+
+struct CommandLineResult {
+    bool ok = false;
+    CommandLine line;
+    std::string error; // one line for standard error, the program's name first
+};
+
+CommandLineResult parseCommandLine(int argc, const char* const* argv);
+
+// The text of --help, and that of --version; both end with a line break.
+std::string usageText(const std::string& program);
+std::string versionText();

@@ -1,0 +1,266 @@
+#include "play/Round.h"
+
+#include <algorithm>
+
+std::string resultWords(int strokes, int par) {
+    if (strokes == 1)
+        return "hole in one";
+    const int diff = strokes - par;
+    switch (diff) {
+    case -3:
+        return "albatross";
+    case -2:
+        return "eagle";
+    case -1:
+        return "birdie";
+    case 0:
+        return "par";
+    case 1:
+        return "bogey";
+    case 2:
+        return "double bogey";
+    case 3:
+        return "triple bogey";
+    default:
+        return againstPar(strokes, par);
+    }
+}
+
+std::string againstPar(int strokes, int par) {
+    const int diff = strokes - par;
+    if (diff == 0)
+        return "even";
+    return (diff > 0 ? "+" : "") + std::to_string(diff);
+}
+
+Round::Round(Course course, int playerCount, std::ostream& console, Bests* bests, bool assisted)
+    : played(std::move(course)), players(std::clamp(playerCount, 1, maxPlayers)), console(console),
+      bests(bests), assisted(assisted) {
+    scores.assign(std::size_t(players), std::vector<HoleScore>(played.holes.size()));
+    current = played.holes.empty() ? RoundState::roundOver : RoundState::playing;
+}
+
+void Round::start() {
+    for (auto& card : scores)
+        std::fill(card.begin(), card.end(), HoleScore{});
+    hole = 0;
+    player = 0;
+    strokes = 0;
+    practiceStrokes = 0;
+    result = HoleResult{};
+    if (played.holes.empty()) {
+        current = RoundState::roundOver;
+        return;
+    }
+    current = RoundState::playing;
+    printHoleStart();
+}
+
+bool Round::stroke() {
+    if (current == RoundState::practice) {
+        ++practiceStrokes;
+        return true;
+    }
+    if (current != RoundState::playing)
+        return false;
+    if (strokes >= played.limit) {
+        finishHole(true);
+        return false;
+    }
+    ++strokes;
+    return true;
+}
+
+void Round::penalty() {
+    if (current == RoundState::practice) {
+        ++practiceStrokes;
+        return;
+    }
+    if (current != RoundState::playing)
+        return;
+    ++strokes;
+    if (strokes >= played.limit)
+        finishHole(true);
+}
+
+void Round::ballStopped() {
+    if (current == RoundState::playing && strokes >= played.limit)
+        finishHole(true);
+}
+
+void Round::holedOut() {
+    if (current == RoundState::practice) {
+        console << "Practice hole holed in " << practiceStrokes << " (not scored)" << std::endl;
+        current = RoundState::practiceOver;
+        return;
+    }
+    if (current == RoundState::playing)
+        finishHole(false);
+}
+
+void Round::pickUp() {
+    if (current == RoundState::playing)
+        finishHole(true);
+}
+
+void Round::next() {
+    if (current != RoundState::holeOver)
+        return;
+    if (player + 1 < players) {
+        ++player;
+    } else {
+        player = 0;
+        ++hole;
+    }
+    strokes = 0;
+    current = RoundState::playing;
+    printHoleStart();
+}
+
+void Round::beginPractice(const std::string& name) {
+    if (current != RoundState::practice && current != RoundState::practiceOver)
+        beforePractice = current;
+    current = RoundState::practice;
+    practiceName = name;
+    practiceStrokes = 0;
+    console << "Practice: " << name << " is not scored; the round waits" << std::endl;
+}
+
+void Round::endPractice() {
+    if (current != RoundState::practice && current != RoundState::practiceOver)
+        return;
+    current = beforePractice;
+    practiceStrokes = 0;
+    console << "Back to the round" << std::endl;
+    if (current == RoundState::playing)
+        printHoleStart();
+}
+
+RoundStatus Round::status() const {
+    RoundStatus s;
+    s.state = current;
+    s.holeCount = int(played.holes.size());
+    s.playerCount = players;
+    if (played.holes.empty())
+        return s;
+    const int shown = std::min(hole, s.holeCount - 1);
+    const CourseHole& h = played.holes[std::size_t(shown)];
+    s.hole = shown + 1;
+    s.name = h.name;
+    s.par = h.par;
+    s.player = player + 1;
+    s.strokes = strokes;
+    s.roundStrokes = total(player);
+    s.roundPar = parPlayed(player);
+    s.practice = current == RoundState::practice || current == RoundState::practiceOver;
+    if (s.practice) {
+        s.strokes = practiceStrokes;
+        s.practiceName = practiceName;
+    }
+    return s;
+}
+
+const HoleScore& Round::score(int p, int h) const {
+    static const HoleScore none;
+    if (p < 0 || p >= players || h < 0 || h >= int(played.holes.size()))
+        return none;
+    return scores[std::size_t(p)][std::size_t(h)];
+}
+
+int Round::total(int p) const {
+    int sum = 0;
+    for (int h = 0; h < int(played.holes.size()); ++h)
+        if (score(p, h).finished)
+            sum += score(p, h).strokes;
+    return sum;
+}
+
+int Round::parPlayed(int p) const {
+    int sum = 0;
+    for (int h = 0; h < int(played.holes.size()); ++h)
+        if (score(p, h).finished)
+            sum += played.holes[std::size_t(h)].par;
+    return sum;
+}
+
+int Round::holesFinished(int p) const {
+    int n = 0;
+    for (int h = 0; h < int(played.holes.size()); ++h)
+        n += score(p, h).finished ? 1 : 0;
+    return n;
+}
+
+std::optional<int> Round::bestHole(int h) const {
+    if (!bests || h < 0 || h >= int(played.holes.size()))
+        return std::nullopt;
+    return bests->hole(HoleKey{played.title, h + 1, assisted}, played.holes[std::size_t(h)].hash);
+}
+
+std::optional<RoundBest> Round::bestRound() const {
+    if (!bests)
+        return std::nullopt;
+    return bests->round(RoundKey{played.title, assisted}, played.roundHash());
+}
+
+void Round::finishHole(bool pickedUp) {
+    const CourseHole& h = played.holes[std::size_t(hole)];
+    HoleScore& s = here();
+    s.strokes = pickedUp ? played.limit : strokes;
+    s.finished = true;
+    s.pickedUp = pickedUp;
+    result =
+        HoleResult{hole + 1, player + 1, s.strokes,
+                   h.par,    pickedUp,   pickedUp ? "picked up" : resultWords(s.strokes, h.par)};
+
+    const std::string number = std::to_string(hole + 1);
+    if (pickedUp)
+        console << prefix() << "Hole " << number << " picked up at " << s.strokes << " (par "
+                << h.par << ")" << std::endl;
+    else
+        console << prefix() << "Hole " << number << " holed in " << s.strokes << " (par " << h.par
+                << "): " << result.words << std::endl;
+    const int finished = holesFinished(player);
+    console << prefix() << "Round after " << finished << (finished == 1 ? " hole: " : " holes: ")
+            << total(player) << " (par " << parPlayed(player) << ", "
+            << againstPar(total(player), parPlayed(player)) << ")" << std::endl;
+
+    if (bests && !pickedUp &&
+        bests->recordHole(HoleKey{played.title, hole + 1, assisted}, h.hash, s.strokes))
+        console << "New best for hole " << number << ": " << s.strokes << std::endl;
+
+    const bool lastTurn = hole + 1 == int(played.holes.size()) && player + 1 == players;
+    if (lastTurn)
+        finishRound();
+    else
+        current = RoundState::holeOver;
+}
+
+void Round::finishRound() {
+    current = RoundState::roundOver;
+    for (int p = 0; p < players; ++p) {
+        const std::string who = players > 1 ? "Player " + std::to_string(p + 1) + ": " : "";
+        console << who << "Round over: " << total(p) << " (par " << parPlayed(p) << ", "
+                << againstPar(total(p), parPlayed(p)) << ")" << std::endl;
+    }
+    if (!bests)
+        return;
+    const std::uint64_t roundHash = played.roundHash();
+    for (int p = 0; p < players; ++p)
+        if (bests->recordRound(RoundKey{played.title, assisted}, roundHash, total(p), parPlayed(p)))
+            console << "New best round: " << total(p) << " (par " << parPlayed(p) << ", "
+                    << againstPar(total(p), parPlayed(p)) << ")" << std::endl;
+}
+
+void Round::printHoleStart() {
+    const CourseHole& h = played.holes[std::size_t(hole)];
+    if (players > 1)
+        console << "Player " << player + 1 << ", hole ";
+    else
+        console << "Hole ";
+    console << hole + 1 << " of " << played.holes.size() << ": " << h.name << ", par " << h.par
+            << std::endl;
+}
+
+std::string Round::prefix() const {
+    return players > 1 ? "Player " + std::to_string(player + 1) + ": " : "";
+}

@@ -1,0 +1,142 @@
+// Round: a course played hole by hole by one to four players taking turns at one window.
+//
+// Order of play: on each hole player 1 plays it out, then player 2, and so on; then the next
+// hole starts with player 1 again. The program reports what happens on the course (a counted
+// swing, a penalty, the ball at rest, the ball in the cup, the player giving up) and asks
+// for the next turn once the holed ball has dropped away; the round keeps every score,
+// prints the console lines and records the bests.
+//
+// A hole ends when the ball drops in ("holed in N") or when the player picks up: on giving up,
+// or when the strokes reach the course's limit without the ball in the cup (a penalty that
+// reaches it ends the hole at once; a swing that reaches it ends it when the ball stops).
+// A hole picked up is recorded as the limit. Only holes holed out count for a hole's best;
+// every finished round counts for the best round.
+//
+// A practice hole (one the player loads outside the course during a round) is not scored:
+// strokes on it are counted for the heads-up line only, and the round waits where it was.
+//
+// Holes and players are numbered from 0 in calls and from 1 in everything shown.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "play/Bests.h"
+#include "play/Course.h"
+
+enum class RoundState {
+    playing,      // the current player is on the current hole
+    holeOver,     // holed or picked up: next() starts the next turn
+    roundOver,    // every player has finished the last hole: start() plays the round again
+    practice,     // on a practice hole
+    practiceOver, // the practice hole was holed: beginPractice starts it again
+};
+
+struct HoleScore {
+    int strokes = 0; // penalties included; the limit for a hole picked up
+    bool finished = false;
+    bool pickedUp = false;
+};
+
+// What the heads-up line shows.
+struct RoundStatus {
+    RoundState state = RoundState::playing;
+    int hole = 1; // 1-based
+    int holeCount = 0;
+    std::string name;
+    int par = 0;
+    int player = 1; // 1-based
+    int playerCount = 1;
+    int strokes = 0;      // on this hole so far (on the practice hole while practising)
+    int roundStrokes = 0; // the current player's finished holes
+    int roundPar = 0;     // their par
+    bool practice = false;
+    std::string practiceName; // what beginPractice was given
+};
+
+// The last hole finished, for the window's message.
+struct HoleResult {
+    int hole = 0;   // 1-based
+    int player = 0; // 1-based
+    int strokes = 0;
+    int par = 0;
+    bool pickedUp = false;
+    std::string words; // "birdie", ... or "picked up"
+};
+
+// A score in golf's words: "hole in one" for any 1, then by strokes against par
+// "albatross" (-3), "eagle", "birdie", "par", "bogey", "double bogey", "triple bogey",
+// and "-4", "+4" and so on beyond.
+std::string resultWords(int strokes, int par);
+// "+2", "-1" or "even".
+std::string againstPar(int strokes, int par);
+
+class Round {
+public:
+    static constexpr int maxPlayers = 4;
+
+    // players is held to 1..maxPlayers. bests may be null (no bests kept); it must outlive
+    // the round. Prints nothing until start().
+    Round(Course course, int players, std::ostream& console, Bests* bests = nullptr,
+          bool assisted = false);
+
+    // Hole 1, player 1, every score cleared; prints the hole's line. Also the restart.
+    void start();
+
+    // A counted swing. False, and nothing counted, when no swing may be played: the hole is
+    // over, or its strokes have reached the limit (the player picks up).
+    bool stroke();
+    void penalty();     // one penalty stroke (the ball left the course)
+    void ballStopped(); // the ball came to rest outside the cup
+    void holedOut();
+    void pickUp(); // the player gives up the hole
+    void next();   // after holeOver: the next player, or the next hole
+
+    // Leaves the round where it is for a hole outside the course; name is shown as given.
+    // Called again to start the practice hole over.
+    void beginPractice(const std::string& name);
+    // Back to the round as it was left.
+    void endPractice();
+
+    RoundState state() const { return current; }
+    RoundStatus status() const;
+    const HoleResult& lastResult() const { return result; }
+
+    const Course& course() const { return played; }
+    int playerCount() const { return players; }
+    int currentHole() const { return hole; }
+    int currentPlayer() const { return player; }
+    const HoleScore& score(int player, int hole) const;
+    int total(int player) const;     // strokes over the finished holes
+    int parPlayed(int player) const; // par of the finished holes
+    int holesFinished(int player) const;
+
+    // The bests kept for this course (none without a bests file).
+    std::optional<int> bestHole(int hole) const;
+    std::optional<RoundBest> bestRound() const;
+
+private:
+    void finishHole(bool pickedUp);
+    void finishRound();
+    void printHoleStart();
+    std::string prefix() const; // "Player 2: " with two or more players
+    HoleScore& here() { return scores[std::size_t(player)][std::size_t(hole)]; }
+
+    Course played;
+    int players;
+    std::ostream& console;
+    Bests* bests;
+    bool assisted;
+
+    RoundState current = RoundState::playing;
+    RoundState beforePractice = RoundState::playing;
+    int hole = 0;
+    int player = 0;
+    int strokes = 0; // on the current hole
+    int practiceStrokes = 0;
+    std::string practiceName;
+    std::vector<std::vector<HoleScore>> scores; // [player][hole]
+    HoleResult result;
+};

@@ -1,0 +1,109 @@
+// The program's command line: each argument list with what it asks for or the mistake it
+// reports, and GLUT's own options let through to GLUT.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "play/CommandLine.h"
+
+namespace {
+
+using Mode = CommandLine::Mode;
+
+CommandLineResult parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "/usr/games/fenlark");
+    return parseCommandLine(int(args.size()), args.data());
+}
+
+TEST(CommandLine, EachArgumentListHasItsOutcome) {
+    const struct {
+        std::vector<const char*> args;
+        Mode mode;
+        const char* course;
+        int players;
+    } good[] = {
+        {{}, Mode::singleHole, "", 1},
+        {{"--course", "c.txt"}, Mode::round, "c.txt", 1},
+        {{"--course=c.txt"}, Mode::round, "c.txt", 1},
+        {{"--course", "c.txt", "--players", "3"}, Mode::round, "c.txt", 3},
+        {{"--players=4", "--course", "dir/c.txt"}, Mode::round, "dir/c.txt", 4},
+        {{"--course", "--players"}, Mode::round, "--players", 1},
+        {{"--help"}, Mode::help, "", 1},
+        {{"-h"}, Mode::help, "", 1},
+        {{"--course", "c.txt", "--help"}, Mode::help, "c.txt", 1},
+        {{"--version"}, Mode::version, "", 1},
+        {{"-display", ":5", "-geometry", "800x600", "--course", "c.txt"}, Mode::round, "c.txt", 1},
+        {{"-iconic", "-sync", "-direct", "-indirect", "-gldebug"}, Mode::singleHole, "", 1},
+        {{"-display", "--course"}, Mode::singleHole, "", 1},
+    };
+    for (const auto& g : good) {
+        const CommandLineResult r = parse(g.args);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(g.mode, r.line.mode) << (g.args.empty() ? "(none)" : g.args[0]);
+        EXPECT_EQ(g.course, r.line.courseFile);
+        EXPECT_EQ(g.players, r.line.players);
+        EXPECT_EQ("", r.error);
+    }
+
+    const std::string hint = " (see fenlark --help)";
+    const struct {
+        std::vector<const char*> args;
+        std::string error;
+    } bad[] = {
+        {{"--bogus"}, "fenlark: unknown option \"--bogus\""},
+        {{"-x"}, "fenlark: unknown option \"-x\""},
+        {{"level.txt"}, "fenlark: unexpected argument \"level.txt\""},
+        {{"--course"}, "fenlark: --course needs a course file"},
+        {{"--course="}, "fenlark: --course needs a course file"},
+        {{"--course", "a", "--course", "b"}, "fenlark: --course is given twice"},
+        {{"--course", "c", "--players"},
+         "fenlark: --players needs a number of players from 1 to 4"},
+        {{"--course", "c", "--players", "0"}, "fenlark: --players must be from 1 to 4, not \"0\""},
+        {{"--course", "c", "--players", "5"}, "fenlark: --players must be from 1 to 4, not \"5\""},
+        {{"--course", "c", "--players", "abc"},
+         "fenlark: --players must be from 1 to 4, not \"abc\""},
+        {{"--course", "c", "--players", "-1"},
+         "fenlark: --players must be from 1 to 4, not \"-1\""},
+        {{"--course", "c", "--players", "02"},
+         "fenlark: --players must be from 1 to 4, not \"02\""},
+        {{"--course", "c", "--players", ""}, "fenlark: --players must be from 1 to 4, not \"\""},
+        {{"--course", "c", "--players", "4294967297"},
+         "fenlark: --players must be from 1 to 4, not \"4294967297\""},
+        {{"--course", "c", "--players=2", "--players=3"}, "fenlark: --players is given twice"},
+        {{"--players", "2"}, "fenlark: --players needs --course"},
+        {{"--help=yes"}, "fenlark: --help takes no value"},
+        {{"--version=1"}, "fenlark: --version takes no value"},
+        {{"-display"}, "fenlark: -display needs a value"},
+        {{"--course", "c", "-geometry"}, "fenlark: -geometry needs a value"},
+    };
+    for (const auto& b : bad) {
+        const CommandLineResult r = parse(b.args);
+        EXPECT_FALSE(r.ok) << b.error;
+        EXPECT_EQ(b.error + hint, r.error);
+    }
+}
+
+TEST(CommandLine, MessagesNameTheProgramAsItWasStarted) {
+    const char* none[] = {nullptr};
+    const char* bare[] = {"fl", "--bogus"};
+    const char* empty[] = {"", "--bogus"};
+    EXPECT_TRUE(parseCommandLine(0, none).ok);
+    EXPECT_EQ("fl: unknown option \"--bogus\" (see fl --help)", parseCommandLine(2, bare).error);
+    EXPECT_EQ("fenlark: unknown option \"--bogus\" (see fenlark --help)",
+              parseCommandLine(2, empty).error);
+}
+
+TEST(CommandLine, TheUsageShowsEveryOption) {
+    const std::string usage = usageText("fenlark");
+    EXPECT_EQ(0u, usage.rfind("Usage: fenlark [--course FILE [--players N]]\n", 0));
+    for (const char* option : {"--course FILE", "--players N", "--help", "--version", "status 2"})
+        EXPECT_NE(std::string::npos, usage.find(option)) << option;
+    EXPECT_EQ('\n', usage.back());
+    EXPECT_EQ(0u, versionText().rfind("fenlark ", 0));
+    EXPECT_EQ(std::string::npos, versionText().find("unknown")) << "the build gives the version";
+    EXPECT_EQ('\n', versionText().back());
+    EXPECT_EQ(2, CommandLine::usageErrorStatus);
+}
+
+} // namespace
