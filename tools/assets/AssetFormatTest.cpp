@@ -1,10 +1,13 @@
 // The shipped pictures and sounds: in the formats the game reads, and still exactly what
-// fenlark_assets writes.
+// fenlark_assets writes; and the menu's icons it paints.
 #include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -146,6 +149,123 @@ TEST(ShippedAssets, AreExactlyWhatTheGeneratorWrites) {
             << "data/" << name << " differs from the generator's output; run fenlark_assets data";
     }
     std::filesystem::remove_all(out);
+}
+
+// A folder of its own for one test, removed at the end.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "fenlark-icons-XXXXXX");
+        if (mkdtemp(pattern.data()) != nullptr)
+            path = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (!path.empty())
+            std::filesystem::remove_all(path, ec);
+    }
+    std::filesystem::path path;
+};
+
+int runAssetMaker(const std::string& arguments) {
+    const std::string command =
+        std::string("\"") + FENLARK_ASSET_MAKER + "\" " + arguments + " > /dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Decoded {
+    bool ok = false;
+    std::uint32_t width = 0, height = 0;
+    std::vector<std::uint8_t> rgba; // rows from the top
+};
+
+Decoded decodePng(const std::filesystem::path& file) {
+    Decoded d;
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str()))
+        return d;
+    image.format = PNG_FORMAT_RGBA;
+    d.width = image.width;
+    d.height = image.height;
+    d.rgba.resize(PNG_IMAGE_SIZE(image));
+    d.ok = png_image_finish_read(&image, nullptr, d.rgba.data(), 0, nullptr) != 0;
+    return d;
+}
+
+// Every size of the hicolor theme the desktop looks for, each painted at its own size: the
+// rounded green with transparent corners, the white ball and the red flag visible even at
+// 16 pixels, and nothing else written.
+TEST(MenuIcons, AreRgbaPngsOfTheBallTheGreenAndTheFlagAtEverySize) {
+    ScratchFolder out;
+    ASSERT_FALSE(out.path.empty());
+    ASSERT_EQ(0, runAssetMaker("--icons \"" + out.path.string() + "\""));
+
+    const int sizes[] = {16, 32, 48, 64, 128, 256};
+    std::vector<std::string> expected;
+    for (int size : sizes) {
+        SCOPED_TRACE(size);
+        const std::string edge = std::to_string(size);
+        const std::string relative = "hicolor/" + edge + "x" + edge + "/apps/fenlark.png";
+        expected.push_back(relative);
+        const Decoded icon = decodePng(out.path / relative);
+        ASSERT_TRUE(icon.ok) << relative;
+        ASSERT_EQ(std::uint32_t(size), icon.width);
+        ASSERT_EQ(std::uint32_t(size), icon.height);
+
+        auto at = [&](int x, int y) {
+            return &icon.rgba[(std::size_t(y) * std::size_t(size) + std::size_t(x)) * 4u];
+        };
+        for (auto [x, y] : {std::pair{0, 0}, {size - 1, 0}, {0, size - 1}, {size - 1, size - 1}})
+            EXPECT_EQ(0, at(x, y)[3]) << "corner " << x << "," << y << " not transparent";
+        EXPECT_EQ(255, at(size / 2, size / 2)[3]) << "the middle is not opaque";
+
+        int white = 0, green = 0, red = 0;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const std::uint8_t* p = at(x, y);
+                if (p[3] < 250)
+                    continue;
+                if (p[0] > 200 && p[1] > 200 && p[2] > 200)
+                    ++white;
+                else if (p[1] > p[0] + 60 && p[1] > p[2] + 60)
+                    ++green;
+                else if (p[0] > p[1] + 80 && p[0] > p[2] + 80)
+                    ++red;
+            }
+        }
+        const int area = size * size;
+        EXPECT_GE(green, area * 4 / 10) << "the green";
+        EXPECT_GE(white, std::max(1, area / 40)) << "the ball";
+        EXPECT_GE(red, std::max(1, area / 200)) << "the flag";
+    }
+
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(out.path))
+        if (entry.is_regular_file())
+            written.push_back(std::filesystem::relative(entry.path(), out.path).string());
+    std::sort(written.begin(), written.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, written);
+}
+
+TEST(MenuIcons, AreTheSameBytesOnEveryRunAndAnUnwritableFolderFails) {
+    ScratchFolder first, second;
+    ASSERT_FALSE(first.path.empty());
+    ASSERT_FALSE(second.path.empty());
+    ASSERT_EQ(0, runAssetMaker("--icons \"" + first.path.string() + "\""));
+    ASSERT_EQ(0, runAssetMaker("--icons \"" + second.path.string() + "\""));
+    const std::string icon = "hicolor/48x48/apps/fenlark.png";
+    const std::vector<std::uint8_t> a = readAll((first.path / icon).string());
+    EXPECT_FALSE(a.empty());
+    EXPECT_TRUE(a == readAll((second.path / icon).string()));
+
+    // A file where the folder should be.
+    std::ofstream(first.path / "blocked") << "x";
+    EXPECT_EQ(1, runAssetMaker("--icons \"" + (first.path / "blocked").string() + "\""));
+    EXPECT_EQ(2, runAssetMaker("--icons"));
 }
 
 } // namespace

@@ -1,19 +1,24 @@
 // fenlark_assets: paints and synthesizes the game's shipped pictures and sounds.
 //
 //   fenlark_assets OUTPUT_FOLDER
+//   fenlark_assets --icons OUTPUT_FOLDER
 //
-// writes ball.bmp and club.bmp (uncompressed 24-bit bitmaps, power-of-two sizes, bottom row
-// first, no colour table) and tock.wav and bonk.wav (16-bit PCM, mono). Everything is
-// computed here from a few formulas and a fixed-seed noise source, so a run always writes
-// the same bytes: the committed files in data/ are this program's output and a test checks
-// that they still are.
+// The first writes ball.bmp and club.bmp (uncompressed 24-bit bitmaps, power-of-two sizes, bottom
+// row first, no colour table) and tock.wav and bonk.wav (16-bit PCM, mono). Everything is computed
+// here from a few formulas and a fixed-seed noise source, so a run always writes the same bytes:
+// the committed files in data/ are this program's output and a test checks that they still are. The
+// second writes the menu's icon at the usual sizes of the hicolor theme, as
+// OUTPUT_FOLDER/hicolor/<size>x<size>/apps/fenlark.png; the build makes them for the install.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "IconPainter.h"
 
 namespace {
 
@@ -270,11 +275,34 @@ std::vector<std::int16_t> synthBonk(int rate) {
     return out;
 }
 
+int writeIcons(const std::string& dir) {
+    for (int size : assets::iconSizes) {
+        const std::string edge = std::to_string(size);
+        const std::filesystem::path folder =
+            std::filesystem::path(dir) / "hicolor" / (edge + "x" + edge) / "apps";
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        if (ec) {
+            std::fprintf(stderr, "cannot make %s: %s\n", folder.c_str(), ec.message().c_str());
+            return 1;
+        }
+        const std::string path = (folder / "fenlark.png").string();
+        if (!assets::writeIconPng(path, size, assets::paintIcon(size)))
+            return 1;
+        std::printf("wrote %s\n", path.c_str());
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+    if (argc == 3 && std::string(argv[1]) == "--icons")
+        return writeIcons(argv[2]);
+    // A folder name starting with a dash is taken for a mistyped option.
+    if (argc != 2 || argv[1][0] == '-') {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n       %s --icons OUTPUT_FOLDER\n", argv[0],
+                     argv[0]);
         return 2;
     }
     const std::string dir = argv[1];
