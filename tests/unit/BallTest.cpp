@@ -97,7 +97,7 @@ TEST(HoleCapture, LowestPointWithinTheCupAndSlow) {
         {"fast pass", 0.0f, Vector3(0, -30, 0), false},
         {"not a number", 0.0f, Vector3(std::nanf(""), 0, 0), false},
     };
-    const Hole cup(Vector3(0, 0, 0), 1.0f);
+    const Hole cup(Vector3(0, 0, 0), fenlark::cupRadius);
     for (const Case& c : cases) {
         Ball ball(Vector3(c.lowestPointDistance, fenlark::ballRadius, 0), c.velocity,
                   fenlark::ballRadius);

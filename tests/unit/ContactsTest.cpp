@@ -81,9 +81,9 @@ TEST(EdgeContact, TableOfPaths) {
         t.world.setLevel(level);
         const EdgeFrame& e = t.world.getEdgeFrames()[0];
         EXPECT_EQ(1.0f, e.toLocal[0]) << "edge 0 is expected to have the identity frame";
-        EXPECT_EQ(c.expected,
-                  t.world.edgeContactTime(c.start.transformPoint(e.toLocal),
-                                          c.end.transformPoint(e.toLocal), e, c.end - c.start))
+        EXPECT_EQ(c.expected, t.world.edgeContactTime(c.start.transformPoint(e.toLocal),
+                                                      c.end.transformPoint(e.toLocal), e,
+                                                      c.end - c.start))
             << c.what;
     }
 }
@@ -94,11 +94,11 @@ TEST(EdgeContact, NonStandardFrameIsFatal) {
     t.world.setLevel(level);
     EdgeFrame bent = t.world.getEdgeFrames()[0];
     bent.localEnd = Vector3(4, 0, 0.5f);
-    EXPECT_EXIT(
-        t.world.edgeContactTime(Vector3(2, 1, 0), Vector3(2, -1, 0), bent, Vector3(0, -2, 0)),
-        testing::ExitedWithCode(255),
-        "^FATAL: Non-standard edge passed to detection algorithm\\.\nVertices: "
-        "\\(0, 0, 0\\)\\(4, 0, 0\\.5\\)$");
+    EXPECT_EXIT(t.world.edgeContactTime(Vector3(2, 1, 0), Vector3(2, -1, 0), bent,
+                                        Vector3(0, -2, 0)),
+                testing::ExitedWithCode(255),
+                "^FATAL: Non-standard edge passed to detection algorithm\\.\nVertices: "
+                "\\(0, 0, 0\\)\\(4, 0, 0\\.5\\)$");
 }
 
 TEST(CornerContact, TableOfPaths) {

@@ -29,33 +29,40 @@ struct Golden {
 const Golden scenes[] = {
     {"drop onto a flat green",
      "@teePosition 0.5 2 0.25\n@holePosition 8 0 8\n4\n" GREEN_VERTICES "2\n" GREEN_FACES, 150,
-     Vector3(0x1p-1f, 0x1.3757acp-2f, 0x1p-2f), Vector3(0x0p+0f, 0x0p+0f, 0x0p+0f), true, 0, 0},
+     Vector3(0x1p-1f, 0x1.3757acp-2f, 0x1p-2f),
+     Vector3(0x0p+0f, 0x0p+0f, 0x0p+0f), true, 0, 0},
     {"roll into a wall",
      "@teePosition 0 0.31 0.5\n@holePosition -8 0 -8\n@ballVelocity 8 0 0.5\n8\n" GREEN_VERTICES
      "5 0 -10\n5 2 -10\n5 2 10\n5 0 10\n4\n" GREEN_FACES
      "4 5 6 0.9 0.9 0.9 1\n4 6 7 0.9 0.9 0.9 1\n",
-     90, Vector3(0x1.2a5d8ap-1f, 0x1.374eeap-2f, 0x1.0d13cep+0f),
+     90,
+     Vector3(0x1.2a5d8ap-1f, 0x1.374eeap-2f, 0x1.0d13cep+0f),
      Vector3(0x0p+0f, 0x0p+0f, 0x0p+0f), true, 0, 0},
     {"over a ridge between two faces",
      "@teePosition -3 1.2 0\n@holePosition 8 0 -8\n@ballVelocity 7 0 0\n10\n" GREEN_VERTICES
      "0 1 -5\n0 1 5\n-4 0.01 -5\n-4 0.01 5\n4 0.01 -5\n4 0.01 5\n6\n" GREEN_FACES
      "6 4 5 0.5 0.5 0.5 1\n6 5 7 0.5 0.5 0.5 1\n4 8 9 0.5 0.5 0.5 1\n4 9 5 0.5 0.5 0.5 1\n",
-     60, Vector3(0x1.6bb46ap+2f, 0x1.3103d8p-1f, 0x0p+0f),
+     60,
+     Vector3(0x1.6bb46ap+2f, 0x1.3103d8p-1f, 0x0p+0f),
      Vector3(0x1.a92bb8p+1f, -0x1.42ca78p-1f, 0x0p+0f), false, 0, 0},
     {"onto a corner",
      "@teePosition -0.1 3 -0.1\n@holePosition 8 0 -8\n7\n" GREEN_VERTICES
      "0 1 0\n4 1 0\n4 1 4\n3\n" GREEN_FACES "4 5 6 0.5 0.5 0.5 1\n",
-     60, Vector3(-0x1.99999ap-4f, 0x1.5c0abcp+0f, -0x1.99999ap-4f),
+     60,
+     Vector3(-0x1.99999ap-4f, 0x1.5c0abcp+0f, -0x1.99999ap-4f),
      Vector3(0x0p+0f, -0x1.10f52p-1f, 0x0p+0f), false, 0, 0},
     {"hole in, then the fall",
      "@teePosition -3 0.31 0\n@holePosition 0 0 0\n@ballVelocity 4 0 0\n4\n" GREEN_VERTICES
      "2\n" GREEN_FACES,
-     90, Vector3(-0x1.3f3562p-1f, -0x1.c0308p+4f, 0x0p+0f),
+     90,
+     Vector3(-0x1.3f3562p-1f, -0x1.c0308p+4f, 0x0p+0f),
      Vector3(0x0p+0f, -0x1.7369fp+4f, 0x0p+0f), false, -1, 29},
     {"fall off the edge",
      "@teePosition 0 0.31 0\n@holePosition 8 0 8\n@ballVelocity 4 0 0\n4\n"
      "-1 0 -1\n1 0 -1\n1 0 1\n-1 0 1\n2\n" GREEN_FACES,
-     90, Vector3(0x0p+0f, 0x1.3757ccp-2f, 0x0p+0f), Vector3(0x0p+0f, 0x0p+0f, 0x0p+0f), true, 1, 0},
+     90,
+     Vector3(0x0p+0f, 0x1.3757ccp-2f, 0x0p+0f),
+     Vector3(0x0p+0f, 0x0p+0f, 0x0p+0f), true, 1, 0},
 };
 
 std::string hex(float f) {
@@ -72,8 +79,8 @@ TEST(GoldenScenes, FinalStatesAreExact) {
     for (const Golden& g : scenes) {
         Level level;
         LevelError error;
-        ASSERT_TRUE(level.loadText(g.level, &error))
-            << g.name << ": line " << error.line << ": " << error.message;
+        ASSERT_TRUE(level.loadText(g.level, &error)) << g.name << ": line " << error.line << ": "
+                                                     << error.message;
         scene::Table t;
         int resets = 0;
         RulesHooks hooks;
@@ -89,7 +96,8 @@ TEST(GoldenScenes, FinalStatesAreExact) {
         const BallState s = t.ball.getState();
         const int score = Scorecard::instance()->getScore();
         const bool same = s.position == g.position && s.velocity == g.velocity &&
-                          t.ball.isAtRest() == g.atRest && score == g.score && resets == g.resets;
+                          t.ball.isAtRest() == g.atRest && score == g.score &&
+                          resets == g.resets;
         EXPECT_TRUE(same) << g.name << " now ends at\n     " << describe(s.position) << ",\n     "
                           << describe(s.velocity) << ", " << (t.ball.isAtRest() ? "true" : "false")
                           << ", " << score << ", " << resets;

@@ -159,6 +159,83 @@ TEST_F(RulesTest, AfterTheWinALeavingBallResetsWithoutPenalty) {
     EXPECT_EQ(-1, score->getScore());
 }
 
+// The world alone reports where the ball ended up and leaves the score, the messages and the
+// ball's place to the rules.
+struct ReportCase {
+    const char* what;
+    int score;
+    Vector3 position, velocity;
+    bool captured, offCourse;
+    bool won, penalised, restarted; // what the rules then did
+};
+
+const ReportCase reportCases[] = {
+    {"in the cup, game on", 3, Vector3(0.2f, 0.3001f, 0), Vector3(), true, false, true, false,
+     false},
+    {"in the cup, game over", -1, Vector3(0.2f, 0.3001f, 0), Vector3(), true, false, false,
+     false, false},
+    {"off the course, game on", 2, Vector3(50, -10.5f, 50), Vector3(1, -3, 0), false, true,
+     false, true, false},
+    {"off the course, game over", -1, Vector3(50, -10.5f, 50), Vector3(), false, true, false,
+     false, true},
+    {"rolling on the green", 1, Vector3(-3, 0.3001f, -3), Vector3(1, 0, 0), false, false, false,
+     false, false},
+};
+
+TEST_F(RulesTest, TheStepReportsAndTheRulesAct) {
+    for (const ReportCase& c : reportCases) {
+        SCOPED_TRACE(c.what);
+        score->setScore(c.score);
+        t.ball.setPosition(c.position);
+        t.ball.setVelocity(c.velocity);
+        t.ball.wake();
+        CaptureStdout();
+        const StepReport report = t.world.step(fenlark::frameSeconds);
+        const BallState afterPhysics = t.ball.getState();
+        EXPECT_EQ("", GetCapturedStdout()) << "the world alone prints nothing";
+        EXPECT_EQ(c.score, score->getScore()) << "the world alone keeps the score";
+        EXPECT_EQ(c.captured, report.captured);
+        EXPECT_EQ(c.offCourse, report.offCourse);
+        EXPECT_FALSE(report.atRest);
+        EXPECT_EQ(t.world.lastSubSteps(), report.subSteps);
+
+        CaptureStdout();
+        const RulesOutcome outcome = t.rules.afterStep(t.world, report);
+        GetCapturedStdout();
+        EXPECT_EQ(c.won, outcome.won);
+        EXPECT_EQ(c.penalised, outcome.penalised);
+        EXPECT_EQ(c.restarted, outcome.restarted);
+        if (!c.won && !c.penalised) {
+            EXPECT_EQ(afterPhysics.position, t.ball.getState().position);
+            EXPECT_EQ(afterPhysics.velocity, t.ball.getState().velocity);
+        }
+    }
+}
+
+TEST(WorldStep, ReportsTheStepInWhichTheBallComesToRest) {
+    scene::Table t;
+    Level level = scene::makeLevel(scene::floorSquare(10), Vector3(0, 1, 0));
+    t.world.setLevel(level);
+    int cameToRest = 0, restingSteps = 0;
+    for (int i = 0; i < 300; ++i) {
+        const StepReport r = t.world.step(fenlark::frameSeconds);
+        EXPECT_EQ(t.world.isBallAtRest(), r.atRest);
+        EXPECT_EQ(t.world.lastSubSteps(), r.subSteps);
+        cameToRest += r.cameToRest ? 1 : 0;
+        restingSteps += r.atRest ? 1 : 0;
+        if (r.cameToRest) {
+            EXPECT_EQ(1, restingSteps) << "reported in the first step at rest";
+        }
+    }
+    ASSERT_TRUE(t.world.isBallAtRest());
+    EXPECT_EQ(1, cameToRest);
+    // A stroke wakes the ball: the next rest is reported again.
+    t.world.hit(Vector3(1, 0, 0));
+    for (int i = 0; i < 300 && !t.world.isBallAtRest(); ++i)
+        cameToRest += t.world.step(fenlark::frameSeconds).cameToRest ? 1 : 0;
+    EXPECT_EQ(2, cameToRest);
+}
+
 TEST(WorldLevel, SetLevelPlacesTheBallAndBuildsItsModel) {
     scene::Table t;
     t.world.setHooks(scene::printingHooks());
