@@ -18,20 +18,20 @@
 class Triangle;
 
 struct FaceFrame {
-    Vector3 localCorners[3];   // (0,0,0), (x1,0,z1) with z1 >= 0, (x2,0,0)
+    Vector3 localCorners[3]; // (0,0,0), (x1,0,z1) with z1 >= 0, (x2,0,0)
     Triangle* owner = nullptr; // not owning
     float toLocal[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
 
 struct EdgeFrame {
-    Vector3 localStart;        // exactly (0, 0, 0)
-    Vector3 localEnd;          // (L, 0, 0) with y and z exactly 0
+    Vector3 localStart; // exactly (0, 0, 0)
+    Vector3 localEnd;   // (L, 0, 0) with y and z exactly 0
     Triangle* owner = nullptr; // not owning
     float toLocal[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
 
 struct CornerRecord {
-    Vector3 position;          // world coordinates
+    Vector3 position; // world coordinates
     Triangle* owner = nullptr; // not owning
 };
 
