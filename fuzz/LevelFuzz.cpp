@@ -9,7 +9,9 @@
 #include "course/Level.h"
 #include "course/Triangle.h"
 #include "physics/Ball.h"
+#include "physics/Constants.h"
 #include "physics/World.h"
+#include "play/PlayRules.h"
 
 namespace {
 
@@ -39,11 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::int32_t i = 0; i < level.triangleCount; ++i)
         check(level.triangles[i] != nullptr);
 
-    Ball ball(Vector3(0.0f, 3.5f, 0.0f), Vector3(0.0f, 0.0f, 0.0f), 0.3f);
+    Ball ball(Vector3(0.0f, 3.5f, 0.0f), Vector3(0.0f, 0.0f, 0.0f), fenlark::ballRadius);
     World world(&ball);
     world.setPacing(false);
     world.setLevel(level); // takes the triangles over; the world frees them
+    PlayRules rules;
     for (int frame = 0; frame < playedFrames; ++frame)
-        world.step(1.0f / 30.0f);
+        rules.afterStep(world, world.step(fenlark::frameSeconds));
     return 0;
 }

@@ -4,28 +4,29 @@
 #include <GL/glut.h>
 
 #include <cstdlib>
-#include <iostream>
+#include <ostream>
 
-#include "app/Console.h"
-#include "course/Level.h"
+#include "core/ConsoleOutput.h"
 #include "physics/Ball.h"
 #include "physics/World.h"
 #include "platform/WavePlayer.h"
 #include "play/Club.h"
+#include "play/Console.h"
+#include "play/GameReset.h"
 #include "play/InputController.h"
-#include "play/Scorecard.h"
+#include "play/PlayRules.h"
 #include "render/Camera.h"
 #include "render/TerrainBatch.h"
 
 namespace commands {
 
 void zoomOut() {
-    std::cout << "zoom out" << std::endl;
+    console::out() << "zoom out" << std::endl;
     Camera::instance()->zoom(1.0f);
 }
 
 void zoomIn() {
-    std::cout << "zoom in" << std::endl;
+    console::out() << "zoom in" << std::endl;
     Camera::instance()->zoom(-1.0f);
 }
 
@@ -46,23 +47,9 @@ void quitGame() {
     std::exit(0);
 }
 
-void resetGame(Console& console) {
-    std::ostream& out = console.output();
-    Level level;
-    if (!level.load(levelFile)) {
-        out << "Triangle input procedure filed." << std::endl;
-        std::exit(-1);
-    }
-    out << "Successfully loaded " << level.getTriangleCount() << " triangles from file input.txt"
-        << std::endl;
-    Level handed = level;
-    World::instance()->setLevel(handed);
-    Club::instance()->buildModel();
-    Scorecard::instance()->setScore(0);
-}
-
 void resetGame() {
-    resetGame(Console::standard());
+    game::reset(*World::instance(), Console::standard().output(),
+                [] { Club::instance()->buildModel(); });
 }
 void changeBallPosition() {
     Console::standard().changeBallPosition();
@@ -98,11 +85,37 @@ void onMenu(int value) {
 
 void installWorldHooks(World& world) {
     WorldHooks hooks;
-    hooks.playSound = [](const char* file) { wave::playWave(file); };
-    hooks.resetGame = [] { resetGame(); };
     hooks.terrainChanged = [](const World& w) { scene::rebuildTerrain(w); };
     hooks.buildBallModel = [](Ball& ball) { ball.buildModel(); };
     world.setHooks(std::move(hooks));
+}
+
+void installRulesHooks() {
+    RulesHooks hooks;
+    hooks.playSound = [](const char* file) { wave::playWave(file); };
+    hooks.restartAfterWin = [] { resetGame(); };
+    PlayRules::instance()->setHooks(std::move(hooks));
+}
+
+void installInputHooks() {
+    InputHooks hooks;
+    hooks.zoomOut = zoomOut;
+    hooks.zoomIn = zoomIn;
+    hooks.quit = quitGame;
+    hooks.reset = [] { resetGame(); };
+    hooks.changeBallPosition = changeBallPosition;
+    hooks.changeBallVelocity = changeBallVelocity;
+    hooks.loadLevel = loadLevel;
+    hooks.redisplay = [] { glutPostRedisplay(); };
+    hooks.turnCamera = [](float azimuth, float elevation) {
+        Camera::instance()->orbit(azimuth);
+        Camera::instance()->tilt(elevation);
+    };
+    hooks.viewSize = [] {
+        const Camera* camera = Camera::instance();
+        return ViewSize{camera->getWidth(), camera->getHeight()};
+    };
+    InputController::instance()->setHooks(std::move(hooks));
 }
 
 } // namespace commands

@@ -4,34 +4,52 @@
 #include <GL/glut.h>
 
 #include "app/Commands.h"
+#include "physics/Constants.h"
 #include "physics/World.h"
 #include "platform/WavePlayer.h"
 #include "play/Club.h"
 #include "play/HoverTextList.h"
 #include "play/InputController.h"
+#include "play/PlayRules.h"
 #include "play/Scorecard.h"
+#include "play/Swing.h"
 #include "render/Camera.h"
 
 namespace frame {
 
-bool advanceSwing() {
-    Club* club = Club::instance();
-    if (club->isBackswinging()) {
-        if (club->getSwingOffset() < backswingLimit)
-            club->addSwingOffset(backswingStep);
-        return false;
-    }
-    if (!club->isSwinging())
-        return false;
-    if (!club->reachedImpact()) {
-        club->addSwingOffset(forwardStep);
-        return false;
-    }
-    club->toggleSwinging();
-    wave::playWave(strikeSound);
-    World::instance()->hit(club->getStrikeVelocity());
-    return true;
+namespace {
+
+void playSound(const char* file) {
+    wave::playWave(file);
 }
+
+MouseButton buttonOf(int button) {
+    switch (button) {
+    case GLUT_LEFT_BUTTON:
+        return MouseButton::left;
+    case GLUT_MIDDLE_BUTTON:
+        return MouseButton::middle;
+    case GLUT_RIGHT_BUTTON:
+        return MouseButton::right;
+    default:
+        return MouseButton::other;
+    }
+}
+
+unsigned modifiersOf(int glut) {
+    unsigned m = 0;
+    if (glut & GLUT_ACTIVE_SHIFT)
+        m |= modifierShift;
+    if (glut & GLUT_ACTIVE_CTRL)
+        m |= modifierCtrl;
+    if (glut & GLUT_ACTIVE_ALT)
+        m |= modifierAlt;
+    if (glut & ~(GLUT_ACTIVE_SHIFT | GLUT_ACTIVE_CTRL | GLUT_ACTIVE_ALT))
+        m |= modifierOther;
+    return m;
+}
+
+} // namespace
 
 void display() {
     World* world = World::instance();
@@ -42,11 +60,12 @@ void display() {
 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
-    world->step(stepSeconds);
+    const StepReport report = world->step(fenlark::frameSeconds);
+    PlayRules::instance()->afterStep(*world, report);
     camera->setTarget(world->getBallState().position);
     camera->apply();
     if (world->isBallAtRest()) {
-        advanceSwing();
+        swing::advance(*club, *world, playSound);
         club->draw();
     }
     world->draw();
@@ -69,7 +88,12 @@ void keyboard(unsigned char key, int x, int y) {
 }
 
 void mouse(int button, int state, int x, int y) {
-    InputController::instance()->onMouse(button, state, x, y);
+    // GLUT reports only presses and releases; anything else is not a button event.
+    if (state != GLUT_DOWN && state != GLUT_UP)
+        return;
+    InputController::instance()->onMouse(buttonOf(button),
+                                         state == GLUT_DOWN ? ButtonState::down : ButtonState::up,
+                                         modifiersOf(glutGetModifiers()), x, y);
 }
 
 void motion(int x, int y) {

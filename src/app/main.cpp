@@ -5,23 +5,24 @@
 #include <GL/glu.h>
 #include <GL/glut.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <iostream>
+#include <ostream>
 
 #include "app/Commands.h"
 #include "app/Frame.h"
+#include "core/ConsoleOutput.h"
 #include "course/Level.h"
 #include "physics/Ball.h"
+#include "physics/Constants.h"
 #include "physics/World.h"
 #include "play/Club.h"
+#include "play/GameReset.h"
 #include "render/GlState.h"
 
 namespace {
 
 constexpr int windowWidth = 600;
 constexpr int windowHeight = 400;
-constexpr float ballRadius = 0.3f;
 
 void initGame() {
     render::setFixedState();
@@ -35,26 +36,25 @@ void initGame() {
     glutAttachMenu(GLUT_RIGHT_BUTTON);
 
     // Lives as long as the process; the world only points to it.
-    Ball* ball = new Ball(Vector3(0.0f, 3.5f, 0.0f), Vector3(0.0f, 0.0f, 0.0f), ballRadius);
+    Ball* ball =
+        new Ball(Vector3(0.0f, 3.5f, 0.0f), Vector3(0.0f, 0.0f, 0.0f), fenlark::ballRadius);
 
-    Level loaded;
-    if (!loaded.load(commands::levelFile)) {
-        std::cout << "Triangle input procedure failed." << std::endl;
+    Level level;
+    if (!level.load(game::levelFile)) {
+        console::out() << "Triangle input procedure failed." << std::endl;
         std::exit(-1);
     }
-    Level level = loaded;
     Club::instance()->buildModel();
     World* world = World::instance(ball);
     commands::installWorldHooks(*world);
+    commands::installRulesHooks();
+    commands::installInputHooks();
     world->setLevel(level);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    // Console lines must reach a pipe as they are written, also those printed with stdio.
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-
     glutInit(&argc, argv);
     glutInitWindowSize(windowWidth, windowHeight);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     glutMotionFunc(frame::motion);
     glutMouseFunc(frame::mouse);
 
-    std::cout << "Welcome to Fenlark!" << std::endl;
+    console::out() << "Welcome to Fenlark!" << std::endl;
     initGame();
     glutMainLoop();
     return 0;

@@ -1,12 +1,13 @@
-// World: the physics of the game and the rules that depend on where the ball ends up.
+// World: the physics of the game. It reports what happened in each step and leaves what
+// that means for the score, the messages and the next hole to the rules of play.
 //
 // The world owns the terrain of the current level (the triangles taken over from a Level and
 // three flat arrays of face frames, edge frames and corner records built from them), the
 // Hole and a Timer; it points to the Ball but never owns it. step() is the whole per-frame
-// simulation: gravity, sub-steps through the contacts, the pacing wait, rest detection, and
-// the rules (holed, off the course, restart after a won game).
+// simulation: gravity, sub-steps through the contacts, the pacing wait and rest detection;
+// it returns a StepReport (captured by the cup, off the course, at rest).
 //
-// Where the simulation needs the program around it (a sound, the game reset, the ball's
+// Where the simulation needs the program around it (the terrain's picture, the ball's
 // model), it calls the hooks the program installs at start-up; unset hooks do nothing.
 // Units: world units, seconds.
 #pragma once
@@ -27,10 +28,17 @@ class Timer;
 class World;
 
 struct WorldHooks {
-    std::function<void(const char* waveFile)> playSound; // synchronous: returns once heard
-    std::function<void()> resetGame;        // reloads the shipped hole; score back to 0
     std::function<void(const World&)> terrainChanged; // its terrain is in place: redraw from it
-    std::function<void(Ball&)> buildBallModel; // after a new level is installed
+    std::function<void(Ball&)> buildBallModel;        // after a new level is installed
+};
+
+// What one step did, as the ball stands at its end.
+struct StepReport {
+    bool captured = false;   // the cup holds the ball
+    bool offCourse = false;  // the centre lies more than 10 below the course's lowest point
+    bool atRest = false;     // the ball lies still
+    bool cameToRest = false; // it lies still now and did not when the step began
+    int subSteps = 0;        // sub-steps the step took, at most World::maxSubSteps
 };
 
 // The earliest contact of one sub-step, before the response.
@@ -63,14 +71,18 @@ public:
     // hands over; without it, every record. Both find the same contacts bit for bit: the full
     // scan stays as the reference the index is checked against.
     void setBroadPhase(bool on) { broadPhase = on; }
-    bool usesBroadPhase() const { return broadPhase; }
     const ContactIndex& getContactIndex() const { return contactIndex; }
 
-    void setLevel(Level& level);
-    void step(float dt);
+    // Takes over the level's triangles (a Level never frees them) and puts the ball on its
+    // tee with its starting velocity.
+    void setLevel(const Level& level);
+    // One frame of dt seconds (fenlark::frameSeconds in play).
+    StepReport step(float dt);
     void hit(Vector3 strike);
 
     bool isBallAtRest() const;
+    // False only when the ball's centre lies strictly more than 10 below the lowest height.
+    bool isBallOnCourse() const;
     BallState getBallState() const;
     void setBallPosition(Vector3 p);
     void setBallVelocity(Vector3 v);

@@ -13,7 +13,13 @@ class Club {
 public:
     // Degrees to radians with the game's 3.14159 / 180.
     static constexpr double radiansPerDegree = 0.01745327777777778;
-    static constexpr float restOffsetDefault = 2.0f;
+    // Where the forward swing meets the ball: the club's distance from it at the impact.
+    static constexpr float restOffset = 2.0f;
+    // The power scale: each second the swing button is held adds this much strike speed
+    // (world units per second), up to maxHoldSeconds of hold.
+    static constexpr float powerPerSecond = 10.0f;
+    static constexpr float maxHoldSeconds = 3.0f;
+    static constexpr float maxPower = powerPerSecond * maxHoldSeconds; // a full swing: 30
 
     static Club* instance();
     static void destroyInstance();
@@ -43,9 +49,8 @@ public:
 
 private:
     float aimDegrees = 0.0f;
-    float swingOffset = restOffsetDefault; // distance from the ball along the aim
+    float swingOffset = restOffset; // distance from the ball along the aim
     bool backswinging = false;
     bool swinging = false;
-    float restOffset = restOffsetDefault; // where the forward swing meets the ball
     Vector3 strikeVelocity;
 };

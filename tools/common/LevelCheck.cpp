@@ -9,13 +9,14 @@
 #include "ShotPlay.h"
 #include "course/Level.h"
 #include "course/Triangle.h"
+#include "physics/Constants.h"
 
 namespace fenlark_tools {
 
 namespace {
 
-// The game's cup: radius 1.0, and the ball's lowest point must come within 1.0 - 0.3 of it.
-constexpr double cupReach = 1.0 - double(ballRadius);
+// The ball's lowest point must come within the cup's radius less the ball's of its centre.
+constexpr double cupReach = double(fenlark::cupRadius) - double(fenlark::ballRadius);
 
 std::string number(double v) {
     char buffer[32];
@@ -96,7 +97,7 @@ std::vector<Finding> checkLevelText(std::string_view text) {
             const Vector3 n = t.normal();
             if (t.isDegenerate() || !(n.y > 0.0f))
                 continue;
-            const double r = ballRadius;
+            const double r = fenlark::ballRadius;
             const Vector3 q(float(cup.x - n.x * r), float(cup.y - n.y * r + r),
                             float(cup.z - n.z * r));
             nearest =

@@ -19,8 +19,10 @@ public:
     // The longest level file name the dialogue takes.
     static constexpr std::size_t maxFileName = 255;
 
-    Console(std::istream& in, std::ostream& out) : in(in), out(out) {}
-    // The process's standard input and output.
+    Console(std::istream& in, std::ostream& out) : in(in), stream(&out) {}
+    // Writes to the game's console stream (console::out()) as it stands at each line.
+    explicit Console(std::istream& in) : in(in) {}
+    // Standard input and the game's console stream.
     static Console& standard();
 
     void changeBallPosition();
@@ -28,7 +30,7 @@ public:
     void loadLevel();
 
     bool inputEnded() const;
-    std::ostream& output() { return out; }
+    std::ostream& output();
 
 private:
     // Reads three numbers; false (with the stream ready for the next dialogue) when the answer
@@ -36,5 +38,5 @@ private:
     bool readVector(Vector3& v, const char* what);
 
     std::istream& in;
-    std::ostream& out;
+    std::ostream* stream = nullptr; // nullptr: the game's console stream
 };
