@@ -13,8 +13,8 @@ class World;
 
 class Ball {
 public:
-    static constexpr int historyLength = 5;   // steps in the rest detection's memory
-    static const float restThreshold;         // mean distance per step below which it rests
+    static constexpr int historyLength = 5; // steps in the rest detection's memory
+    static const float restThreshold;       // mean distance per step below which it rests
 
     Ball(Vector3 position, Vector3 velocity, float radius);
 
@@ -28,6 +28,8 @@ public:
     void wake() { atRest = 0; }
     // False only when the centre lies strictly more than 10 below the world's lowest height.
     bool isOnCourse() const;
+    // The same test for a centre at position over a course whose lowest height is given.
+    static bool isAboveFloor(Vector3 position, float lowestHeight);
     void recordMove(float distance);
     BallState advance(Motion& m);
 

@@ -1,6 +1,7 @@
 #include "physics/World.h"
 
 #include <cstdio>
+#include <limits>
 #include <new>
 
 #include "core/Timer.h"
@@ -93,15 +94,39 @@ void World::buildContactArrays() {
     contactIndex.build(cornerRecords, n);
 }
 
+std::unique_ptr<World> World::lookAhead(const World& source, Ball* b) {
+    std::unique_ptr<World> w = std::make_unique<World>(b);
+    w->ownsTerrain = false;
+    w->triangles = source.triangles;
+    w->triangleCount = source.triangleCount;
+    w->edgeFrames = source.edgeFrames;
+    w->faceFrames = source.faceFrames;
+    w->cornerRecords = source.cornerRecords;
+    // The copy points at source's corner records, which it shares; its query is read-only.
+    w->contactIndex = source.contactIndex;
+    w->broadPhase = source.broadPhase;
+    w->teePosition = source.teePosition;
+    w->holePosition = source.holePosition;
+    // No floor: no ball is ever below minus infinity, so the step never takes it off.
+    w->lowestHeight = -std::numeric_limits<float>::infinity();
+    w->pacing = false;
+    w->terrainSerial = source.terrainSerial;
+    return w;
+}
+
 void World::releaseTerrain() {
-    freeTriangles(triangles, triangleCount);
+    if (ownsTerrain) {
+        freeTriangles(triangles, triangleCount);
+        delete[] edgeFrames;
+        delete[] cornerRecords;
+        delete[] faceFrames;
+    }
+    // A level installed later is this world's own.
+    ownsTerrain = true;
     triangles = nullptr;
     triangleCount = 0;
-    delete[] edgeFrames;
     edgeFrames = nullptr;
-    delete[] cornerRecords;
     cornerRecords = nullptr;
-    delete[] faceFrames;
     faceFrames = nullptr;
     contactIndex.clear();
 }
@@ -160,7 +185,15 @@ void World::hit(Vector3 strike) {
     ball->setVelocity(s.velocity + strike);
 }
 
-bool World::isBallAtRest() const { return ball->isAtRest(); }
-BallState World::getBallState() const { return ball->getState(); }
-void World::setBallPosition(Vector3 p) { ball->setPosition(p); }
-void World::setBallVelocity(Vector3 v) { ball->setVelocity(v); }
+bool World::isBallAtRest() const {
+    return ball->isAtRest();
+}
+BallState World::getBallState() const {
+    return ball->getState();
+}
+void World::setBallPosition(Vector3 p) {
+    ball->setPosition(p);
+}
+void World::setBallVelocity(Vector3 v) {
+    ball->setVelocity(v);
+}
