@@ -35,9 +35,7 @@ void Ball::recordMove(float distance) {
     }
 }
 
-float Ball::historyAt(int i) const {
-    return moveHistory[(historyHead + i) % historyLength];
-}
+float Ball::historyAt(int i) const { return moveHistory[(historyHead + i) % historyLength]; }
 
 BallState Ball::advance(Motion& m) {
     const Vector3 end = m.position + m.velocity * m.timeLeft;

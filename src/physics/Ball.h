@@ -13,8 +13,8 @@ class World;
 
 class Ball {
 public:
-    static constexpr int historyLength = 5; // steps in the rest detection's memory
-    static const float restThreshold;       // mean distance per step below which it rests
+    static constexpr int historyLength = 5;   // steps in the rest detection's memory
+    static const float restThreshold;         // mean distance per step below which it rests
 
     Ball(Vector3 position, Vector3 velocity, float radius);
 

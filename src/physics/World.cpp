@@ -185,15 +185,7 @@ void World::hit(Vector3 strike) {
     ball->setVelocity(s.velocity + strike);
 }
 
-bool World::isBallAtRest() const {
-    return ball->isAtRest();
-}
-BallState World::getBallState() const {
-    return ball->getState();
-}
-void World::setBallPosition(Vector3 p) {
-    ball->setPosition(p);
-}
-void World::setBallVelocity(Vector3 v) {
-    ball->setVelocity(v);
-}
+bool World::isBallAtRest() const { return ball->isAtRest(); }
+BallState World::getBallState() const { return ball->getState(); }
+void World::setBallPosition(Vector3 p) { ball->setPosition(p); }
+void World::setBallVelocity(Vector3 v) { ball->setVelocity(v); }

@@ -29,9 +29,9 @@ class World;
 
 struct WorldHooks {
     std::function<void(const char* waveFile)> playSound; // synchronous: returns once heard
-    std::function<void()> resetGame;                  // reloads the shipped hole; score back to 0
+    std::function<void()> resetGame;        // reloads the shipped hole; score back to 0
     std::function<void(const World&)> terrainChanged; // its terrain is in place: redraw from it
-    std::function<void(Ball&)> buildBallModel;        // after a new level is installed
+    std::function<void(Ball&)> buildBallModel; // after a new level is installed
 };
 
 // The earliest contact of one sub-step, before the response.

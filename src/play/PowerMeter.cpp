@@ -4,7 +4,6 @@ namespace power {
 
 PowerReading forHold(double heldSeconds) {
     double t = heldSeconds;
-    const bool atCap = t >= double(maxHoldSeconds);
     if (t > double(maxHoldSeconds))
         t = double(maxHoldSeconds);
     const float p = float(t * double(perSecond));
@@ -13,7 +12,9 @@ PowerReading forHold(double heldSeconds) {
     double fraction = double(p) / double(maximum);
     if (!(fraction > 0.0))
         fraction = 0.0;
-    return PowerReading{p, float(fraction), atCap};
+    // A hold a hair under the limit already rounds to the largest power: holding on adds
+    // nothing from there, so the meter says so.
+    return PowerReading{p, float(fraction), p >= maximum};
 }
 
 } // namespace power
