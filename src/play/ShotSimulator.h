@@ -33,6 +33,7 @@ const char* shotEndName(ShotEnd end);
 
 struct ShotPath {
     // The ball's centre after each frame's step, from the first frame after the release.
+    // Up to hitFrame the ball lies still while the club swings; the shot's path follows.
     std::vector<Vector3> positions;
     int hitFrame = -1; // index of the frame at whose end the club met the ball; -1: never
     ShotEnd end = ShotEnd::refused;
