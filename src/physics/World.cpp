@@ -1,5 +1,6 @@
 #include "physics/World.h"
 
+#include <limits>
 #include <new>
 
 #include "core/Timer.h"
@@ -85,15 +86,39 @@ void World::buildContactArrays() {
     contactIndex.build(cornerRecords, n);
 }
 
+std::unique_ptr<World> World::lookAhead(const World& source, Ball* b) {
+    std::unique_ptr<World> w = std::make_unique<World>(b);
+    w->ownsTerrain = false;
+    w->triangles = source.triangles;
+    w->triangleCount = source.triangleCount;
+    w->edgeFrames = source.edgeFrames;
+    w->faceFrames = source.faceFrames;
+    w->cornerRecords = source.cornerRecords;
+    // The copy points at source's corner records, which it shares; its query is read-only.
+    w->contactIndex = source.contactIndex;
+    w->broadPhase = source.broadPhase;
+    w->teePosition = source.teePosition;
+    w->holePosition = source.holePosition;
+    // No floor: no ball is ever below minus infinity, so the step never takes it off.
+    w->lowestHeight = -std::numeric_limits<float>::infinity();
+    w->pacing = false;
+    w->terrainSerial = source.terrainSerial;
+    return w;
+}
+
 void World::releaseTerrain() {
-    freeTriangles(triangles, triangleCount);
+    if (ownsTerrain) {
+        freeTriangles(triangles, triangleCount);
+        delete[] edgeFrames;
+        delete[] cornerRecords;
+        delete[] faceFrames;
+    }
+    // A level installed later is this world's own.
+    ownsTerrain = true;
     triangles = nullptr;
     triangleCount = 0;
-    delete[] edgeFrames;
     edgeFrames = nullptr;
-    delete[] cornerRecords;
     cornerRecords = nullptr;
-    delete[] faceFrames;
     faceFrames = nullptr;
     contactIndex.clear();
 }

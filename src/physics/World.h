@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "course/BallState.h"
@@ -63,6 +64,14 @@ public:
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
+
+    // A world for looking ahead (the shot preview, replays): it shares source's terrain and
+    // contact index read-only and never frees them, so it must not outlive source's current
+    // terrain (compare getTerrainSerial). It has no cup and no floor, no hooks and no pacing
+    // wait: its step is the physics alone and no rule of play can fire on it, so whoever
+    // steps it tests source's cup and floor itself. ball may be null, as for any world.
+    static std::unique_ptr<World> lookAhead(const World& source, Ball* ball);
+    bool sharesTerrain() const { return !ownsTerrain; }
 
     void setHooks(WorldHooks h) { hooks = std::move(h); }
     // Tests and tools leave the wait for wall-clock time out of the step.
@@ -141,6 +150,7 @@ private:
     bool pacing = true;
     int subStepsTaken = 0;
     std::uint64_t terrainSerial = 0;
+    bool ownsTerrain = true; // false in a look-ahead world: the arrays are another world's
 
     ContactIndex contactIndex; // over cornerRecords; rebuilt with the contact arrays
     bool broadPhase = true;

@@ -28,6 +28,10 @@ public:
     ~Club();
 
     void turn(float degrees) { aimDegrees += degrees; }
+    // The velocity a strike of this power would give at the current aim, changing nothing:
+    // prepareStrike fixes exactly this value, so an aim line drawn from it cannot disagree
+    // with the shot.
+    Vector3 strikeFor(float power) const;
     Vector3 prepareStrike(float power);
     void toggleBackswing() { backswinging = !backswinging; }
     bool isBackswinging() const { return backswinging; }
