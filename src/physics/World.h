@@ -80,6 +80,7 @@ public:
     // hands over; without it, every record. Both find the same contacts bit for bit: the full
     // scan stays as the reference the index is checked against.
     void setBroadPhase(bool on) { broadPhase = on; }
+    bool usesBroadPhase() const { return broadPhase; }
     const ContactIndex& getContactIndex() const { return contactIndex; }
 
     // Takes over the level's triangles (a Level never frees them) and puts the ball on its

@@ -6,6 +6,7 @@
 #include "core/Timer.h"
 #include "physics/World.h"
 #include "play/Club.h"
+#include "play/PowerMeter.h"
 #include "play/Scorecard.h"
 
 namespace {
@@ -61,10 +62,8 @@ void InputController::onMouse(MouseButton button, ButtonState state, unsigned mo
         if (lastButtonState != ButtonState::down)
             return;
         if (button == MouseButton::middle && world->isBallAtRest()) {
-            double t = holdTimer->elapsedSeconds();
-            if (t > double(Club::maxHoldSeconds))
-                t = double(Club::maxHoldSeconds);
-            const float power = float(t * double(Club::powerPerSecond));
+            // The meter shows the same reading while the button is held.
+            const float power = power::forHold(holdTimer->elapsedSeconds()).power;
             club->prepareStrike(power);
             club->toggleBackswing();
             club->toggleSwinging();

@@ -5,7 +5,7 @@
 // Units: seconds in, the strike's world units per second out.
 #pragma once
 
-#include "play/InputController.h"
+#include "play/Club.h"
 
 struct PowerReading {
     float power;    // the strike's speed a release now would give
@@ -15,10 +15,10 @@ struct PowerReading {
 
 namespace power {
 
-constexpr float maxHoldSeconds = InputController::maxHoldSeconds;
-constexpr float perSecond = InputController::powerPerSecond;
+constexpr float maxHoldSeconds = Club::maxHoldSeconds;
+constexpr float perSecond = Club::powerPerSecond;
 // The largest power a hold gives (30).
-constexpr float maximum = float(double(maxHoldSeconds) * double(perSecond));
+constexpr float maximum = Club::maxPower;
 
 // heldSeconds as the hold timer reads it (Timer::elapsedSeconds).
 PowerReading forHold(double heldSeconds);

@@ -13,14 +13,16 @@
 
 #include "SceneSupport.h"
 
-#include "app/Frame.h"
 #include "course/Level.h"
 #include "physics/Ball.h"
+#include "physics/Constants.h"
 #include "physics/World.h"
 #include "play/Club.h"
 #include "play/HoverTextList.h"
+#include "play/PlayRules.h"
 #include "play/Scorecard.h"
 #include "play/ShotSimulator.h"
+#include "play/Swing.h"
 
 inline void PrintTo(ShotEnd e, std::ostream* os) {
     *os << shotEndName(e);
@@ -53,22 +55,24 @@ struct Asked {
     int terrainChanges = 0;
 };
 
-// What the game shows after a frame, as far as a stroke's end goes.
-inline ShotEnd rulesOf(int scoreBefore, int scoreAfter, int soundsBefore, int soundsAfter) {
-    if (scoreAfter == -1 && scoreBefore != -1)
+// What the rules made of a frame, as far as a stroke's end goes.
+inline ShotEnd rulesOf(const RulesOutcome& outcome) {
+    if (outcome.won)
         return ShotEnd::holed;
-    if (soundsAfter != soundsBefore)
-        return ShotEnd::offCourse; // the penalty's sound
-    return ShotEnd::frameCap;      // nothing of the kind
+    if (outcome.penalised)
+        return ShotEnd::offCourse;
+    return ShotEnd::frameCap; // nothing of the kind
 }
 
 class Game {
 public:
     Game() : ball(Vector3(0.0f, 3.5f, 0.0f), Vector3(), ballRadius), world(&ball) {
         world.setPacing(false);
+        RulesHooks r;
+        r.playSound = [this](const char*) { ++asked.sounds; };
+        r.restartAfterWin = [this] { ++asked.resets; };
+        PlayRules::instance()->setHooks(r);
         WorldHooks h;
-        h.playSound = [this](const char*) { ++asked.sounds; };
-        h.resetGame = [this] { ++asked.resets; };
         h.buildBallModel = [this](Ball&) { ++asked.modelBuilds; };
         h.terrainChanged = [this](const World&) { ++asked.terrainChanges; };
         world.setHooks(h);
@@ -93,32 +97,15 @@ public:
     // The frame loop's display(): the step, then the swing while the ball lies still.
     // Returns what the rules made of the step.
     ShotEnd frame() {
-        const int scoreBefore = Scorecard::instance()->getScore();
-        const int soundsBefore = asked.sounds;
-        world.step(frame::stepSeconds);
         const ShotEnd seen =
-            rulesOf(scoreBefore, Scorecard::instance()->getScore(), soundsBefore, asked.sounds);
+            rulesOf(PlayRules::instance()->afterStep(world, world.step(fenlark::frameSeconds)));
         if (world.isBallAtRest())
             advanceSwing();
         return seen;
     }
 
-    // The frame loop's swing, as written there, with the strike's sound left out.
-    void advanceSwing() {
-        if (club.isBackswinging()) {
-            if (club.getSwingOffset() < frame::backswingLimit)
-                club.addSwingOffset(frame::backswingStep);
-            return;
-        }
-        if (!club.isSwinging())
-            return;
-        if (!club.reachedImpact()) {
-            club.addSwingOffset(frame::forwardStep);
-            return;
-        }
-        club.toggleSwinging();
-        world.hit(club.getStrikeVelocity());
-    }
+    // The frame loop's swing, with the strike's sound left out.
+    void advanceSwing() { swing::advance(club, world, nullptr); }
 
     // The middle button pressed and released, as the mouse handler takes them.
     void press() {
