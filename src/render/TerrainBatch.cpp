@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -74,6 +75,27 @@ void compileDraw(const std::vector<BatchVertex>& vertices, bool withNormals) {
 
 TerrainBatch::~TerrainBatch() = default;
 
+std::vector<TerrainBatch::Chunk> TerrainBatch::cutRuns(Triangle* const* triangles,
+                                                       std::int32_t count, float extent) {
+    std::vector<Chunk> runs;
+    Chunk run{Frustum::emptyBox(), 0, 0};
+    for (std::int32_t i = 0; i < count; ++i) {
+        const Frustum::Box face = faceBox(*triangles[i]);
+        Frustum::Box grown = run.box;
+        Frustum::extend(grown, face.min[0], face.min[1], face.min[2]);
+        Frustum::extend(grown, face.max[0], face.max[1], face.max[2]);
+        if (run.count == facesPerChunk || (run.count > 0 && spans(grown, extent))) {
+            runs.push_back(run);
+            run = Chunk{face, i, 1};
+        } else {
+            run.box = grown;
+            ++run.count;
+        }
+    }
+    runs.push_back(run);
+    return runs;
+}
+
 void TerrainBatch::release() {
     if (firstList != 0)
         glDeleteLists(firstList, GLsizei(chunks.size()));
@@ -92,23 +114,11 @@ void TerrainBatch::build(Triangle* const* triangles, std::int32_t count) {
         return;
 
     // The runs first, so that their lists can be named in one range.
-    std::vector<Chunk> runs;
-    Chunk run{Frustum::emptyBox(), 0, 0};
-    for (std::int32_t i = 0; i < count; ++i) {
-        const Frustum::Box face = faceBox(*triangles[i]);
-        Frustum::Box grown = run.box;
-        Frustum::extend(grown, face.min[0], face.min[1], face.min[2]);
-        Frustum::extend(grown, face.max[0], face.max[1], face.max[2]);
-        if (run.count == facesPerChunk ||
-            (run.count >= minFacesPerChunk && spans(grown, chunkExtent))) {
-            runs.push_back(run);
-            run = Chunk{face, i, 1};
-        } else {
-            run.box = grown;
-            ++run.count;
-        }
+    std::vector<Chunk> runs = cutRuns(triangles, count, chunkExtent);
+    if (std::int64_t(runs.size()) * minAverageFaces > count) {
+        // No spatial order to speak of: runs of the largest size, culled only now and then.
+        runs = cutRuns(triangles, count, HUGE_VALF);
     }
-    runs.push_back(run);
 
     const GLuint names = glGenLists(GLsizei(runs.size()));
     if (names == 0)

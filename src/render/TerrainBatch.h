@@ -3,9 +3,10 @@
 // pair and two material calls per triangle, and skips the chunks wholly outside the view.
 //
 // A chunk is a run of consecutive faces in the course's own order, cut where the run would
-// reach facesPerChunk faces or, once it holds minFacesPerChunk, where its box would grow
-// beyond chunkExtent along an axis. A course laid out row by row (as generated grids and most
-// authored holes are) thus falls into short strips. Keeping the runs in the course's order
+// pass facesPerChunk faces or where its box would grow beyond chunkExtent along an axis. A
+// course laid out row by row (as generated grids are) thus falls into short strips; one whose
+// runs would come out too short (a small hole of large faces, a course in no spatial order) is
+// cut by count alone. Keeping the runs in the course's order
 // keeps the picture: the chunks drawn go out in that order, so the faces drawn are the faces
 // of the full course, in their order, less those that lie wholly outside the view volume and
 // would give no pixel. Where two faces tie in depth (coplanar copies, faces meeting), the
@@ -39,11 +40,12 @@ class TerrainBatch {
 public:
     // At most this many faces a chunk: bounds the temporary arrays of a compile (about 0.5 MB).
     static constexpr std::int32_t facesPerChunk = 4096;
-    // A run is cut for its size only from this many faces on, which bounds the number of
-    // chunks (and of box tests and list calls a frame) for a course in no spatial order.
-    static constexpr std::int32_t minFacesPerChunk = 256;
-    // World units a chunk may span along x, y or z once it holds minFacesPerChunk faces.
+    // World units a chunk may span along x, y or z (a face larger than that is a chunk alone).
     static constexpr float chunkExtent = 8.0f;
+    // When cutting by size leaves fewer faces than this a chunk on average, the course is in
+    // no spatial order (or made of large faces) and is cut by count alone: bounds the box
+    // tests and list calls of a frame.
+    static constexpr std::int32_t minAverageFaces = 16;
 
     TerrainBatch() = default;
     ~TerrainBatch(); // leaves the lists to the context: the process ends with it
@@ -76,6 +78,8 @@ private:
         std::int32_t first;
         std::int32_t count;
     };
+    // Consecutive runs of at most facesPerChunk faces, each spanning at most extent.
+    static std::vector<Chunk> cutRuns(Triangle* const* triangles, std::int32_t count, float extent);
 
     unsigned int firstList = 0;
     std::vector<Chunk> chunks;
