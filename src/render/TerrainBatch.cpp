@@ -46,6 +46,13 @@ Frustum::Box faceBox(const Triangle& t) {
     return box;
 }
 
+Frustum::Box joined(const Frustum::Box& a, const Frustum::Box& b) {
+    Frustum::Box box = a;
+    Frustum::extend(box, b.min[0], b.min[1], b.min[2]);
+    Frustum::extend(box, b.max[0], b.max[1], b.max[2]);
+    return box;
+}
+
 bool spans(const Frustum::Box& box, float extent) {
     for (int i = 0; i < 3; ++i)
         if (double(box.max[i]) - double(box.min[i]) > double(extent))
@@ -76,15 +83,13 @@ void compileDraw(const std::vector<BatchVertex>& vertices, bool withNormals) {
 TerrainBatch::~TerrainBatch() = default;
 
 std::vector<TerrainBatch::Chunk> TerrainBatch::cutRuns(Triangle* const* triangles,
-                                                       std::int32_t count, float extent) {
+                                                       std::int32_t count, Cutting cutting) {
     std::vector<Chunk> runs;
     Chunk run{Frustum::emptyBox(), 0, 0};
     for (std::int32_t i = 0; i < count; ++i) {
         const Frustum::Box face = faceBox(*triangles[i]);
-        Frustum::Box grown = run.box;
-        Frustum::extend(grown, face.min[0], face.min[1], face.min[2]);
-        Frustum::extend(grown, face.max[0], face.max[1], face.max[2]);
-        if (run.count == facesPerChunk || (run.count > 0 && spans(grown, extent))) {
+        const Frustum::Box grown = joined(run.box, face);
+        if (run.count == facesPerChunk || (run.count > 0 && spans(grown, cutting.extent))) {
             runs.push_back(run);
             run = Chunk{face, i, 1};
         } else {
@@ -93,7 +98,22 @@ std::vector<TerrainBatch::Chunk> TerrainBatch::cutRuns(Triangle* const* triangle
         }
     }
     runs.push_back(run);
-    return runs;
+
+    std::vector<Chunk> chunks;
+    for (const Chunk& r : runs) {
+        if (!chunks.empty() && r.count < cutting.minFaces &&
+            chunks.back().count + r.count <= facesPerChunk) {
+            Chunk& before = chunks.back();
+            const Frustum::Box both = joined(before.box, r.box);
+            if (before.count < cutting.minFaces || !spans(both, 2.0f * cutting.extent)) {
+                before.box = both;
+                before.count += r.count;
+                continue;
+            }
+        }
+        chunks.push_back(r);
+    }
+    return chunks;
 }
 
 void TerrainBatch::release() {
@@ -108,17 +128,13 @@ void TerrainBatch::release() {
     lastFaces = 0;
 }
 
-void TerrainBatch::build(Triangle* const* triangles, std::int32_t count) {
+void TerrainBatch::build(Triangle* const* triangles, std::int32_t count, Cutting cutting) {
     release();
     if (triangles == nullptr || count <= 0)
         return;
 
     // The runs first, so that their lists can be named in one range.
-    std::vector<Chunk> runs = cutRuns(triangles, count, chunkExtent);
-    if (std::int64_t(runs.size()) * minAverageFaces > count) {
-        // No spatial order to speak of: runs of the largest size, culled only now and then.
-        runs = cutRuns(triangles, count, HUGE_VALF);
-    }
+    std::vector<Chunk> runs = cutRuns(triangles, count, cutting);
 
     const GLuint names = glGenLists(GLsizei(runs.size()));
     if (names == 0)

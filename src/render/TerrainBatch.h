@@ -4,13 +4,15 @@
 //
 // A chunk is a run of consecutive faces in the course's own order, cut where the run would
 // pass facesPerChunk faces or where its box would grow beyond chunkExtent along an axis. A
-// course laid out row by row (as generated grids are) thus falls into short strips; one whose
-// runs would come out too short (a small hole of large faces, a course in no spatial order) is
-// cut by count alone. Keeping the runs in the course's order
-// keeps the picture: the chunks drawn go out in that order, so the faces drawn are the faces
-// of the full course, in their order, less those that lie wholly outside the view volume and
-// would give no pixel. Where two faces tie in depth (coplanar copies, faces meeting), the
-// first in the course still wins, as when every face is drawn.
+// course laid out row by row (as generated grids are) thus falls into short strips. A run of
+// fewer than minFacesPerChunk faces (a row's last few squares, large walls, faces scattered
+// over the course) joins the run before it when their box together stays within twice the
+// extent or when that one is short too: that bounds the chunks, and so the box tests and
+// list calls of a frame, to about two for every minFacesPerChunk faces. Keeping the runs in
+// the course's order keeps the picture: the chunks drawn go out in that order, so the faces
+// drawn are the faces of the full course, in their order, less those that lie wholly outside
+// the view volume and would give no pixel. Where two faces tie in depth (coplanar copies,
+// faces meeting), the first in the course still wins, as when every face is drawn.
 //
 // The batch shows the same picture as drawing triangle by triangle (Triangle::draw): every
 // face keeps its own normal and its own diffuse colour (sent per vertex, with colour-material
@@ -42,20 +44,28 @@ public:
     static constexpr std::int32_t facesPerChunk = 4096;
     // World units a chunk may span along x, y or z (a face larger than that is a chunk alone).
     static constexpr float chunkExtent = 8.0f;
-    // When cutting by size leaves fewer faces than this a chunk on average, the course is in
-    // no spatial order (or made of large faces) and is cut by count alone: bounds the box
-    // tests and list calls of a frame.
-    static constexpr std::int32_t minAverageFaces = 16;
+    // A run shorter than this joins its neighbour (see above).
+    static constexpr std::int32_t minFacesPerChunk = 16;
 
     TerrainBatch() = default;
     ~TerrainBatch(); // leaves the lists to the context: the process ends with it
     TerrainBatch(const TerrainBatch&) = delete;
     TerrainBatch& operator=(const TerrainBatch&) = delete;
 
+    // How a course is cut into chunks: the most a run may span (world units), and the
+    // faces below which a run joins its neighbour.
+    struct Cutting {
+        float extent;
+        std::int32_t minFaces;
+    };
+
     // Compiles the faces into new display lists and deletes the ones they replace. An empty
     // terrain, or one the GL has no memory for, gets no list: the world then draws it face by
-    // face.
-    void build(Triangle* const* triangles, std::int32_t count);
+    // face. The game cuts with chunkExtent and minFacesPerChunk; tests cut finer.
+    void build(Triangle* const* triangles, std::int32_t count) {
+        build(triangles, count, Cutting{chunkExtent, minFacesPerChunk});
+    }
+    void build(Triangle* const* triangles, std::int32_t count, Cutting cutting);
     void release();
     // Draws the compiled faces; nothing when there is no list. With cull, the chunks wholly
     // outside the view of the current projection and modelview matrices are left out.
@@ -78,8 +88,9 @@ private:
         std::int32_t first;
         std::int32_t count;
     };
-    // Consecutive runs of at most facesPerChunk faces, each spanning at most extent.
-    static std::vector<Chunk> cutRuns(Triangle* const* triangles, std::int32_t count, float extent);
+    // The chunks of a course: consecutive runs, cut and joined as described above.
+    static std::vector<Chunk> cutRuns(Triangle* const* triangles, std::int32_t count,
+                                      Cutting cutting);
 
     unsigned int firstList = 0;
     std::vector<Chunk> chunks;
