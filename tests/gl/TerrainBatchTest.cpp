@@ -209,7 +209,8 @@ TEST(TerrainBatch, FollowsEachNewLevelAndReleasesTheListItReplaces) {
     Level first;
     ASSERT_TRUE(first.loadText(courseText({4, 0}, 1u)));
     world.setLevel(first);
-    const int listsWithOneBatch = liveLists();
+    // The batch holds one list a chunk; the rest belong to others.
+    const int otherLists = liveLists() - scene::terrainBatch().chunkCount();
     ASSERT_NE(0u, scene::terrainBatch().displayList());
 
     const CourseShape shapes[] = {{6, 0}, {3, 1}, {9, 0}, {6, 2}, {4, 0}};
@@ -226,14 +227,14 @@ TEST(TerrainBatch, FollowsEachNewLevelAndReleasesTheListItReplaces) {
         if (old != now) {
             EXPECT_FALSE(glIsList(old)) << "the replaced list should be deleted";
         }
-        EXPECT_EQ(listsWithOneBatch, liveLists());
+        EXPECT_EQ(otherLists + scene::terrainBatch().chunkCount(), liveLists());
     }
 
     // A course without faces keeps no list at all.
     Level empty;
     world.setLevel(empty);
     EXPECT_EQ(0u, scene::terrainBatch().displayList());
-    EXPECT_EQ(listsWithOneBatch - 1, liveLists());
+    EXPECT_EQ(otherLists, liveLists());
     EXPECT_FALSE(scene::drawTerrainBatch(world));
 }
 
