@@ -553,16 +553,35 @@ bool comesNear(const Face& f, const std::vector<D3>& points, double spacing, con
     return false;
 }
 
+// Whether some point of face f lies where a ball flying off ground face g may come down: at
+// most flightReach from g seen from above, no higher than flightRise above a rolling ball's
+// centre over g, and no lower than flightReach below g.
+bool inFlight(const Face& f, const std::vector<D3>& points, double spacing, const Face& g) {
+    const double margin = flightReach + spacing;
+    const double top = g.maxY + r + flightRise + r + spacing;
+    const double bottom = g.minY - margin;
+    if (f.maxX < g.minX - margin || f.minX > g.maxX + margin || f.maxZ < g.minZ - margin ||
+        f.minZ > g.maxZ + margin || f.minY > top || f.maxY < bottom)
+        return false;
+    const Vector3 a(float(g.c[0].x), 0.0f, float(g.c[0].z));
+    const Vector3 b(float(g.c[1].x), 0.0f, float(g.c[1].z));
+    const Vector3 c(float(g.c[2].x), 0.0f, float(g.c[2].z));
+    for (const D3& p : points)
+        if (p.y <= top && p.y >= bottom &&
+            distanceToTriangle(Vector3(float(p.x), 0.0f, float(p.z)), a, b, c) <= margin)
+            return true;
+    return false;
+}
+
 using Corner = std::array<float, 3>;
 Corner cornerKey(const D3& c) {
     return {float(c.x), float(c.y), float(c.z)};
 }
 
 // The faces out of the ball's reach. The ground the ball gets to grows from the face under
-// the tee: a ground face sharing a corner with it, or near enough to fly to (flightReach away,
-// at most flightRise above the ball's centre). A face is then within reach when it shares a
-// corner with that ground or comes within a ball's radius of the space a rolling or hopping
-// ball's centre takes above it (up to hopHeight).
+// the tee: a ground face sharing a corner with it, or near enough to fly to (see inFlight). A face
+// is then within reach when it shares a corner with that ground or comes within a ball's radius of
+// the space a rolling or hopping ball's centre takes above it (up to hopHeight).
 std::vector<int> outOfReach(const std::vector<Face>& faces, int teeFace, GroundGrid& grid) {
     std::map<Corner, std::vector<int>> byCorner;
     for (std::size_t i = 0; i < faces.size(); ++i)
@@ -601,8 +620,7 @@ std::vector<int> outOfReach(const std::vector<Face>& faces, int teeFace, GroundG
             const bool near =
                 grid.visit(f.minX - m, f.maxX + m, f.minZ - m, f.maxZ + m, [&](int g) {
                     return reached[std::size_t(g)] &&
-                           comesNear(f, p, spacing[i], faces[std::size_t(g)], r, r + flightRise,
-                                     flightReach);
+                           inFlight(f, p, spacing[i], faces[std::size_t(g)]);
                 });
             if (near) {
                 reached[i] = 1;
