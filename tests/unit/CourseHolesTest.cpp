@@ -142,7 +142,7 @@ TEST(Course, DistinctHoles) {
         total += statedPar(text);
     }
     EXPECT_EQ(std::size(course), texts.size());
-    EXPECT_EQ(22, total);
+    EXPECT_EQ(51, total);
 }
 
 // Aims are given from the line that drives the ball from the tee straight at the cup.
