@@ -19,8 +19,9 @@ struct CourseHole {
 
 // The par each hole must keep stating; a change to a hole's par is a change to this table.
 inline const CourseHole course[] = {
-    {"hole1", 2}, {"hole2", 3}, {"hole3", 2}, {"hole4", 2}, {"hole5", 2},
-    {"hole6", 2}, {"hole7", 3}, {"hole8", 3}, {"hole9", 3},
+    {"hole1", 2},  {"hole2", 3},  {"hole3", 2},  {"hole4", 2},  {"hole5", 2},  {"hole6", 2},
+    {"hole7", 3},  {"hole8", 3},  {"hole9", 3},  {"hole10", 3}, {"hole11", 3}, {"hole12", 3},
+    {"hole13", 3}, {"hole14", 3}, {"hole15", 4}, {"hole16", 3}, {"hole17", 3}, {"hole18", 4},
 };
 
 inline std::string levelPath(const CourseHole& h) {

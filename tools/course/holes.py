@@ -7,6 +7,7 @@
 import math
 import sys
 
+from back import BACK_NINE
 from shapes import FAIRWAY, GREEN, RAMP, STONE, TEEBOX, WALL_HEIGHT, WATER, Hole
 
 
@@ -198,7 +199,7 @@ def the_leap():
 
 
 HOLES = [straight_away, dogleg, terrace, downhill_run, the_crown, the_bowl, island_green,
-         stepping_stones, the_leap]
+         stepping_stones, the_leap] + BACK_NINE
 
 
 def main(out):
