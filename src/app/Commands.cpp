@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 #include <optional>
-#include <string>
 #include <ostream>
+#include <string>
 
 #include "app/RoundPlay.h"
 #include "core/ConsoleOutput.h"

@@ -34,8 +34,8 @@ void fillRulesHooks(RulesHooks& hooks);
 void fillInputHooks(InputHooks& hooks);
 
 void afterStep(const StepReport& report);
-void restart();     // "r" and the menu's reset: hole 1 again
+void restart();      // "r" and the menu's reset: hole 1 again
 void loadPractice(); // "l": a practice hole through the console dialogue
-void draw();        // the heads-up line, and the scorecard when shown
+void draw();         // the heads-up line, and the scorecard when shown
 
 } // namespace roundplay

@@ -36,8 +36,8 @@ bool reloadHole(World& world, const std::string& file, std::ostream& out) {
         return false;
     }
     world.setLevel(level);
-    out << "Reloaded " << file << ": " << level.getTriangleCount()
-        << " triangles, the score kept" << std::endl;
+    out << "Reloaded " << file << ": " << level.getTriangleCount() << " triangles, the score kept"
+        << std::endl;
     return true;
 }
 

@@ -4,8 +4,8 @@ std::string statusLine(const Round& round) {
     const RoundStatus s = round.status();
     const std::string gap = "   ";
     if (s.practice)
-        return "Practice: " + s.practiceName + gap + "Strokes " + std::to_string(s.strokes) +
-               gap + "n: back to the round";
+        return "Practice: " + s.practiceName + gap + "Strokes " + std::to_string(s.strokes) + gap +
+               "n: back to the round";
     if (s.state == RoundState::roundOver) {
         if (s.playerCount == 1)
             return "Round over: " + std::to_string(round.total(0)) + " (par " +
@@ -15,12 +15,11 @@ std::string statusLine(const Round& round) {
     }
     std::string line = "Hole " + std::to_string(s.hole) + " of " + std::to_string(s.holeCount) +
                        ": " + s.name + ", par " + std::to_string(s.par) + gap + "Strokes " +
-                       std::to_string(s.strokes) + gap + "Round " +
-                       std::to_string(s.roundStrokes) + " (par " + std::to_string(s.roundPar) +
-                       ", " + againstPar(s.roundStrokes, s.roundPar) + ")";
+                       std::to_string(s.strokes) + gap + "Round " + std::to_string(s.roundStrokes) +
+                       " (par " + std::to_string(s.roundPar) + ", " +
+                       againstPar(s.roundStrokes, s.roundPar) + ")";
     if (s.playerCount > 1)
-        line += gap + "Player " + std::to_string(s.player) + " of " +
-                std::to_string(s.playerCount);
+        line += gap + "Player " + std::to_string(s.player) + " of " + std::to_string(s.playerCount);
     return line;
 }
 
@@ -37,8 +36,7 @@ CardText scorecardText(const Round& round, bool bestsKept) {
     bool pickedUp = false;
     for (int h = 0; h < int(course.holes.size()); ++h) {
         const CourseHole& hole = course.holes[std::size_t(h)];
-        std::vector<std::string> row = {std::to_string(h + 1), hole.name,
-                                        std::to_string(hole.par)};
+        std::vector<std::string> row = {std::to_string(h + 1), hole.name, std::to_string(hole.par)};
         for (int p = 0; p < players; ++p) {
             const HoleScore& s = round.score(p, h);
             if (!s.finished)

@@ -14,10 +14,10 @@
 std::string statusLine(const Round& round);
 
 struct CardText {
-    std::string title;                    // the course's title
-    std::vector<std::string> header;      // "Hole", "Name", "Par", a column a player, "Best"
+    std::string title;                          // the course's title
+    std::vector<std::string> header;            // "Hole", "Name", "Par", a column a player, "Best"
     std::vector<std::vector<std::string>> rows; // one a hole, then the totals' row
-    std::vector<std::string> notes;       // the best round, what the marks mean
+    std::vector<std::string> notes;             // the best round, what the marks mean
 };
 
 // The scorecard: for each hole its number, name and par, each player's strokes ("-" while

@@ -26,8 +26,8 @@ std::string upper(std::string s) {
 }
 
 void post(int x, int y, const std::string& text) {
-    HoverTextList::instance()->post(RoundGame::resultSeconds, x, y, text.c_str(), 1.0f, 0.0f,
-                                    0.0f, fontHelvetica18);
+    HoverTextList::instance()->post(RoundGame::resultSeconds, x, y, text.c_str(), 1.0f, 0.0f, 0.0f,
+                                    fontHelvetica18);
 }
 
 } // namespace
@@ -46,8 +46,7 @@ float cameraAzimuthBehind(Vector3 from, Vector3 to) {
     return float(std::atan2(dx, -dz));
 }
 
-RoundGame::RoundGame(World& world, Course course, int players, std::ostream& console,
-                     Bests* bests)
+RoundGame::RoundGame(World& world, Course course, int players, std::ostream& console, Bests* bests)
     : world(world), console(console), game(std::move(course), players, console, bests),
       bests(bests) {}
 
@@ -238,8 +237,8 @@ void RoundGame::showResult() {
     post(resultX, resultY, upper(r.words));
     if (r.pickedUp)
         post(detailX, detailY,
-             who + "hole " + std::to_string(r.hole) + " picked up at " +
-                 std::to_string(r.strokes) + ", par " + std::to_string(r.par));
+             who + "hole " + std::to_string(r.hole) + " picked up at " + std::to_string(r.strokes) +
+                 ", par " + std::to_string(r.par));
     else
         post(detailX, detailY,
              who + "hole " + std::to_string(r.hole) + " in " + std::to_string(r.strokes) +

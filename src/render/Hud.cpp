@@ -14,8 +14,8 @@ namespace {
 constexpr float cardRed = 0.04f, cardGreen = 0.08f, cardBlue = 0.22f, cardAlpha = 0.93f;
 constexpr float headRed = 0.55f, headGreen = 0.8f, headBlue = 1.0f;
 constexpr float cellRed = 0.97f, cellGreen = 0.95f, cellBlue = 0.88f;
-constexpr int margin = 16;   // window pixels around the card
-constexpr int padding = 14;  // inside it
+constexpr int margin = 16;  // window pixels around the card
+constexpr int padding = 14; // inside it
 constexpr int columnGap = 18;
 
 // Everything here draws in window pixels from the lower left, unlit, untextured, without

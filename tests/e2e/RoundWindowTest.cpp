@@ -89,12 +89,11 @@ protected:
 
     void startRound() {
         audioFile = folder.path() + "/audio.raw";
-        ASSERT_TRUE(game.start({FENLARK_BINARY, "--course", "../course/course.txt"},
-                               folder.path() + "/elsewhere",
-                               {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=disk",
-                                "SDL_DISKAUDIOFILE=" + audioFile,
-                                "XDG_DATA_HOME=" + folder.path() + "/xdg"},
-                               folder.path() + "/stderr.txt"));
+        ASSERT_TRUE(game.start(
+            {FENLARK_BINARY, "--course", "../course/course.txt"}, folder.path() + "/elsewhere",
+            {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audioFile,
+             "XDG_DATA_HOME=" + folder.path() + "/xdg"},
+            folder.path() + "/stderr.txt"));
         ASSERT_NE(std::string::npos, game.waitFor("Hole 1 of 3: The Start, par 2\n"));
         ASSERT_TRUE(eventually([&] {
             std::string out;
@@ -240,8 +239,8 @@ TEST_F(RoundWindow, TheFixtureCoursePlayedToTheEndKeepsItsBestsForTheNextStart) 
     ASSERT_NO_FATAL_FAILURE(quit());
 
     const std::string scores = readFile(folder.path() + "/xdg/fenlark/scores.txt");
-    for (const char* record : {"\nhole 1 1 plain ", "\nhole 2 2 plain ", "\nhole 3 3 plain ",
-                               "\nround 6 9 plain "})
+    for (const char* record :
+         {"\nhole 1 1 plain ", "\nhole 2 2 plain ", "\nhole 3 3 plain ", "\nround 6 9 plain "})
         EXPECT_NE(std::string::npos, scores.find(record)) << record << " in\n" << scores;
 
     // The next start says the best round and shows the bests on the card.
@@ -290,11 +289,17 @@ TEST_F(RoundWindow, CommandLineMistakesEndWithStatusTwoBeforeAnyWindow) {
         {{"--help"}, 0, "Usage: fenlark [--course FILE [--players N]]\n", ""},
         {{"--version"}, 0, "fenlark ", ""},
         {{"--frobnicate"}, 2, "", "fenlark: unknown option \"--frobnicate\""},
-        {{"--course", "../course/course.txt", "--players", "0"}, 2, "",
+        {{"--course", "../course/course.txt", "--players", "0"},
+         2,
+         "",
          "--players must be from 1 to 4, not \"0\""},
-        {{"--course", "../course/course.txt", "--players", "5"}, 2, "",
+        {{"--course", "../course/course.txt", "--players", "5"},
+         2,
+         "",
          "--players must be from 1 to 4, not \"5\""},
-        {{"--course", "missing.course"}, 2, "",
+        {{"--course", "missing.course"},
+         2,
+         "",
          "cannot read course file missing.course: No such file or directory"},
         {{"--course", "a-folder.course"}, 2, "", "a-folder.course"},
         {{"--course", "bad.course"}, 2, "", "bad.course:3"},

@@ -3,9 +3,9 @@
 // follows), drops it off the course for a penalty, answers the position and velocity
 // dialogues well and badly, loads levels through the "l" dialogue (a good one, a missing one
 // and a broken one) and resets. A second run plays whole rounds of a three-hole course: each
-// cup, a penalty, the scorecard, a practice hole, the reload and the restart. Nothing may crash or hang, and once the first rounds have
-// warmed the game up its resident memory and its live GL textures and display lists must stay
-// within a bound: counted, not timed.
+// cup, a penalty, the scorecard, a practice hole, the reload and the restart. Nothing may crash or
+// hang, and once the first rounds have warmed the game up its resident memory and its live GL
+// textures and display lists must stay within a bound: counted, not timed.
 //
 // Memory comes from /proc/PID/status (VmRSS). The GL objects are counted inside the game's own
 // process by a small preloaded probe (GlProbe.cpp) that asks the driver, in the window's
@@ -91,8 +91,8 @@ protected:
         std::filesystem::create_directories(folder.path() + "/holes");
         ASSERT_TRUE(copyFile(fixtureDir + "/course/course.txt", folder.path() + "/course.txt"));
         for (const char* hole : {"one.txt", "two.txt", "three.txt"})
-            ASSERT_TRUE(copyFile(fixtureDir + "/course/holes/" + hole,
-                                 folder.path() + "/holes/" + hole));
+            ASSERT_TRUE(
+                copyFile(fixtureDir + "/course/holes/" + hole, folder.path() + "/holes/" + hole));
         probeFile = folder.path() + "/gl-probe.txt";
         ASSERT_TRUE(x.start(640, 480)) << "Xvfb did not start";
     }
@@ -177,18 +177,18 @@ protected:
 
         // Hole out from just above the cup; the ball drops away and the game starts again.
         ASSERT_TRUE(dialogue("p", "Change ball position (x y z): ", "3 0.4 3\n", "WINNER"));
-        ASSERT_NE(std::string::npos, game.waitFor("Successfully loaded 2 triangles",
-                                                  game.output().size() - 200));
+        ASSERT_NE(std::string::npos,
+                  game.waitFor("Successfully loaded 2 triangles", game.output().size() - 200));
 
         // Off the course: a penalty stroke and back to the tee.
-        ASSERT_TRUE(dialogue("p", "Change ball position (x y z): ", "100 5 100\n",
-                             "Stroke Penalty"));
+        ASSERT_TRUE(
+            dialogue("p", "Change ball position (x y z): ", "100 5 100\n", "Stroke Penalty"));
 
         // Bad and good answers.
         ASSERT_TRUE(dialogue("p", "Change ball position (x y z): ", "1 x 3\n",
                              "That was not three numbers"));
-        ASSERT_TRUE(dialogue("v", "Change ball velocity (x y z): ", "abc\n",
-                             "That was not three numbers"));
+        ASSERT_TRUE(
+            dialogue("v", "Change ball velocity (x y z): ", "abc\n", "That was not three numbers"));
         ASSERT_TRUE(dialogue("v", "Change ball velocity (x y z): ", "0 5 0\n", ""));
         ASSERT_TRUE(dialogue("v", "Current ball velocity: ", "0\n0\n0\n", ""));
 
@@ -204,19 +204,17 @@ protected:
     // penalty, the scorecard shown and hidden, a practice hole and back, the reload, and the
     // restart once the round is over.
     void courseRound() {
-        ASSERT_TRUE(dialogue("p", "Change ball position (x y z): ", "100 5 100\n",
-                             "Stroke Penalty"));
+        ASSERT_TRUE(
+            dialogue("p", "Change ball position (x y z): ", "100 5 100\n", "Stroke Penalty"));
         ASSERT_TRUE(keyUntil("e", "the score kept"));
         ASSERT_TRUE(dialogue("l", "Enter input file: ", "holes/two.txt\n", "is not scored"));
         ASSERT_TRUE(dialogue("p", "Change ball position (x y z): ", "0 0.5 -5\n",
                              "Practice hole holed in"));
         ASSERT_TRUE(keyUntil("n", "Back to the round"));
-        ASSERT_TRUE(dialogue("p", "Change ball position (x y z): ", "0 0.5 -3\n",
-                             "Hole 2 of 3"));
+        ASSERT_TRUE(dialogue("p", "Change ball position (x y z): ", "0 0.5 -3\n", "Hole 2 of 3"));
         x.xdotool(home + " key Tab sleep 0.2 key Tab");
         ASSERT_TRUE(keyUntil("n", "Hole 3 of 3"));
-        ASSERT_TRUE(dialogue("p", "Change ball position (x y z): ", "0 0.5 -7\n",
-                             "Round over"));
+        ASSERT_TRUE(dialogue("p", "Change ball position (x y z): ", "0 0.5 -7\n", "Round over"));
         x.xdotool(home + " key Tab sleep 0.2 key Tab");
         ASSERT_TRUE(keyUntil("r", "Hole 1 of 3"));
     }

@@ -25,14 +25,29 @@ Course threeHoles() {
 void play(Round& round, const std::string& events) {
     for (char e : events) {
         switch (e) {
-        case 's': round.stroke(); break;
-        case 'p': round.penalty(); break;
-        case 'h': round.holedOut(); break;
-        case 'n': round.pickUp(); break;
-        case '>': round.next(); break;
-        case 'P': round.beginPractice("levels/hole5.txt"); break;
-        case 'B': round.endPractice(); break;
-        default: ADD_FAILURE() << "no event " << e;
+        case 's':
+            round.stroke();
+            break;
+        case 'p':
+            round.penalty();
+            break;
+        case 'h':
+            round.holedOut();
+            break;
+        case 'n':
+            round.pickUp();
+            break;
+        case '>':
+            round.next();
+            break;
+        case 'P':
+            round.beginPractice("levels/hole5.txt");
+            break;
+        case 'B':
+            round.endPractice();
+            break;
+        default:
+            ADD_FAILURE() << "no event " << e;
         }
     }
 }
@@ -47,10 +62,10 @@ TEST(RoundCard, TheHeadsUpLineAtEachPointOfARound) {
         {1, "", "Hole 1 of 3: The Start, par 2   Strokes 0   Round 0 (par 0, even)"},
         {1, "ss", "Hole 1 of 3: The Start, par 2   Strokes 2   Round 0 (par 0, even)"},
         {1, "sh>s", "Hole 2 of 3: The Middle, par 3   Strokes 1   Round 1 (par 2, -1)"},
-        {1, "sssh>sssspph>",
-         "Hole 3 of 3: The Long One, par 4   Strokes 0   Round 9 (par 5, +4)"},
-        {2, "sh>", "Hole 1 of 3: The Start, par 2   Strokes 0   Round 0 (par 0, even)   "
-                   "Player 2 of 2"},
+        {1, "sssh>sssspph>", "Hole 3 of 3: The Long One, par 4   Strokes 0   Round 9 (par 5, +4)"},
+        {2, "sh>",
+         "Hole 1 of 3: The Start, par 2   Strokes 0   Round 0 (par 0, even)   "
+         "Player 2 of 2"},
         {1, "sP", "Practice: levels/hole5.txt   Strokes 0   n: back to the round"},
         {1, "sPssB", "Hole 1 of 3: The Start, par 2   Strokes 1   Round 0 (par 0, even)"},
         {1, "ssh>sh>n", "Round over: 9 (par 9, even)   r: play again"},
@@ -87,9 +102,9 @@ TEST(RoundCard, TheScorecardGivesEachHoleEachPlayerTheTotalsAndTheBests) {
         {"", "Total", "9", "4 (-1)", "9 (+4)", "7"},
     };
     EXPECT_EQ(rows, card.rows);
-    EXPECT_EQ((std::vector<std::string>{"Best round: 7 (par 9, -2)",
-                                        "* picked up at the limit of 6"}),
-              card.notes);
+    EXPECT_EQ(
+        (std::vector<std::string>{"Best round: 7 (par 9, -2)", "* picked up at the limit of 6"}),
+        card.notes);
 }
 
 TEST(RoundCard, ASinglePlayersCardAndOneWithoutBests) {

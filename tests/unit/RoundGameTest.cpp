@@ -93,7 +93,8 @@ protected:
     // The ball at rest on the tee of the hole in the world.
     bool onTee() {
         return frames([&] {
-            const Vector3 p = table.world.getBallState().position, tee = table.world.getTeePosition();
+            const Vector3 p = table.world.getBallState().position,
+                          tee = table.world.getTeePosition();
             return table.world.isBallAtRest() && std::fabs(p.x - tee.x) < 0.01f &&
                    std::fabs(p.z - tee.z) < 0.01f;
         });
@@ -177,7 +178,8 @@ TEST_F(RoundGameTest, PlayersTakeTurnsOnEachHole) {
     const std::string text = out.str();
     for (const char* line :
          {"Player 1, hole 1 of 3: The Start, par 2\n", "Player 2, hole 1 of 3: The Start, par 2\n",
-          "Player 2: Hole 1 picked up at 6 (par 2)\n", "HoverText: Player 2: hole 1 picked up at 6, par 2\n",
+          "Player 2: Hole 1 picked up at 6 (par 2)\n",
+          "HoverText: Player 2: hole 1 picked up at 6, par 2\n",
           "Player 1, hole 2 of 3: The Middle, par 3\n"})
         EXPECT_NE(std::string::npos, text.find(line)) << line << " in\n" << text;
 }
@@ -237,19 +239,23 @@ TEST_F(RoundGameTest, APracticeHoleIsNotScoredStartsAgainWhenHoledAndGivesTheBal
     EXPECT_EQ(before.position, table.world.getBallState().position);
     EXPECT_EQ(1, Scorecard::instance()->getScore());
     EXPECT_EQ(1, game->round().status().strokes);
-    EXPECT_EQ("Practice: " + otherHole + " is not scored; the round waits\n"
-              "Practice hole holed in 0 (not scored)\n"
-              "HoverText: HOLED\n"
-              "HoverText: practice hole in 0\n"
-              "Practice: " + otherHole + " is not scored; the round waits\n"
-              "Back to the round\n"
-              "Hole 1 of 3: The Start, par 2\n",
+    EXPECT_EQ("Practice: " + otherHole +
+                  " is not scored; the round waits\n"
+                  "Practice hole holed in 0 (not scored)\n"
+                  "HoverText: HOLED\n"
+                  "HoverText: practice hole in 0\n"
+                  "Practice: " +
+                  otherHole +
+                  " is not scored; the round waits\n"
+                  "Back to the round\n"
+                  "Hole 1 of 3: The Start, par 2\n",
               out.str().substr(from));
 }
 
 TEST_F(RoundGameTest, ReloadReadsTheEditedHoleAndKeepsTheScore) {
     TempFolder dir;
-    const std::string hole = TempFolder::read(std::string(FENLARK_FIXTURES) + "/course/holes/one.txt");
+    const std::string hole =
+        TempFolder::read(std::string(FENLARK_FIXTURES) + "/course/holes/one.txt");
     dir.write("one.txt", hole);
     const std::string courseFile = dir.write("c.txt", "title Edit\nhole one.txt\n");
     begin(loadFixture(courseFile));
@@ -274,7 +280,8 @@ TEST_F(RoundGameTest, ReloadReadsTheEditedHoleAndKeepsTheScore) {
     dir.write("one.txt", "# par 3\n@teePosition 0 0.4 0\n3\n1 2\n");
     const std::size_t from = out.str().size();
     game->reload();
-    EXPECT_EQ(0u, out.str().find("Could not reload hole 1: ", from) - from) << out.str().substr(from);
+    EXPECT_EQ(0u, out.str().find("Could not reload hole 1: ", from) - from)
+        << out.str().substr(from);
     EXPECT_EQ(Vector3(0.0f, 0.0f, -2.0f), table.world.getHolePosition());
     EXPECT_EQ(3, game->round().course().holes[0].par);
 }
@@ -304,8 +311,8 @@ TEST(HoleView, AimAndCameraPointFromTheTeeToTheCup) {
         Vector3 tee, cup;
     };
     const Case cases[] = {
-        {{0, 0.4f, 0}, {0, 0, -3}},   {{0, 0, 0}, {0, 0, 5}},     {{2, 0, 2}, {-4, 0, 2}},
-        {{1, 0, 1}, {7, 1, -5}},      {{-3, 2, 4}, {-8, 0, 10}},  {{0, 0, 0}, {0.001f, 0, 40}},
+        {{0, 0.4f, 0}, {0, 0, -3}}, {{0, 0, 0}, {0, 0, 5}},    {{2, 0, 2}, {-4, 0, 2}},
+        {{1, 0, 1}, {7, 1, -5}},    {{-3, 2, 4}, {-8, 0, 10}}, {{0, 0, 0}, {0.001f, 0, 40}},
     };
     for (const Case& c : cases) {
         const double dx = double(c.cup.x) - c.tee.x, dz = double(c.cup.z) - c.tee.z;
