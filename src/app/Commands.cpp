@@ -4,8 +4,11 @@
 #include <GL/glut.h>
 
 #include <cstdlib>
+#include <optional>
 #include <ostream>
+#include <string>
 
+#include "app/RoundPlay.h"
 #include "core/ConsoleOutput.h"
 #include "physics/Ball.h"
 #include "physics/World.h"
@@ -19,6 +22,12 @@
 #include "render/TerrainBatch.h"
 
 namespace commands {
+
+namespace {
+// The level file in the world: the one "e" reads again. Only the single hole's game keeps
+// it; a round knows its own.
+std::string currentLevel = game::levelFile;
+} // namespace
 
 void zoomOut() {
     console::out() << "zoom out" << std::endl;
@@ -48,8 +57,13 @@ void quitGame() {
 }
 
 void resetGame() {
+    if (roundplay::active()) {
+        roundplay::restart();
+        return;
+    }
     game::reset(*World::instance(), Console::standard().output(),
                 [] { Club::instance()->buildModel(); });
+    currentLevel = game::levelFile;
 }
 void changeBallPosition() {
     Console::standard().changeBallPosition();
@@ -58,7 +72,15 @@ void changeBallVelocity() {
     Console::standard().changeBallVelocity();
 }
 void loadLevel() {
-    Console::standard().loadLevel();
+    if (roundplay::active()) {
+        roundplay::loadPractice();
+        return;
+    }
+    if (const std::optional<std::string> file = Console::standard().loadLevelFile())
+        currentLevel = *file;
+}
+void reloadLevel() {
+    game::reloadHole(*World::instance(), currentLevel, Console::standard().output());
 }
 
 void onMenu(int value) {
@@ -92,8 +114,9 @@ void installWorldHooks(World& world) {
 
 void installRulesHooks() {
     RulesHooks hooks;
-    hooks.playSound = [](const char* file) { wave::playWave(file); };
+    hooks.playSound = [](const char* file) { wave::playWave(roundplay::assetPath(file).c_str()); };
     hooks.restartAfterWin = [] { resetGame(); };
+    roundplay::fillRulesHooks(hooks);
     PlayRules::instance()->setHooks(std::move(hooks));
 }
 
@@ -106,6 +129,7 @@ void installInputHooks() {
     hooks.changeBallPosition = changeBallPosition;
     hooks.changeBallVelocity = changeBallVelocity;
     hooks.loadLevel = loadLevel;
+    hooks.reloadHole = reloadLevel;
     hooks.redisplay = [] { glutPostRedisplay(); };
     hooks.turnCamera = [](float azimuth, float elevation) {
         Camera::instance()->orbit(azimuth);
@@ -115,6 +139,7 @@ void installInputHooks() {
         const Camera* camera = Camera::instance();
         return ViewSize{camera->getWidth(), camera->getHeight()};
     };
+    roundplay::fillInputHooks(hooks);
     InputController::instance()->setHooks(std::move(hooks));
 }
 

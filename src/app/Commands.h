@@ -13,11 +13,14 @@ void zoomOut();
 void zoomIn();
 // Deletes the world, camera, input controller and club, and ends the process with code 0.
 [[noreturn]] void quitGame();
-// The game on its opening hole again (game::reset), with the club's model rebuilt.
+// The game on its opening hole again (game::reset), with the club's model rebuilt; in a
+// round, its first hole.
 void resetGame();
 void changeBallPosition();
 void changeBallVelocity();
 void loadLevel();
+// "e": the level in the world read again from its file, the score kept.
+void reloadLevel();
 // The menu callback; every value asks for a redraw afterwards.
 void onMenu(int value);
 

@@ -4,6 +4,7 @@
 #include <GL/glut.h>
 
 #include "app/Commands.h"
+#include "app/RoundPlay.h"
 #include "physics/Constants.h"
 #include "physics/World.h"
 #include "platform/WavePlayer.h"
@@ -20,7 +21,7 @@ namespace frame {
 namespace {
 
 void playSound(const char* file) {
-    wave::playWave(file);
+    wave::playWave(roundplay::assetPath(file).c_str());
 }
 
 MouseButton buttonOf(int button) {
@@ -62,6 +63,7 @@ void display() {
     glLoadIdentity();
     const StepReport report = world->step(fenlark::frameSeconds);
     PlayRules::instance()->afterStep(*world, report);
+    roundplay::afterStep(report);
     camera->setTarget(world->getBallState().position);
     camera->apply();
     if (world->isBallAtRest()) {
@@ -69,8 +71,12 @@ void display() {
         club->draw();
     }
     world->draw();
-    // The score is drawn after the scene, so that no terrain drawn later can cover it.
-    score->draw();
+    // The score is drawn after the scene, so that no terrain drawn later can cover it. A
+    // round shows the strokes in its own heads-up line instead.
+    if (roundplay::active())
+        roundplay::draw();
+    else
+        score->draw();
     messages->draw();
     glutSwapBuffers();
 }

@@ -41,6 +41,12 @@ void Club::addSwingOffset(float delta) {
     swingOffset = float(double(swingOffset) + double(delta));
 }
 
+void Club::cancelSwing() {
+    backswinging = false;
+    swinging = false;
+    swingOffset = restOffset;
+}
+
 bool Club::reachedImpact() {
     // Written as a positive test so that a not-a-number offset never counts as an impact.
     if (swingOffset <= restOffset) {

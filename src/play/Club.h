@@ -32,6 +32,10 @@ public:
     // prepareStrike fixes exactly this value, so an aim line drawn from it cannot disagree
     // with the shot.
     Vector3 strikeFor(float power) const;
+    void setAim(float degrees) { aimDegrees = degrees; }
+    // Both swing phases stop and the club goes back to rest: a swing that must not land
+    // (the hole it was made on is gone, or no swing may be played now).
+    void cancelSwing();
     Vector3 prepareStrike(float power);
     void toggleBackswing() { backswinging = !backswinging; }
     bool isBackswinging() const { return backswinging; }

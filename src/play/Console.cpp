@@ -68,18 +68,18 @@ void Console::changeBallVelocity() {
     world->setBallVelocity(v);
 }
 
-void Console::loadLevel() {
+std::optional<std::string> Console::loadLevelFile() {
     std::ostream& out = output();
     out << "Enter input file: " << std::endl;
     std::string name;
     if (inputEnded() || !(in >> name)) {
         out << "End of input: no level loaded, the current hole is kept." << std::endl;
-        return;
+        return std::nullopt;
     }
     if (name.size() > maxFileName) {
         out << "File name longer than " << maxFileName
             << " characters: no level loaded, the current hole is kept." << std::endl;
-        return;
+        return std::nullopt;
     }
     Level level;
     LevelError error;
@@ -90,7 +90,8 @@ void Console::loadLevel() {
         if (!error.message.empty())
             out << ": " << error.message;
         out << "; the current hole is kept." << std::endl;
-        return;
+        return std::nullopt;
     }
     World::instance()->setLevel(level);
+    return name;
 }

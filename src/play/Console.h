@@ -10,6 +10,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 #include "core/Vector3.h"
@@ -27,7 +28,9 @@ public:
 
     void changeBallPosition();
     void changeBallVelocity();
-    void loadLevel();
+    void loadLevel() { loadLevelFile(); }
+    // The load dialogue: the name of the file installed, or nothing when none was.
+    std::optional<std::string> loadLevelFile();
 
     bool inputEnded() const;
     std::ostream& output();

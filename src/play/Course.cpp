@@ -119,7 +119,8 @@ bool fail(std::string* error, std::string message) {
     return false;
 }
 
-bool loadHole(const Course& course, CourseHole& hole, std::string* error) {
+bool loadHole(const Course& course, CourseHole& into, std::string* error) {
+    CourseHole hole = into;
     const std::string where = course.file + ":" + std::to_string(hole.line) + ": hole " + hole.file;
     std::string text, reason;
     if (textfile::read(hole.file, Course::maxHoleBytes, text, reason) != textfile::ReadStatus::ok)
@@ -143,10 +144,19 @@ bool loadHole(const Course& course, CourseHole& hole, std::string* error) {
     hole.name = info.name.empty() ? std::filesystem::path(hole.file).stem().string() : info.name;
     hole.par = info.par;
     hole.hash = hash::fnv1a64(text);
+    into = std::move(hole);
     return true;
 }
 
 } // namespace
+
+bool loadCourseHole(const Course& course, CourseHole& hole, std::string* error) {
+    try {
+        return loadHole(course, hole, error);
+    } catch (const std::bad_alloc&) {
+        return fail(error, hole.file + ": not enough memory to read the hole");
+    }
+}
 
 int Course::totalPar() const {
     int sum = 0;

@@ -23,4 +23,22 @@ void reset(World& world, std::ostream& out, const std::function<void()>& rebuild
     Scorecard::instance()->setScore(0);
 }
 
+bool reloadHole(World& world, const std::string& file, std::ostream& out) {
+    Level level;
+    LevelError error;
+    if (!level.load(file.c_str(), &error)) {
+        out << "Could not reload level file " << file;
+        if (error.line > 0)
+            out << " (line " << error.line << ")";
+        if (!error.message.empty())
+            out << ": " << error.message;
+        out << "; the hole is kept as it was." << std::endl;
+        return false;
+    }
+    world.setLevel(level);
+    out << "Reloaded " << file << ": " << level.getTriangleCount() << " triangles, the score kept"
+        << std::endl;
+    return true;
+}
+
 } // namespace game

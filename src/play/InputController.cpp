@@ -53,7 +53,8 @@ void InputController::onMouse(MouseButton button, ButtonState state, unsigned mo
     if (state == ButtonState::down) {
         if (lastButtonState != ButtonState::up)
             return;
-        if (button == MouseButton::middle && world->isBallAtRest()) {
+        if (button == MouseButton::middle && world->isBallAtRest() &&
+            (!hooks.swingAllowed || hooks.swingAllowed())) {
             holdTimer->restart();
             club->toggleBackswing();
         }
@@ -61,13 +62,19 @@ void InputController::onMouse(MouseButton button, ButtonState state, unsigned mo
     } else {
         if (lastButtonState != ButtonState::down)
             return;
-        if (button == MouseButton::middle && world->isBallAtRest()) {
+        const bool allowed = !hooks.swingAllowed || hooks.swingAllowed();
+        if (button == MouseButton::middle && world->isBallAtRest() && !allowed) {
+            // The hole ended while the club was drawn back: the swing is not played.
+            if (club->isBackswinging())
+                club->cancelSwing();
+        } else if (button == MouseButton::middle && world->isBallAtRest()) {
             // The meter shows the same reading while the button is held.
             const float power = power::forHold(holdTimer->elapsedSeconds()).power;
             club->prepareStrike(power);
             club->toggleBackswing();
             club->toggleSwinging();
             score->addStrokes(1);
+            run(hooks.strokeCounted);
         }
         lastButtonState = ButtonState::up;
     }
@@ -120,6 +127,16 @@ void InputController::onKey(unsigned char key, int, int) {
         break;
     case 'l':
         run(hooks.loadLevel);
+        break;
+    case 'n':
+        run(hooks.giveUp);
+        break;
+    case '\t':
+        run(hooks.toggleScorecard);
+        run(hooks.redisplay);
+        break;
+    case 'e':
+        run(hooks.reloadHole);
         break;
     default:
         break;

@@ -40,6 +40,13 @@ struct InputHooks {
     std::function<void()> changeBallPosition;
     std::function<void()> changeBallVelocity;
     std::function<void()> loadLevel;
+    std::function<void()> giveUp;          // "n": the hole is picked up (a round)
+    std::function<void()> toggleScorecard; // Tab (a round)
+    std::function<void()> reloadHole;      // "e": the hole read again from its file
+    // Asked at the swing button's press: false holds the swing back (the hole is over).
+    std::function<bool()> swingAllowed;
+    // After a swing's stroke has been counted.
+    std::function<void()> strokeCounted;
     std::function<void()> redisplay; // the picture is out of date
     // Turns the camera about its target: radians of azimuth, then of elevation.
     std::function<void(float azimuth, float elevation)> turnCamera;

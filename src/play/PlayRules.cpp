@@ -24,11 +24,15 @@ RulesOutcome PlayRules::afterStep(World& world, const StepReport& report) {
     bool offCourse = report.offCourse;
 
     if (report.captured && sc->getScore() != -1) {
-        HoverTextList* messages = HoverTextList::instance();
-        messages->post(winnerSeconds, 270, 190, "WINNER", 1.0f, 0.0f, 0.0f, fontHelvetica18);
-        char text[64];
-        std::snprintf(text, sizeof text, "Your score was %d", sc->getScore());
-        messages->post(winnerSeconds, 240, 165, text, 1.0f, 0.0f, 0.0f, fontHelvetica18);
+        if (hooks.holed) {
+            hooks.holed(sc->getScore());
+        } else {
+            HoverTextList* messages = HoverTextList::instance();
+            messages->post(winnerSeconds, 270, 190, "WINNER", 1.0f, 0.0f, 0.0f, fontHelvetica18);
+            char text[64];
+            std::snprintf(text, sizeof text, "Your score was %d", sc->getScore());
+            messages->post(winnerSeconds, 240, 165, text, 1.0f, 0.0f, 0.0f, fontHelvetica18);
+        }
         world.setBallPosition(world.getBallState().position - Vector3(0.0f, holedDrop, 0.0f));
         world.setBallVelocity(Vector3(0.0f, -1.0f, 0.0f));
         sc->setScore(-1);
@@ -51,6 +55,8 @@ RulesOutcome PlayRules::afterStep(World& world, const StepReport& report) {
             world.setBallVelocity(Vector3(0.0f, 0.0f, 0.0f));
             sc->addStrokes(1);
             outcome.penalised = true;
+            if (hooks.penalised)
+                hooks.penalised();
         }
     }
     return outcome;

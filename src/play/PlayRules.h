@@ -7,6 +7,7 @@
 // - off the course while a game is on: the "bonk.wav" sound, "Stroke Penalty" for three
 //   seconds, the ball back on the tee at a standstill and one stroke added;
 // - off the course once the game is over: the restart hook (the program reloads the hole).
+// A round fills the holed hook, which then shows the result in place of the two messages.
 //
 // The rules keep no state of their own: the game's state is the Scorecard's. The program
 // (and a test, with its own recorder) fills the hooks; unset hooks do nothing.
@@ -19,9 +20,14 @@ struct StepReport;
 
 struct RulesHooks {
     std::function<void(const char* waveFile)> playSound; // synchronous: returns once heard
-    // The holed ball has left the course: the program starts the game again (today the
-    // shipped hole reloaded with the score at 0).
+    // The holed ball has left the course: the program starts the game again (the single
+    // hole reloaded with the score at 0; in a round, the next turn).
     std::function<void()> restartAfterWin;
+    // When set, the ball was holed with this score and the program shows its own result (a
+    // round's, in golf's words) in place of "WINNER" and "Your score was N".
+    std::function<void(int score)> holed;
+    // After the penalty stroke has been added and the ball put back on the tee.
+    std::function<void()> penalised;
 };
 
 // What the rules did with one step, in the order they did it.

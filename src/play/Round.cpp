@@ -136,6 +136,12 @@ void Round::endPractice() {
         printHoleStart();
 }
 
+void Round::updateHole(int h, const CourseHole& info) {
+    if (h < 0 || h >= int(played.holes.size()))
+        return;
+    played.holes[std::size_t(h)] = info;
+}
+
 RoundStatus Round::status() const {
     RoundStatus s;
     s.state = current;

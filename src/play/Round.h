@@ -100,6 +100,10 @@ public:
     // Back to the round as it was left.
     void endPractice();
 
+    // The hole's file was edited and read again: its name, par and hash as they are now, so
+    // that no best is kept against a version of the hole that was not played. Scores stay.
+    void updateHole(int hole, const CourseHole& info);
+
     RoundState state() const { return current; }
     RoundStatus status() const;
     const HoleResult& lastResult() const { return result; }

@@ -63,6 +63,9 @@ InputHooks recordingHooks() {
     h.changeBallPosition = record("position");
     h.changeBallVelocity = record("velocity");
     h.loadLevel = record("load");
+    h.giveUp = record("giveUp");
+    h.toggleScorecard = record("scorecard");
+    h.reloadHole = record("reload");
     h.redisplay = record("redisplay");
     h.turnCamera = [](float azimuth, float elevation) {
         Camera::instance()->orbit(azimuth);
@@ -247,14 +250,52 @@ TEST_P(KeyCommands, EachKeyRunsItsCommandOnce) {
     EXPECT_EQ(GetParam().commands, commandsRun);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, KeyCommands,
-                         ::testing::Values(KeyCommand{'q', "quit;"}, KeyCommand{'r', "reset;"},
-                                           KeyCommand{'p', "position;"},
-                                           KeyCommand{'v', "velocity;"}, KeyCommand{'l', "load;"},
-                                           KeyCommand{'z', "zoomOut;redisplay;"},
-                                           KeyCommand{'x', "zoomIn;redisplay;"},
-                                           KeyCommand{'Q', ""}, KeyCommand{'R', ""},
-                                           KeyCommand{' ', ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyCommands,
+    ::testing::Values(KeyCommand{'q', "quit;"}, KeyCommand{'r', "reset;"},
+                      KeyCommand{'p', "position;"}, KeyCommand{'v', "velocity;"},
+                      KeyCommand{'l', "load;"}, KeyCommand{'z', "zoomOut;redisplay;"},
+                      KeyCommand{'x', "zoomIn;redisplay;"}, KeyCommand{'n', "giveUp;"},
+                      KeyCommand{'\t', "scorecard;redisplay;"}, KeyCommand{'e', "reload;"},
+                      KeyCommand{'N', ""}, KeyCommand{'E', ""}, KeyCommand{'Q', ""},
+                      KeyCommand{'R', ""}, KeyCommand{' ', ""}));
+
+// A round holds the swing back once its hole is over: no backswing at the press, no stroke
+// at the release, and a club already drawn back goes back to rest. An allowed swing is
+// counted, then reported.
+TEST_F(Controls, TheSwingGuardHoldsTheSwingBackAndTheCountIsReported) {
+    bool allowed = false;
+    InputHooks h = recordingHooks();
+    h.swingAllowed = [&] { return allowed; };
+    h.strokeCounted = [] {
+        commandsRun += "counted(" + std::to_string(Scorecard::instance()->getScore()) + ");";
+    };
+    input->setHooks(std::move(h));
+
+    swing(1000);
+    EXPECT_FALSE(club->isBackswinging());
+    EXPECT_FALSE(club->isSwinging());
+    EXPECT_EQ(0, Scorecard::instance()->getScore());
+    EXPECT_EQ("", released);
+
+    allowed = true;
+    fakeTicks = 1000;
+    input->onMouse(middle, down, modifierState, 0, 0);
+    ASSERT_TRUE(club->isBackswinging());
+    club->addSwingOffset(3.0f);
+    allowed = false; // the hole ended while the club was drawn back
+    input->onMouse(middle, up, modifierState, 0, 0);
+    EXPECT_FALSE(club->isBackswinging());
+    EXPECT_FALSE(club->isSwinging());
+    EXPECT_EQ(Club::restOffset, club->getSwingOffset());
+    EXPECT_EQ(0, Scorecard::instance()->getScore());
+
+    allowed = true;
+    swing(500);
+    EXPECT_TRUE(club->isSwinging());
+    EXPECT_EQ("Score: 1\n", released);
+    EXPECT_EQ("counted(1);", commandsRun);
+}
 
 TEST_F(Controls, EveryDragEventAsksForARedraw) {
     input->onMotion(300, 200);
