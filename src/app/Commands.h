@@ -18,6 +18,12 @@ void resetGame();
 void changeBallPosition();
 void changeBallVelocity();
 void loadLevel();
+// The aids: "a" shows or hides them, "s" turns the shot preview on or off, "w" replays the
+// last stroke and "h" the hole's strokes (each says on the console why, when it cannot).
+void toggleAids();
+void togglePreview();
+void replayStroke();
+void replayHole();
 // The menu callback; every value asks for a redraw afterwards.
 void onMenu(int value);
 

@@ -16,7 +16,9 @@
 #include "physics/Constants.h"
 #include "physics/World.h"
 #include "play/Club.h"
+#include "play/CommandLine.h"
 #include "play/GameReset.h"
+#include "play/ShotAids.h"
 #include "render/GlState.h"
 
 namespace {
@@ -55,6 +57,11 @@ void initGame() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A round is played with the aids shown; the single hole starts without them, as plain
+    // as it always was. Read before GLUT takes its own options out of the line.
+    const CommandLineResult line = parseCommandLine(argc, argv);
+    if (ShotAids* aids = ShotAids::instance())
+        aids->setEnabled(line.ok && line.line.mode == CommandLine::Mode::round);
     glutInit(&argc, argv);
     glutInitWindowSize(windowWidth, windowHeight);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);

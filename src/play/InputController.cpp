@@ -44,6 +44,10 @@ void InputController::setHoldTimer(Timer* t) {
     holdTimer = t;
 }
 
+double InputController::heldSeconds() const {
+    return holdTimer->elapsedSeconds();
+}
+
 void InputController::onMouse(MouseButton button, ButtonState state, unsigned modifiers, int, int) {
     Scorecard* score = Scorecard::instance();
     Club* club = Club::instance();
@@ -68,6 +72,7 @@ void InputController::onMouse(MouseButton button, ButtonState state, unsigned mo
             club->toggleBackswing();
             club->toggleSwinging();
             score->addStrokes(1);
+            run(hooks.swingReleased);
         }
         lastButtonState = ButtonState::up;
     }
@@ -120,6 +125,18 @@ void InputController::onKey(unsigned char key, int, int) {
         break;
     case 'l':
         run(hooks.loadLevel);
+        break;
+    case 'a':
+        run(hooks.toggleAids);
+        break;
+    case 's':
+        run(hooks.togglePreview);
+        break;
+    case 'w':
+        run(hooks.replayStroke);
+        break;
+    case 'h':
+        run(hooks.replayHole);
         break;
     default:
         break;
