@@ -310,7 +310,10 @@ void drawPreview(const ShotPath& path) {
 }
 
 MeterBox meterBox(int windowWidth, int) {
-    return MeterBox{windowWidth - 230, 28, windowWidth - 20, 46};
+    // Along the lower right, above the hint line; in a small window it takes what there is.
+    const int right = windowWidth - 20;
+    const int width = windowWidth - 40 < 210 ? windowWidth - 40 : 210;
+    return MeterBox{right - width, 28, right, 46};
 }
 
 void drawPowerMeter(const PowerReading& reading, int windowWidth, int windowHeight) {
