@@ -153,7 +153,7 @@ void drawOverlay() {
     std::string hint = "a aids   s preview ";
     hint += aids->previewOn() ? "on" : "off";
     hint += "   w replay   h hole";
-    aidsdraw::drawHint(hint, camera->getWidth());
+    aidsdraw::drawHint(hint, camera->getWidth(), camera->getHeight());
 }
 
 } // namespace aidsframe

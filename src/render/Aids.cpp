@@ -10,15 +10,15 @@
 #include "physics/World.h"
 #include "play/AimLine.h"
 #include "play/Ground.h"
-#include "play/HoverTextList.h"
 #include "play/PowerMeter.h"
 #include "play/ShotSimulator.h"
 
 namespace {
 
-// The sky: darker at the bottom of the window, so the course stands out above its horizon.
-constexpr float skyTop[3] = {0.32f, 0.50f, 0.78f};
-constexpr float skyBottom[3] = {0.07f, 0.11f, 0.24f};
+// The sky behind the course: a dark blue that neither the walls' browns nor the greens nor
+// the white ball get lost against. One clear colour, not a painted gradient: filling the
+// window once more would cost every frame.
+constexpr float sky[3] = {0.14f, 0.22f, 0.42f};
 // The fixed light: from above the course at an angle, a faint highlight, more ambient. The
 // game's own light sits in the eye with a full white highlight, which a face turned straight
 // to the camera reflects whole: looking down at the course turned it white.
@@ -47,8 +47,10 @@ constexpr int shadowSegments = 20;
 
 int lookShown = -1; // the look last applied: -1 none yet, 0 plain, 1 aids
 
-// A 2D overlay in window pixels, unlit and over everything; undone by endOverlay.
-void beginOverlay() {
+// A 2D overlay in window pixels, unlit and over everything; undone by endOverlay. The size
+// comes from the caller (the camera keeps it from the last reshape): asking GLUT for it is a
+// round trip to the X server, which a frame would wait for each time.
+void beginOverlay(int width, int height) {
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT | GL_LINE_BIT);
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
@@ -58,8 +60,7 @@ void beginOverlay() {
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
-    glOrtho(0.0, double(glutGet(GLUT_WINDOW_WIDTH)), 0.0, double(glutGet(GLUT_WINDOW_HEIGHT)), -1.0,
-            1.0);
+    glOrtho(0.0, double(width), 0.0, double(height), -1.0, 1.0);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
@@ -90,6 +91,24 @@ void quad(int x0, int y0, int x1, int y1) {
     glEnd();
 }
 
+// Text in a bitmap font at a window pixel, in the overlay's projection.
+void text(int width, int height, int x, int y, const std::string& s, void* font, float r, float g,
+          float b) {
+    beginOverlay(width, height);
+    glColor3f(r, g, b);
+    glRasterPos2i(x, y);
+    for (const char c : s)
+        glutBitmapCharacter(font, static_cast<unsigned char>(c));
+    endOverlay();
+}
+
+int textWidth(void* font, const std::string& s) {
+    int w = 0;
+    for (const char c : s)
+        w += glutBitmapWidth(font, static_cast<unsigned char>(c));
+    return w;
+}
+
 Vector3 unit(Vector3 v) {
     const double len = std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z);
     if (!(len > 0.0))
@@ -111,7 +130,7 @@ void applyLook(bool aids) {
         return;
     lookShown = want;
     if (aids) {
-        glClearColor(skyBottom[0], skyBottom[1], skyBottom[2], 0.0f);
+        glClearColor(sky[0], sky[1], sky[2], 0.0f);
         glLightfv(GL_LIGHT0, GL_DIFFUSE, lightDiffuse);
         glLightfv(GL_LIGHT0, GL_SPECULAR, lightSpecular);
         glLightModelfv(GL_LIGHT_MODEL_AMBIENT, sceneAmbient);
@@ -139,26 +158,6 @@ void beginScene(bool aids) {
     // Set under the camera's view, the direction stays put in the world as the view turns.
     glLightfv(GL_LIGHT0, GL_POSITION, lightDirection);
     glLightfv(GL_LIGHT1, GL_POSITION, fillDirection);
-
-    beginOverlay();
-    glPushAttrib(GL_LIGHTING_BIT);
-    // The ball's model leaves flat shading on for good; the sky needs its blend of colours.
-    glShadeModel(GL_SMOOTH);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_FALSE);
-    const int w = glutGet(GLUT_WINDOW_WIDTH);
-    const int h = glutGet(GLUT_WINDOW_HEIGHT);
-    glBegin(GL_QUADS);
-    glColor3fv(skyBottom);
-    glVertex2i(0, 0);
-    glVertex2i(w, 0);
-    glColor3fv(skyTop);
-    glVertex2i(w, h);
-    glVertex2i(0, h);
-    glEnd();
-    glDepthMask(GL_TRUE);
-    glPopAttrib();
-    endOverlay();
 }
 
 void drawFlag(const World& world, Vector3 eye) {
@@ -318,7 +317,7 @@ MeterBox meterBox(int windowWidth, int) {
 
 void drawPowerMeter(const PowerReading& reading, int windowWidth, int windowHeight) {
     const MeterBox box = meterBox(windowWidth, windowHeight);
-    beginOverlay();
+    beginOverlay(windowWidth, windowHeight);
     glColor4f(0.0f, 0.0f, 0.0f, 0.6f);
     quad(box.x0 - 3, box.y0 - 3, box.x1 + 3, box.y1 + 3);
     const float f =
@@ -338,25 +337,23 @@ void drawPowerMeter(const PowerReading& reading, int windowWidth, int windowHeig
     glEnd();
     endOverlay();
 
-    char text[48];
-    std::snprintf(text, sizeof text, reading.atCap ? "Power %.1f  MAX" : "Power %.1f",
+    char label[48];
+    std::snprintf(label, sizeof label, reading.atCap ? "Power %.1f  MAX" : "Power %.1f",
                   double(reading.power));
-    HoverTextList::drawText(box.x0, box.y1 + 8, text, 1.0f, 1.0f, 1.0f, fontHelvetica18);
+    text(windowWidth, windowHeight, box.x0, box.y1 + 8, label, GLUT_BITMAP_HELVETICA_18, 1.0f, 1.0f,
+         1.0f);
 }
 
-void drawHint(const std::string& text, int windowWidth) {
-    constexpr int helvetica12 = 7;
-    const int width = glutBitmapLength(GLUT_BITMAP_HELVETICA_12,
-                                       reinterpret_cast<const unsigned char*>(text.c_str()));
-    HoverTextList::drawText(windowWidth - width - 6, 8, text.c_str(), 0.85f, 0.9f, 1.0f,
-                            helvetica12);
+void drawHint(const std::string& line, int windowWidth, int windowHeight) {
+    const int width = textWidth(GLUT_BITMAP_HELVETICA_12, line);
+    text(windowWidth, windowHeight, windowWidth - width - 6, 8, line, GLUT_BITMAP_HELVETICA_12,
+         0.85f, 0.9f, 1.0f);
 }
 
-void drawBanner(const std::string& text, int windowWidth, int windowHeight) {
-    const int width = glutBitmapLength(GLUT_BITMAP_HELVETICA_18,
-                                       reinterpret_cast<const unsigned char*>(text.c_str()));
-    HoverTextList::drawText((windowWidth - width) / 2, windowHeight - 56, text.c_str(), 1.0f, 0.85f,
-                            0.2f, fontHelvetica18);
+void drawBanner(const std::string& line, int windowWidth, int windowHeight) {
+    const int width = textWidth(GLUT_BITMAP_HELVETICA_18, line);
+    text(windowWidth, windowHeight, (windowWidth - width) / 2, windowHeight - 56, line,
+         GLUT_BITMAP_HELVETICA_18, 1.0f, 0.85f, 0.2f);
 }
 
 } // namespace aidsdraw

@@ -38,7 +38,7 @@ constexpr float dotSpacing = 0.35f;
 // the frame's clear. The change is made only when the mode changes.
 void applyLook(bool aids);
 // With the aids, after the camera has set the view: puts the light in its place in the world
-// (the game's own light follows the eye) and paints the sky behind everything.
+// (the game's own light follows the eye).
 void beginScene(bool aids);
 
 void drawFlag(const World& world, Vector3 eye);
@@ -52,7 +52,7 @@ void drawPreview(const ShotPath& path);
 // release would give, the number, and "MAX" at the cap.
 void drawPowerMeter(const PowerReading& reading, int windowWidth, int windowHeight);
 // A line of text at the lower right, and one at the top middle, in the window's pixels.
-void drawHint(const std::string& text, int windowWidth);
+void drawHint(const std::string& text, int windowWidth, int windowHeight);
 void drawBanner(const std::string& text, int windowWidth, int windowHeight);
 
 // The meter's frame in window pixels from the lower left, for tests and the layout.
