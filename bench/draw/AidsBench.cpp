@@ -110,7 +110,10 @@ void frame(benchmark::State& state, const HoleFile& hole, Mode mode) {
             aidsdraw::drawAimLine(aimLineFor(*club, ball, reading.power),
                                   camera->getDistance() * aidsdraw::reachPerDistance, true);
         }
-        Scorecard::instance()->draw();
+        if (withAids)
+            aidsdraw::drawScore(*Scorecard::instance(), windowWidth, windowHeight);
+        else
+            Scorecard::instance()->draw();
         if (withAids) {
             aidsdraw::drawPowerMeter(reading, windowWidth, windowHeight);
             aidsdraw::drawHint("a aids   s preview on   w replay   h hole", windowWidth,

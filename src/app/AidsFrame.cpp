@@ -106,7 +106,7 @@ void replayFrame() {
     }
     *ball = saved;
 
-    Scorecard::instance()->draw();
+    drawScore(*Scorecard::instance());
     HoverTextList::instance()->draw();
     char text[80];
     std::snprintf(text, sizeof text, "Replay: stroke %d of %d  (w ends it)", f.stroke, f.strokes);
@@ -139,6 +139,16 @@ void drawScene() {
                               reach > aidsdraw::minimumReach ? reach : aidsdraw::minimumReach,
                               swingHeld(*world, *club));
     }
+}
+
+void drawScore(const Scorecard& score) {
+    const ShotAids* aids = ShotAids::instance();
+    if (aids == nullptr || !aids->enabled()) {
+        score.draw();
+        return;
+    }
+    const Camera* camera = Camera::instance();
+    aidsdraw::drawScore(score, camera->getWidth(), camera->getHeight());
 }
 
 void drawOverlay() {

@@ -5,6 +5,7 @@
 // "w" and "h" (which end the replay).
 #pragma once
 
+class Scorecard;
 struct RulesOutcome;
 
 namespace aidsframe {
@@ -19,6 +20,8 @@ void afterFrame(const RulesOutcome& outcome);
 void drawScene();
 void drawOverlay();
 
+// The score's text: with the aids drawn the cheaper way, the same picture.
+void drawScore(const Scorecard& score);
 // True when the key was taken here (during a replay) and must not reach the game.
 bool takesKey(unsigned char key);
 // A menu command ends a replay first.

@@ -83,7 +83,7 @@ void display() {
     world->draw();
     aidsframe::drawScene();
     // The score is drawn after the scene, so that no terrain drawn later can cover it.
-    score->draw();
+    aidsframe::drawScore(*score);
     messages->draw();
     aidsframe::drawOverlay();
     glutSwapBuffers();

@@ -11,6 +11,7 @@
 #include "play/AimLine.h"
 #include "play/Ground.h"
 #include "play/PowerMeter.h"
+#include "play/Scorecard.h"
 #include "play/ShotSimulator.h"
 
 namespace {
@@ -342,6 +343,13 @@ void drawPowerMeter(const PowerReading& reading, int windowWidth, int windowHeig
                   double(reading.power));
     text(windowWidth, windowHeight, box.x0, box.y1 + 8, label, GLUT_BITMAP_HELVETICA_18, 1.0f, 1.0f,
          1.0f);
+}
+
+void drawScore(const Scorecard& score, int windowWidth, int windowHeight) {
+    char line[100];
+    score.formatText(line, sizeof line);
+    text(windowWidth, windowHeight, score.textX, score.textY, line, GLUT_BITMAP_HELVETICA_18, 1.0f,
+         1.0f, 1.0f);
 }
 
 void drawHint(const std::string& line, int windowWidth, int windowHeight) {

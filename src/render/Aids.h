@@ -15,6 +15,7 @@
 
 #include "core/Vector3.h"
 
+class Scorecard;
 class World;
 struct AimLine;
 struct PowerReading;
@@ -51,6 +52,9 @@ void drawPreview(const ShotPath& path);
 // The meter across the lower right of the window: a bar filled as far as the power the
 // release would give, the number, and "MAX" at the cap.
 void drawPowerMeter(const PowerReading& reading, int windowWidth, int windowHeight);
+// The score's text where and as Scorecard::draw shows it, without asking the X server for
+// the window's size on the way (which the game's own text drawing does, twice a text).
+void drawScore(const Scorecard& score, int windowWidth, int windowHeight);
 // A line of text at the lower right, and one at the top middle, in the window's pixels.
 void drawHint(const std::string& text, int windowWidth, int windowHeight);
 void drawBanner(const std::string& text, int windowWidth, int windowHeight);
