@@ -22,6 +22,7 @@
 #include "play/GameReset.h"
 #include "play/InputController.h"
 #include "play/PlayRules.h"
+#include "play/PowerMeter.h"
 #include "play/Scorecard.h"
 #include "play/Swing.h"
 #include "render/Camera.h"
@@ -63,6 +64,11 @@ InputHooks recordingHooks() {
     h.changeBallPosition = record("position");
     h.changeBallVelocity = record("velocity");
     h.loadLevel = record("load");
+    h.toggleAids = record("aids");
+    h.togglePreview = record("preview");
+    h.replayStroke = record("replay");
+    h.replayHole = record("replayHole");
+    h.swingReleased = record("released");
     h.redisplay = record("redisplay");
     h.turnCamera = [](float azimuth, float elevation) {
         Camera::instance()->orbit(azimuth);
@@ -108,6 +114,7 @@ protected:
         fakeTicks = 1000;
         input->onMouse(middle, down, modifierState, 0, 0);
         fakeTicks += heldTicks;
+        heldBeforeRelease = input->heldSeconds();
         ::testing::internal::CaptureStdout();
         input->onMouse(middle, up, modifierState, 0, 0);
         released = ::testing::internal::GetCapturedStdout();
@@ -115,6 +122,7 @@ protected:
     InputController* input = nullptr;
     Club* club = nullptr;
     std::string released;
+    double heldBeforeRelease = -1.0; // what the meter read just before the release
 };
 
 } // namespace
@@ -134,6 +142,9 @@ TEST_P(SwingHold, PowerComesFromTheHoldTimeAndTheStrokeCountsAtTheRelease) {
     EXPECT_TRUE(club->isSwinging());
     EXPECT_EQ(1, Scorecard::instance()->getScore());
     EXPECT_EQ("Score: 1\n", released);
+    // The meter reads the hold the release counts, and the release is told once.
+    EXPECT_EQ(GetParam().strikeZ, -power::forHold(heldBeforeRelease).power);
+    EXPECT_EQ("released;", commandsRun);
 }
 
 // 1500 ticks read as 1.500000071 s: the power is 15.000000953674316; 5 s are capped at 3.
@@ -149,6 +160,7 @@ TEST_F(Controls, NoSwingWhileTheBallMoves) {
     EXPECT_FALSE(club->isSwinging());
     EXPECT_EQ(0, Scorecard::instance()->getScore());
     EXPECT_EQ("", released);
+    EXPECT_EQ("", commandsRun) << "no release to record";
 }
 
 TEST_F(Controls, ASecondButtonWhileOneIsHeldIsIgnored) {
@@ -247,14 +259,16 @@ TEST_P(KeyCommands, EachKeyRunsItsCommandOnce) {
     EXPECT_EQ(GetParam().commands, commandsRun);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, KeyCommands,
-                         ::testing::Values(KeyCommand{'q', "quit;"}, KeyCommand{'r', "reset;"},
-                                           KeyCommand{'p', "position;"},
-                                           KeyCommand{'v', "velocity;"}, KeyCommand{'l', "load;"},
-                                           KeyCommand{'z', "zoomOut;redisplay;"},
-                                           KeyCommand{'x', "zoomIn;redisplay;"},
-                                           KeyCommand{'Q', ""}, KeyCommand{'R', ""},
-                                           KeyCommand{' ', ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyCommands,
+    ::testing::Values(KeyCommand{'q', "quit;"}, KeyCommand{'r', "reset;"},
+                      KeyCommand{'p', "position;"}, KeyCommand{'v', "velocity;"},
+                      KeyCommand{'l', "load;"}, KeyCommand{'z', "zoomOut;redisplay;"},
+                      KeyCommand{'x', "zoomIn;redisplay;"}, KeyCommand{'a', "aids;"},
+                      KeyCommand{'s', "preview;"}, KeyCommand{'w', "replay;"},
+                      KeyCommand{'h', "replayHole;"}, KeyCommand{'Q', ""}, KeyCommand{'R', ""},
+                      KeyCommand{'A', ""}, KeyCommand{'S', ""}, KeyCommand{'W', ""},
+                      KeyCommand{'H', ""}, KeyCommand{' ', ""}));
 
 TEST_F(Controls, EveryDragEventAsksForARedraw) {
     input->onMotion(300, 200);
