@@ -18,6 +18,7 @@
 #include "play/GameReset.h"
 #include "play/InputController.h"
 #include "play/PlayRules.h"
+#include "play/ShotAids.h"
 #include "render/Camera.h"
 #include "render/TerrainBatch.h"
 
@@ -83,6 +84,52 @@ void reloadLevel() {
     game::reloadHole(*World::instance(), currentLevel, Console::standard().output());
 }
 
+void toggleAids() {
+    ShotAids* aids = ShotAids::instance();
+    aids->setEnabled(!aids->enabled());
+    console::out() << (aids->enabled() ? "Aids on" : "Aids off") << std::endl;
+}
+
+void togglePreview() {
+    ShotAids* aids = ShotAids::instance();
+    aids->setPreview(!aids->previewOn());
+    console::out() << (aids->previewOn() ? "Shot preview on" : "Shot preview off") << std::endl;
+}
+
+namespace {
+void sayWhyNot(ReplayStart why) {
+    switch (why) {
+    case ReplayStart::started:
+        return;
+    case ReplayStart::nothingRecorded:
+        console::out() << "No stroke to replay yet" << std::endl;
+        return;
+    case ReplayStart::notNow:
+        console::out() << "A replay waits until the ball lies still and the club is at rest"
+                       << std::endl;
+        return;
+    case ReplayStart::otherHole:
+        console::out() << "The strokes to replay were played on another hole" << std::endl;
+        return;
+    }
+}
+
+bool buttonHeld() {
+    const InputController* input = InputController::instance();
+    return input != nullptr && input->lastButtonState == ButtonState::down;
+}
+} // namespace
+
+void replayStroke() {
+    sayWhyNot(
+        ShotAids::instance()->replayStroke(*World::instance(), *Club::instance(), buttonHeld()));
+}
+
+void replayHole() {
+    sayWhyNot(
+        ShotAids::instance()->replayHole(*World::instance(), *Club::instance(), buttonHeld()));
+}
+
 void onMenu(int value) {
     switch (value) {
     case menuQuit:
@@ -130,6 +177,13 @@ void installInputHooks() {
     hooks.changeBallVelocity = changeBallVelocity;
     hooks.loadLevel = loadLevel;
     hooks.reloadHole = reloadLevel;
+    hooks.toggleAids = toggleAids;
+    hooks.togglePreview = togglePreview;
+    hooks.replayStroke = replayStroke;
+    hooks.replayHole = replayHole;
+    hooks.swingReleased = [] {
+        ShotAids::instance()->released(*World::instance(), *Club::instance());
+    };
     hooks.redisplay = [] { glutPostRedisplay(); };
     hooks.turnCamera = [](float azimuth, float elevation) {
         Camera::instance()->orbit(azimuth);

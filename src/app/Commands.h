@@ -21,6 +21,12 @@ void changeBallVelocity();
 void loadLevel();
 // "e": the level in the world read again from its file, the score kept.
 void reloadLevel();
+// The aids: "a" shows or hides them, "s" turns the shot preview on or off, "w" replays the
+// last stroke and "h" the hole's strokes (each says on the console why, when it cannot).
+void toggleAids();
+void togglePreview();
+void replayStroke();
+void replayHole();
 // The menu callback; every value asks for a redraw afterwards.
 void onMenu(int value);
 

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glut.h>
 
+#include "app/AidsFrame.h"
 #include "app/Commands.h"
 #include "app/RoundPlay.h"
 #include "physics/Constants.h"
@@ -13,7 +14,9 @@
 #include "play/InputController.h"
 #include "play/PlayRules.h"
 #include "play/Scorecard.h"
+#include "play/ShotAids.h"
 #include "play/Swing.h"
+#include "render/Aids.h"
 #include "render/Camera.h"
 
 namespace frame {
@@ -59,25 +62,36 @@ void display() {
     Scorecard* score = Scorecard::instance();
     HoverTextList* messages = HoverTextList::instance();
 
+    const ShotAids* aids = ShotAids::instance();
+    aidsdraw::applyLook(aids != nullptr && aids->enabled());
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
+    // A replay draws the stroke again without stepping the game.
+    if (aidsframe::replaying()) {
+        aidsframe::replayFrame();
+        return;
+    }
     const StepReport report = world->step(fenlark::frameSeconds);
-    PlayRules::instance()->afterStep(*world, report);
+    const RulesOutcome outcome = PlayRules::instance()->afterStep(*world, report);
     roundplay::afterStep(report);
     camera->setTarget(world->getBallState().position);
     camera->apply();
+    aidsdraw::beginScene(aids != nullptr && aids->enabled());
     if (world->isBallAtRest()) {
         swing::advance(*club, *world, playSound);
         club->draw();
     }
+    aidsframe::afterFrame(outcome);
     world->draw();
+    aidsframe::drawScene();
     // The score is drawn after the scene, so that no terrain drawn later can cover it. A
     // round shows the strokes in its own heads-up line instead.
     if (roundplay::active())
         roundplay::draw();
     else
-        score->draw();
+        aidsframe::drawScore(*score);
     messages->draw();
+    aidsframe::drawOverlay();
     glutSwapBuffers();
 }
 
@@ -90,6 +104,8 @@ void idle() {
 }
 
 void keyboard(unsigned char key, int x, int y) {
+    if (aidsframe::takesKey(key))
+        return;
     InputController::instance()->onKey(key, x, y);
 }
 
@@ -97,16 +113,22 @@ void mouse(int button, int state, int x, int y) {
     // GLUT reports only presses and releases; anything else is not a button event.
     if (state != GLUT_DOWN && state != GLUT_UP)
         return;
+    // No swing or drag reaches the game under a replay.
+    if (aidsframe::replaying())
+        return;
     InputController::instance()->onMouse(buttonOf(button),
                                          state == GLUT_DOWN ? ButtonState::down : ButtonState::up,
                                          modifiersOf(glutGetModifiers()), x, y);
 }
 
 void motion(int x, int y) {
+    if (aidsframe::replaying())
+        return;
     InputController::instance()->onMotion(x, y);
 }
 
 void menu(int value) {
+    aidsframe::stopReplay();
     commands::onMenu(value);
 }
 

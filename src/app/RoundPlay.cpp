@@ -9,6 +9,7 @@
 #include "play/PlayRules.h"
 #include "play/RoundCard.h"
 #include "play/RoundGame.h"
+#include "play/ShotAids.h"
 #include "render/Camera.h"
 #include "render/Hud.h"
 
@@ -96,8 +97,12 @@ void fillInputHooks(InputHooks& hooks) {
     };
     hooks.swingAllowed = [] { return game == nullptr || game->maySwing(); };
     hooks.strokeCounted = [] {
-        if (game)
-            game->stroked();
+        if (!game)
+            return;
+        const ShotAids* aids = ShotAids::instance();
+        if (aids != nullptr && aids->previewOn())
+            game->markAssisted();
+        game->stroked();
     };
 }
 

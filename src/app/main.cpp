@@ -31,6 +31,7 @@
 #include "play/CommandLine.h"
 #include "play/Course.h"
 #include "play/GameReset.h"
+#include "play/ShotAids.h"
 #include "render/ClubModel.h"
 #include "render/GlState.h"
 #include "render/Scene.h"
@@ -145,6 +146,10 @@ void readCommandLine(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     readCommandLine(argc, argv);
+    // A round is played with the aids shown; the single hole starts without them, as plain
+    // as it always was.
+    if (ShotAids* aids = ShotAids::instance())
+        aids->setEnabled(roundplay::active());
     glutInit(&argc, argv);
     glutInitWindowSize(windowWidth, windowHeight);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);

@@ -44,6 +44,10 @@ void InputController::setHoldTimer(Timer* t) {
     holdTimer = t;
 }
 
+double InputController::heldSeconds() const {
+    return holdTimer->elapsedSeconds();
+}
+
 void InputController::onMouse(MouseButton button, ButtonState state, unsigned modifiers, int, int) {
     Scorecard* score = Scorecard::instance();
     Club* club = Club::instance();
@@ -75,6 +79,7 @@ void InputController::onMouse(MouseButton button, ButtonState state, unsigned mo
             club->toggleSwinging();
             score->addStrokes(1);
             run(hooks.strokeCounted);
+            run(hooks.swingReleased);
         }
         lastButtonState = ButtonState::up;
     }
@@ -137,6 +142,18 @@ void InputController::onKey(unsigned char key, int, int) {
         break;
     case 'e':
         run(hooks.reloadHole);
+        break;
+    case 'a':
+        run(hooks.toggleAids);
+        break;
+    case 's':
+        run(hooks.togglePreview);
+        break;
+    case 'w':
+        run(hooks.replayStroke);
+        break;
+    case 'h':
+        run(hooks.replayHole);
         break;
     default:
         break;

@@ -47,6 +47,12 @@ struct InputHooks {
     std::function<bool()> swingAllowed;
     // After a swing's stroke has been counted.
     std::function<void()> strokeCounted;
+    std::function<void()> toggleAids;    // "a": the aids shown or hidden
+    std::function<void()> togglePreview; // "s": the shot preview on or off
+    std::function<void()> replayStroke;  // "w": the last stroke again
+    std::function<void()> replayHole;    // "h": the hole's strokes again
+    // The release has prepared the strike and counted the stroke.
+    std::function<void()> swingReleased;
     std::function<void()> redisplay; // the picture is out of date
     // Turns the camera about its target: radians of azimuth, then of elevation.
     std::function<void(float azimuth, float elevation)> turnCamera;
@@ -74,6 +80,8 @@ public:
 
     // The hold timer's clock; the process clock by default.
     void setHoldTimer(Timer* t);
+    // Seconds since the swing button's last accepted press at rest, as the release reads them.
+    double heldSeconds() const;
 
     std::int32_t lastX = -1;                       // x of the previous drag event
     std::int32_t lastY = -1;                       // y of the previous drag event

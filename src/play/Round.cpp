@@ -35,7 +35,7 @@ std::string againstPar(int strokes, int par) {
 
 Round::Round(Course course, int playerCount, std::ostream& console, Bests* bests, bool assisted)
     : played(std::move(course)), players(std::clamp(playerCount, 1, maxPlayers)), console(console),
-      bests(bests), assisted(assisted) {
+      bests(bests), assistedAtStart(assisted), assisted(assisted) {
     scores.assign(std::size_t(players), std::vector<HoleScore>(played.holes.size()));
     current = played.holes.empty() ? RoundState::roundOver : RoundState::playing;
 }
@@ -48,6 +48,7 @@ void Round::start() {
     strokes = 0;
     practiceStrokes = 0;
     result = HoleResult{};
+    assisted = assistedAtStart;
     if (played.holes.empty()) {
         current = RoundState::roundOver;
         return;
@@ -147,6 +148,7 @@ RoundStatus Round::status() const {
     s.state = current;
     s.holeCount = int(played.holes.size());
     s.playerCount = players;
+    s.assisted = assisted;
     if (played.holes.empty())
         return s;
     const int shown = std::min(hole, s.holeCount - 1);

@@ -27,7 +27,7 @@ CardText scorecardText(const Round& round, bool bestsKept) {
     CardText card;
     const Course& course = round.course();
     const int players = round.playerCount();
-    card.title = course.title;
+    card.title = round.isAssisted() ? course.title + " (assisted)" : course.title;
     card.header = {"Hole", "Name", "Par"};
     for (int p = 0; p < players; ++p)
         card.header.push_back(players > 1 ? "P" + std::to_string(p + 1) : "Strokes");
@@ -69,6 +69,8 @@ CardText scorecardText(const Round& round, bool bestsKept) {
                              againstPar(best->strokes, best->par) + ")");
     else
         card.notes.push_back("No best round yet.");
+    if (round.isAssisted())
+        card.notes.push_back("Assisted: played with the shot preview; its bests are kept apart.");
     if (pickedUp)
         card.notes.push_back("* picked up at the limit of " + std::to_string(course.limit));
     return card;

@@ -58,6 +58,9 @@ public:
     bool maySwing() const;
     // A swing was counted (the program has already added it to the Scorecard).
     void stroked();
+    // The stroke just counted was played with the shot preview shown: the round is assisted
+    // from here on (its bests are kept apart from those played without help).
+    void markAssisted() { game.markAssisted(); }
     // Gives up the current hole (counted as the limit); on the practice hole, back to the
     // round.
     void giveUp();

@@ -22,6 +22,7 @@
 #include "play/GameReset.h"
 #include "play/InputController.h"
 #include "play/PlayRules.h"
+#include "play/PowerMeter.h"
 #include "play/Scorecard.h"
 #include "play/Swing.h"
 #include "render/Camera.h"
@@ -66,6 +67,11 @@ InputHooks recordingHooks() {
     h.giveUp = record("giveUp");
     h.toggleScorecard = record("scorecard");
     h.reloadHole = record("reload");
+    h.toggleAids = record("aids");
+    h.togglePreview = record("preview");
+    h.replayStroke = record("replay");
+    h.replayHole = record("replayHole");
+    h.swingReleased = record("released");
     h.redisplay = record("redisplay");
     h.turnCamera = [](float azimuth, float elevation) {
         Camera::instance()->orbit(azimuth);
@@ -111,6 +117,7 @@ protected:
         fakeTicks = 1000;
         input->onMouse(middle, down, modifierState, 0, 0);
         fakeTicks += heldTicks;
+        heldBeforeRelease = input->heldSeconds();
         ::testing::internal::CaptureStdout();
         input->onMouse(middle, up, modifierState, 0, 0);
         released = ::testing::internal::GetCapturedStdout();
@@ -118,6 +125,7 @@ protected:
     InputController* input = nullptr;
     Club* club = nullptr;
     std::string released;
+    double heldBeforeRelease = -1.0; // what the meter read just before the release
 };
 
 } // namespace
@@ -137,6 +145,9 @@ TEST_P(SwingHold, PowerComesFromTheHoldTimeAndTheStrokeCountsAtTheRelease) {
     EXPECT_TRUE(club->isSwinging());
     EXPECT_EQ(1, Scorecard::instance()->getScore());
     EXPECT_EQ("Score: 1\n", released);
+    // The meter reads the hold the release counts, and the release is told once.
+    EXPECT_EQ(GetParam().strikeZ, -power::forHold(heldBeforeRelease).power);
+    EXPECT_EQ("released;", commandsRun);
 }
 
 // 1500 ticks read as 1.500000071 s: the power is 15.000000953674316; 5 s are capped at 3.
@@ -152,6 +163,7 @@ TEST_F(Controls, NoSwingWhileTheBallMoves) {
     EXPECT_FALSE(club->isSwinging());
     EXPECT_EQ(0, Scorecard::instance()->getScore());
     EXPECT_EQ("", released);
+    EXPECT_EQ("", commandsRun) << "no release to record";
 }
 
 TEST_F(Controls, ASecondButtonWhileOneIsHeldIsIgnored) {
@@ -257,8 +269,11 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCommand{'l', "load;"}, KeyCommand{'z', "zoomOut;redisplay;"},
                       KeyCommand{'x', "zoomIn;redisplay;"}, KeyCommand{'n', "giveUp;"},
                       KeyCommand{'\t', "scorecard;redisplay;"}, KeyCommand{'e', "reload;"},
+                      KeyCommand{'a', "aids;"}, KeyCommand{'s', "preview;"},
+                      KeyCommand{'w', "replay;"}, KeyCommand{'h', "replayHole;"},
                       KeyCommand{'N', ""}, KeyCommand{'E', ""}, KeyCommand{'Q', ""},
-                      KeyCommand{'R', ""}, KeyCommand{' ', ""}));
+                      KeyCommand{'R', ""}, KeyCommand{'A', ""}, KeyCommand{'S', ""},
+                      KeyCommand{'W', ""}, KeyCommand{'H', ""}, KeyCommand{' ', ""}));
 
 // A round holds the swing back once its hole is over: no backswing at the press, no stroke
 // at the release, and a club already drawn back goes back to rest. An allowed swing is
@@ -294,7 +309,7 @@ TEST_F(Controls, TheSwingGuardHoldsTheSwingBackAndTheCountIsReported) {
     swing(500);
     EXPECT_TRUE(club->isSwinging());
     EXPECT_EQ("Score: 1\n", released);
-    EXPECT_EQ("counted(1);", commandsRun);
+    EXPECT_EQ("counted(1);released;", commandsRun);
 }
 
 TEST_F(Controls, EveryDragEventAsksForARedraw) {

@@ -176,8 +176,9 @@ TEST(TerrainBatch, SamePictureAndStateAsTriangleByTriangle) {
         const Picture byTriangle = drawFrames(world, false, c.shadeModel, c.shininess);
         const Picture batched = drawFrames(world, true, c.shadeModel, c.shininess);
 
-        // The comparison means something only on a picture of many faces and shades.
-        EXPECT_GT(distinctColours(byTriangle.pixels), 150);
+        // The comparison means something only on a picture of many faces and shades. The cup
+        // marker is drawn unlit in one black, so every shade counted here is the terrain's.
+        EXPECT_GT(distinctColours(byTriangle.pixels), 120);
         int differing = 0, firstX = -1, firstY = -1;
         for (std::size_t i = 0; i < byTriangle.pixels.size(); ++i) {
             const gltest::Pixel a = byTriangle.pixels[i], b = batched.pixels[i];

@@ -118,4 +118,22 @@ TEST(RoundCard, ASinglePlayersCardAndOneWithoutBests) {
     EXPECT_EQ((std::vector<std::string>{"No best round yet."}), scorecardText(round, true).notes);
 }
 
+// A round played with the shot preview says so on its card, in the title and in a note, from
+// the moment it is marked; a new round starts plain again.
+TEST(RoundCard, AnAssistedRoundIsMarkedOnItsCard) {
+    std::ostringstream console;
+    Round round(threeHoles(), 1, console);
+    round.start();
+    EXPECT_EQ("The Test Three", scorecardText(round, true).title);
+    round.markAssisted();
+    const CardText card = scorecardText(round, true);
+    EXPECT_EQ("The Test Three (assisted)", card.title);
+    EXPECT_EQ((std::vector<std::string>{
+                  "No best round yet.",
+                  "Assisted: played with the shot preview; its bests are kept apart."}),
+              card.notes);
+    round.start();
+    EXPECT_EQ("The Test Three", scorecardText(round, true).title);
+}
+
 } // namespace
