@@ -28,8 +28,9 @@ constexpr int windowHeight = 400;
 bool isGold(int r, int g, int b) {
     return r > 200 && g > 150 && g < 235 && b < 90;
 }
+// The card's deep blue over whatever lies behind it; the aids' sky (36, 56, 107) is lighter.
 bool isCardBlue(int r, int g, int b) {
-    return b > 35 && b < 110 && b > r + 25 && b > g + 15 && r < 40;
+    return b > 35 && b < 85 && b > r + 25 && b > g + 15 && r < 30 && g < 45;
 }
 bool isSteel(int r, int g, int b) {
     const int lo = std::min({r, g, b}), hi = std::max({r, g, b});

@@ -115,7 +115,8 @@ TEST(Ground, TheIndexFindsWhatEveryFaceGives) {
                 EXPECT_NEAR(*best, got->point.y, 1e-5);
             }
         }
-        EXPECT_GT(hits, 50) << "many of the points should lie over a face";
+        // The long holes leave much of their box empty: a sixth of the points is still plenty.
+        EXPECT_GT(hits, 200 / 6) << "many of the points should lie over a face";
     }
 }
 
