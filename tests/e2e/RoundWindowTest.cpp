@@ -39,14 +39,6 @@ bool isSteel(int r, int g, int b) {
 const Box hudBand{0, 0, windowWidth, 24};
 const Box belowHud{0, 30, windowWidth, windowHeight - 30};
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
-
 // The console lines a round writes, without the dialogues' (whose numbers depend on where
 // the ball happened to lie).
 std::string roundLines(const std::string& output) {
