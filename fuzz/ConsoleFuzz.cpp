@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "FuzzCheck.h"
 #include "course/Level.h"
 #include "physics/Ball.h"
 #include "physics/Constants.h"
@@ -19,11 +20,6 @@
 #include "play/Console.h"
 
 namespace {
-
-void check(bool condition) {
-    if (!condition)
-        std::abort();
-}
 
 bool same(const Vector3& a, const Vector3& b) {
     // A good answer may hold a NaN, which equals nothing; compare the stored bits.

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 
+#include "FuzzCheck.h"
 #include "course/Level.h"
 #include "course/Triangle.h"
 #include "physics/Ball.h"
@@ -17,11 +17,6 @@ namespace {
 
 // Frames of play on a level that loaded; enough to drop, bounce and roll on the first faces.
 constexpr int playedFrames = 4;
-
-void check(bool condition) {
-    if (!condition)
-        std::abort();
-}
 
 } // namespace
 

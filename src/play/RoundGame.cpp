@@ -13,11 +13,14 @@
 
 namespace {
 
-// Where the result's two lines stand, as "WINNER" and "Your score was N" do.
+// Where the result's two lines stand: as far apart as "WINNER" and "Your score was N", but
+// above the spot where "Stroke Penalty" is posted (y 190), because in a round the two come
+// together (a penalty that reaches the limit picks the hole up at once, and a ball holed
+// just after a penalty shows its result while the penalty still stands).
 constexpr int resultX = 270;
-constexpr int resultY = 190;
+constexpr int resultY = 255;
 constexpr int detailX = 240;
-constexpr int detailY = 165;
+constexpr int detailY = 230;
 
 std::string upper(std::string s) {
     for (char& c : s)

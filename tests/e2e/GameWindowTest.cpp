@@ -56,14 +56,6 @@ std::string waveSamples(const std::string& path) {
     return bytes.size() > 44 ? bytes.substr(44) : std::string();
 }
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
-
 // The three numbers of the last console line that starts with prefix (empty when none).
 std::vector<double> lastTriple(const std::string& output, const std::string& prefix) {
     std::vector<double> v;

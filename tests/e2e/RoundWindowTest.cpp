@@ -37,16 +37,13 @@ bool isSteel(int r, int g, int b) {
     return hi - lo < 30 && hi > 70 && hi < 215;
 }
 
+// The lawn's green in full light, as no band darkens it.
+bool isLawnGreen(int r, int g, int b) {
+    return g > 100 && g > r + 40 && g > b + 40;
+}
+
 const Box hudBand{0, 0, windowWidth, 24};
 const Box belowHud{0, 30, windowWidth, windowHeight - 30};
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
 
 // The console lines a round writes, without the dialogues' (whose numbers depend on where
 // the ball happened to lie).
@@ -274,6 +271,59 @@ TEST_F(RoundWindow, TheFixtureCoursePlayedToTheEndKeepsItsBestsForTheNextStart) 
 
 // Every mistake ends with status 2 and its message on standard error before any window
 // opens: the display named does not even exist.
+// The heads-up line belongs to the round: the single hole, started with no argument, draws
+// none. Both are played on a lawn that fills the window, so a band along the top would show
+// as the lawn darkened there, and its text as gold.
+TEST_F(RoundWindow, OnlyARoundDrawsTheHeadsUpLine) {
+    const std::string lawn = folder.path() + "/lawn";
+    std::filesystem::create_directories(lawn);
+    ASSERT_TRUE(copyFile(fixtureDir + "/e2e/lawn.txt", lawn + "/level.txt"));
+    for (const char* asset : {"ball.bmp", "club.bmp", "tock.wav", "bonk.wav"})
+        ASSERT_TRUE(copyFile(dataDir + "/" + asset, lawn + "/" + asset));
+    std::ofstream(lawn + "/lawn.course") << "title The Lawn\nhole level.txt\n";
+    const int bandArea = (hudBand.x1 - hudBand.x0) * (hudBand.y1 - hudBand.y0);
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* firstLine; // on the console once the game is under way
+        bool band;
+    };
+    const Case cases[] = {
+        {"single", {}, "Welcome to Fenlark!\n", false},
+        {"round", {"--course", "lawn.course"}, "Hole 1 of 1: Wide Lawn, par 2\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> argv = {FENLARK_BINARY};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        ASSERT_TRUE(game.start(argv, lawn,
+                               {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=disk",
+                                "SDL_DISKAUDIOFILE=" + folder.path() + "/audio.raw",
+                                "XDG_DATA_HOME=" + folder.path() + "/xdg"},
+                               folder.path() + "/stderr.txt"));
+        ASSERT_NE(std::string::npos, game.waitFor(c.firstLine));
+        ASSERT_TRUE(eventually([&] {
+            std::string out;
+            return x.xdotool("search --onlyvisible --name Fenlark", &out) == 0 && !out.empty();
+        }));
+        x.xdotool("mousemove --sync 300 200");
+        ASSERT_TRUE(waitForClub());
+
+        const Image img = x.screenshot(shotPath(c.name));
+        const int gold = countPixels(img, hudBand, isGold).count;
+        const int lawnGreen = countPixels(img, hudBand, isLawnGreen).count;
+        if (c.band) {
+            EXPECT_GT(gold, 150) << "no heads-up text";
+            EXPECT_LT(lawnGreen, bandArea / 10) << "the lawn not darkened under the band";
+        } else {
+            EXPECT_EQ(0, gold) << "heads-up text in the single hole";
+            EXPECT_GT(lawnGreen, bandArea * 9 / 10) << "the top edge is not the lawn's green";
+        }
+        ASSERT_NO_FATAL_FAILURE(quit());
+    }
+}
+
 TEST_F(RoundWindow, CommandLineMistakesEndWithStatusTwoBeforeAnyWindow) {
     const std::string dir = folder.path() + "/elsewhere";
     std::filesystem::create_directories(dir + "/a-folder.course");

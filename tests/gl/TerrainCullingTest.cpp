@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "GlWindow.h"
+#include "TerrainSupport.h"
 #include "course/Level.h"
 #include "physics/World.h"
 #include "render/Camera.h"
@@ -84,58 +85,25 @@ bool anyCornerInside(const Matrices& m, const Frustum::Box& b) {
 
 // ---- courses ----
 
-// A height map of k by k squares of side `size`, two faces a square in row order, random
-// colours (alpha included), a coplanar copy in another colour every seventh square and a
-// degenerate face every eleventh, and more copies at the end: where two faces tie in depth
-// the first drawn stays, so a change of order shows. Shuffled, the faces come in no spatial
-// order at all.
-std::string gridText(int k, float size, float bump, unsigned seed, bool shuffled = false) {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> height(-bump, bump);
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    const float mid = float(k) * size / 2.0f;
-    std::string text = "@teePosition " + std::to_string(mid) + " 0.5 " + std::to_string(mid) +
-                       "\n@holePosition 1 0 1\n" + std::to_string((k + 1) * (k + 1)) + "\n";
-    for (int j = 0; j <= k; ++j)
-        for (int i = 0; i <= k; ++i)
-            text += std::to_string(float(i) * size) + " " +
-                    std::to_string(bump == 0.0f ? 0.0f : height(rng)) + " " +
-                    std::to_string(float(j) * size) + "\n";
-    std::vector<std::string> faces;
-    auto face = [&](int a, int b, int c) {
-        faces.push_back(std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c) +
-                        " " + std::to_string(unit(rng)) + " " + std::to_string(unit(rng)) + " " +
-                        std::to_string(unit(rng)) + " " + std::to_string(unit(rng)) + "\n");
-    };
-    for (int j = 0; j < k; ++j)
-        for (int i = 0; i < k; ++i) {
-            const int a = j * (k + 1) + i, b = a + 1, c = a + k + 2, d = a + k + 1;
-            face(a, b, c);
-            face(a, c, d);
-            if ((i + j) % 7 == 3)
-                face(a, b, c);
-            if ((i * j) % 11 == 5)
-                face(c, c, a);
-        }
-    // Copies of every thirteenth square's first face at the end of the course, so in other
-    // chunks than the faces they cover: hidden behind those, which were drawn first.
-    for (int j = 0; j < k; ++j)
-        for (int i = (j * 5) % 13; i < k; i += 13) {
-            const int a = j * (k + 1) + i;
-            face(a, a + 1, a + k + 2);
-        }
-    if (shuffled)
-        std::shuffle(faces.begin(), faces.end(), rng);
-    text += std::to_string(faces.size()) + "\n";
-    for (const std::string& f : faces)
-        text += f;
-    return text;
-}
+using terrain_support::batchingHooks;
+using terrain_support::capture;
+using terrain_support::distinctColours;
+using terrain_support::expectSame;
+using terrain_support::Grid;
+using terrain_support::gridText;
+using terrain_support::Picture;
 
-WorldHooks batchingHooks() {
-    WorldHooks h;
-    h.terrainChanged = [](const World& w) { scene::rebuildTerrain(w); };
-    return h;
+// A k by k grid with the tee in its middle and the copies at the end, in spatial order or,
+// shuffled, in none.
+Grid largeGrid(int k, float size, float bump, bool shuffled = false) {
+    const float mid = float(k) * size / 2.0f;
+    return Grid{.squares = k,
+                .size = size,
+                .bump = bump,
+                .copiesAtEnd = true,
+                .shuffled = shuffled,
+                .tee = {mid, 0.5f, mid},
+                .cup = {1.0f, 0.0f, 1.0f}};
 }
 
 struct View {
@@ -178,11 +146,6 @@ Camera cameraFor(const View& v, const World& world) {
     return camera;
 }
 
-struct Picture {
-    std::vector<gltest::Pixel> pixels;
-    GLfloat diffuse[4], specular[4], color[4], normal[3];
-};
-
 // Two frames, so that the second starts from the state the first one's terrain left.
 template <typename Draw> Picture drawFrames(const Camera& camera, Draw draw) {
     Picture p{};
@@ -198,53 +161,14 @@ template <typename Draw> Picture drawFrames(const Camera& camera, Draw draw) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         draw();
     }
-    p.pixels = gltest::readPixels();
-    glGetMaterialfv(GL_FRONT, GL_DIFFUSE, p.diffuse);
-    glGetMaterialfv(GL_FRONT, GL_SPECULAR, p.specular);
-    glGetFloatv(GL_CURRENT_COLOR, p.color);
-    glGetFloatv(GL_CURRENT_NORMAL, p.normal);
+    p = capture();
     return p;
-}
-
-// The same picture pixel for pixel and the same state left behind.
-void expectSame(const Picture& reference, const Picture& culled) {
-    int differing = 0, firstX = -1, firstY = -1;
-    for (std::size_t i = 0; i < reference.pixels.size(); ++i) {
-        const gltest::Pixel a = reference.pixels[i], b = culled.pixels[i];
-        if (a.r != b.r || a.g != b.g || a.b != b.b) {
-            if (differing++ == 0) {
-                firstX = int(i) % gltest::windowWidth;
-                firstY = int(i) / gltest::windowWidth;
-            }
-        }
-    }
-    EXPECT_EQ(0, differing) << "first difference at (" << firstX << ", " << firstY << ")";
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(reference.diffuse[i], culled.diffuse[i]) << "diffuse " << i;
-        EXPECT_EQ(reference.specular[i], culled.specular[i]) << "specular " << i;
-        EXPECT_EQ(reference.color[i], culled.color[i]) << "colour " << i;
-    }
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(reference.normal[i], culled.normal[i]) << "normal " << i;
 }
 
 int litPixels(const std::vector<gltest::Pixel>& px) {
     int n = 0;
     for (const gltest::Pixel& q : px)
         n += q.r + q.g + q.b > 0 ? 1 : 0;
-    return n;
-}
-
-int distinctColours(const std::vector<gltest::Pixel>& px) {
-    std::vector<bool> seen(1 << 24, false);
-    int n = 0;
-    for (const gltest::Pixel& q : px) {
-        const int key = (q.r << 16) | (q.g << 8) | q.b;
-        if (!seen[key]) {
-            seen[key] = true;
-            ++n;
-        }
-    }
     return n;
 }
 
@@ -338,9 +262,9 @@ TEST(Frustum, ExcludesOnlyBoxesWhollyOutsideOneClipPlane) {
 
 TEST(TerrainCulling, SamePictureAndStateAsEveryFaceAtEachView) {
     std::vector<Course> courses = {
-        {"bumpy grid of unit squares", gridText(72, 1.0f, 0.8f, 5u), ""},
-        {"flat grid of quarter squares", gridText(180, 0.25f, 0.0f, 6u), ""},
-        {"bumpy grid in no order", gridText(72, 1.0f, 0.8f, 7u, true), ""},
+        {"bumpy grid of unit squares", gridText(largeGrid(72, 1.0f, 0.8f), 5u), ""},
+        {"flat grid of quarter squares", gridText(largeGrid(180, 0.25f, 0.0f), 6u), ""},
+        {"bumpy grid in no order", gridText(largeGrid(72, 1.0f, 0.8f, true), 7u), ""},
         {"shipped hole", "", std::string(FENLARK_DATA) + "/level.txt"},
     };
     for (int h = 1; h <= 9; ++h)
@@ -442,8 +366,8 @@ TEST(TerrainCulling, LargeCoursesFallIntoStripsAndEveryReplacedListIsReleased) {
         const GLuint before = scene::terrainBatch().displayList();
         const std::int32_t beforeCount = scene::terrainBatch().chunkCount();
         Level level;
-        ASSERT_TRUE(
-            level.loadText(gridText(c.squares, c.size, 0.5f, unsigned(c.squares), c.shuffled)));
+        ASSERT_TRUE(level.loadText(
+            gridText(largeGrid(c.squares, c.size, 0.5f, c.shuffled), unsigned(c.squares))));
         world.setLevel(level);
         const TerrainBatch& batch = scene::terrainBatch();
         EXPECT_GE(batch.chunkCount(), c.minChunks);

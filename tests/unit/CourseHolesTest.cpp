@@ -1,6 +1,6 @@
-// The course under data/levels, hole by hole: each loads without a finding from the checker,
-// states its name and par, lets the ball settle on the tee, keeps its walls on its own
-// ground, and is holed out within par by the strokes recorded beside the tests
+// The course under data/levels, hole by hole: each loads without a finding from the checker
+// (checked as a hole of a course), states its name and par, lets the ball settle on the tee, keeps
+// its walls on its own ground, and is holed out within par by the strokes recorded beside the tests
 // (tests/fixtures/shots), played with the real physics.
 #include <gtest/gtest.h>
 
@@ -37,7 +37,8 @@ class CourseHoleTest : public testing::TestWithParam<CourseHole> {};
 TEST_P(CourseHoleTest, LoadsCleanlyAndStatesItsNameAndPar) {
     std::string text;
     ASSERT_TRUE(readFile(levelPath(GetParam()), text));
-    for (const Finding& f : checkLevelText(text))
+    // Checked as a hole of a course: a missing "# name" or "# par" line is a finding too.
+    for (const Finding& f : checkLevelText(text, CheckOptions{.courseHole = true}))
         ADD_FAILURE() << GetParam().name << ':' << f.line << ": " << f.message;
     EXPECT_EQ(GetParam().par, statedPar(text));
     const std::size_t name = text.find("\n# name ");

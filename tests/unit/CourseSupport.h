@@ -9,6 +9,7 @@
 
 #include "ShotPlay.h"
 #include "course/Triangle.h"
+#include "play/TextFile.h"
 
 namespace course_support {
 
@@ -33,18 +34,14 @@ inline std::vector<std::string> promises(std::string_view text) {
     std::vector<std::string> out;
     constexpr std::string_view key = "# promise ";
     std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view line = text.substr(at, end - at);
+    std::string_view line;
+    while (textfile::nextLine(text, at, line)) {
         if (line.substr(0, key.size()) == key) {
             line.remove_prefix(key.size());
             while (!line.empty() && (line.back() == ' ' || line.back() == '\r'))
                 line.remove_suffix(1);
             out.emplace_back(line);
         }
-        at = end + 1;
     }
     return out;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "RoundEvents.h"
 #include "TempFolder.h"
 #include "play/RoundCard.h"
 
@@ -21,36 +22,7 @@ Course threeHoles() {
     return course;
 }
 
-// s a swing, p a penalty, h holed, n given up, > the next turn, P a practice hole, B back.
-void play(Round& round, const std::string& events) {
-    for (char e : events) {
-        switch (e) {
-        case 's':
-            round.stroke();
-            break;
-        case 'p':
-            round.penalty();
-            break;
-        case 'h':
-            round.holedOut();
-            break;
-        case 'n':
-            round.pickUp();
-            break;
-        case '>':
-            round.next();
-            break;
-        case 'P':
-            round.beginPractice("levels/hole5.txt");
-            break;
-        case 'B':
-            round.endPractice();
-            break;
-        default:
-            ADD_FAILURE() << "no event " << e;
-        }
-    }
-}
+using round_events::play;
 
 TEST(RoundCard, TheHeadsUpLineAtEachPointOfARound) {
     struct Case {

@@ -8,9 +8,12 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <list>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "SceneSupport.h"
 #include "TempFolder.h"
@@ -193,6 +196,52 @@ TEST_F(RoundGameTest, PenaltiesUpToTheLimitPickTheHoleUp) {
     EXPECT_EQ(1, game->round().currentHole());
     EXPECT_EQ(Vector3(0.0f, 0.0f, -5.0f), table.world.getHolePosition());
     EXPECT_EQ(0, Scorecard::instance()->getScore());
+}
+
+// A result that comes while "Stroke Penalty" still stands must not be drawn over it: a
+// penalty that reaches the limit picks the hole up in the same frame, and a ball holed just
+// after a penalty shows its result within the penalty's seconds.
+TEST_F(RoundGameTest, TheResultStandsClearOfAPenaltyShownWithIt) {
+    // A line of the 18-point font reaches this far above and below its baseline (pixels).
+    constexpr int ascent = 18, descent = 5;
+    struct Case {
+        const char* name;
+        int players;
+        std::function<void()> play;
+    };
+    const Case cases[] = {
+        {"penalties up to the limit", 1,
+         [this] {
+             for (int i = 0; i < 6; ++i)
+                 ASSERT_NO_FATAL_FAILURE(penalty());
+         }},
+        {"holed after a penalty", 2,
+         [this] {
+             ASSERT_NO_FATAL_FAILURE(penalty());
+             ASSERT_NO_FATAL_FAILURE(holeOut());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::list<HoverText>& posted = HoverTextList::instance()->getMessages();
+        const std::size_t before = posted.size();
+        begin(loadFixture(), c.players);
+        ASSERT_NO_FATAL_FAILURE(c.play());
+        std::vector<HoverText> penalties, results;
+        for (auto it = std::next(posted.begin(), std::ptrdiff_t(before)); it != posted.end(); ++it)
+            (it->text == "Stroke Penalty" ? penalties : results).push_back(*it);
+        ASSERT_FALSE(penalties.empty());
+        ASSERT_EQ(2u, results.size()) << "the result's words and its detail";
+        for (const HoverText& r : results)
+            for (const HoverText& p : penalties) {
+                SCOPED_TRACE(r.text);
+                EXPECT_TRUE(r.y - descent >= p.y + ascent || r.y + ascent <= p.y - descent)
+                    << "at y " << r.y << ", the penalty at y " << p.y;
+            }
+        // The words above their detail, as the single hole's win shows them.
+        EXPECT_GT(results[0].y, results[1].y);
+        EXPECT_GE(results[0].y - results[1].y, ascent + descent) << "the two lines apart";
+    }
 }
 
 // Swings reaching the limit end the hole when the ball stops, not before.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "RoundEvents.h"
 #include "TempFolder.h"
 #include "play/Bests.h"
 #include "play/Course.h"
@@ -33,34 +34,7 @@ Course oneHole(int par, int limit) {
     return course;
 }
 
-// Plays a string of events: s a counted swing, p a penalty, r the ball at rest, h holed,
-// n giving up, > the next turn.
-void play(Round& round, const std::string& events) {
-    for (char e : events) {
-        switch (e) {
-        case 's':
-            round.stroke();
-            break;
-        case 'p':
-            round.penalty();
-            break;
-        case 'r':
-            round.ballStopped();
-            break;
-        case 'h':
-            round.holedOut();
-            break;
-        case 'n':
-            round.pickUp();
-            break;
-        case '>':
-            round.next();
-            break;
-        default:
-            ADD_FAILURE() << "no event " << e;
-        }
-    }
-}
+using round_events::play;
 
 std::vector<std::string> lines(const std::ostringstream& out) {
     std::vector<std::string> result;

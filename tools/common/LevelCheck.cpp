@@ -16,6 +16,7 @@
 #include "course/NumberReader.h"
 #include "course/Triangle.h"
 #include "physics/Constants.h"
+#include "play/TextFile.h"
 
 namespace fenlark_tools {
 
@@ -72,15 +73,11 @@ std::vector<std::string_view> splitLines(std::string_view text) {
         text = text.substr(0, nul);
     std::vector<std::string_view> lines;
     std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t lf = text.find('\n', pos);
-        if (lf == std::string_view::npos)
-            lf = text.size();
-        std::string_view line = text.substr(pos, lf - pos);
+    std::string_view line;
+    while (textfile::nextLine(text, pos, line)) {
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         lines.push_back(line.substr(0, std::size_t(Level::maxLineLength)));
-        pos = lf + 1;
     }
     return lines;
 }
@@ -222,25 +219,17 @@ void checkNumbers(const std::vector<std::string_view>& lines, const LineMap& map
 
 // ---- the comment lines a course reads ----
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
 // The text after "# WORD" when the line is such a comment ("#par 3" and "# par 3" alike).
 std::optional<std::string_view> commentValue(std::string_view line, std::string_view word) {
     if (line.empty() || line[0] != '#')
         return std::nullopt;
-    std::string_view rest = trimmed(line.substr(1));
+    std::string_view rest = textfile::trim(line.substr(1));
     if (rest.substr(0, word.size()) != word)
         return std::nullopt;
     rest.remove_prefix(word.size());
     if (!rest.empty() && rest.front() != ' ' && rest.front() != '\t')
         return std::nullopt; // "# parking", not "# par"
-    return trimmed(rest);
+    return textfile::trim(rest);
 }
 
 void checkCourseLines(const std::vector<std::string_view>& lines, std::vector<Finding>& findings) {

@@ -8,6 +8,7 @@
 
 #include "play/Club.h"
 #include "play/Scorecard.h"
+#include "play/TextFile.h"
 
 namespace fenlark_tools {
 
@@ -206,12 +207,8 @@ bool parseShots(std::string_view text, std::vector<Shot>& shots, int& errorLine,
 
 int statedPar(std::string_view levelText) {
     std::size_t pos = 0;
-    while (pos < levelText.size()) {
-        std::size_t lf = levelText.find('\n', pos);
-        if (lf == std::string_view::npos)
-            lf = levelText.size();
-        std::string_view line = levelText.substr(pos, lf - pos);
-        pos = lf + 1;
+    std::string_view line;
+    while (textfile::nextLine(levelText, pos, line)) {
         if (line.empty() || line.front() != '#')
             continue;
         line = trimmed(line.substr(1));
