@@ -8,6 +8,12 @@
 // The frames are built from the same rotations that glRotatef defines, computed here directly
 // so that loading a level needs no rendering context.
 //
+// A triangle keeps the only copy of its frames, in the compact form the contact search reads
+// (LocalFrame: the matrix without its constant fourth row, and of the local corners only the
+// numbers that are not exactly zero), beside what drawing reads (corners, colour, normal).
+// getFaceFrame, edgeFrame and cornerRecords hand out the full records, made on demand from
+// that form and equal to the computed ones bit for bit.
+//
 // The playing side of a face is the side its normal normalize((c2 - c0) x (c1 - c0)) points
 // to; in face-local coordinates that normal is (0, -1, 0). A degenerate face (corners that
 // coincide or lie on one line) has no normal: it is marked and never takes part in contacts.
@@ -21,20 +27,20 @@ class Triangle;
 using Matrix4 = float[16];
 
 struct FaceFrame {
-    Vector3 localCorners[3]; // (0,0,0), (x1,0,z1) with z1 >= 0, (x2,0,0)
+    Vector3 localCorners[3];   // (0,0,0), (x1,0,z1) with z1 >= 0, (x2,0,0)
     Triangle* owner = nullptr; // not owning
     float toLocal[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
 
 struct EdgeFrame {
-    Vector3 localStart; // exactly (0, 0, 0)
-    Vector3 localEnd;   // (L, 0, 0) with y and z exactly 0
+    Vector3 localStart;        // exactly (0, 0, 0)
+    Vector3 localEnd;          // (L, 0, 0) with y and z exactly 0
     Triangle* owner = nullptr; // not owning
     float toLocal[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
 
 struct CornerRecord {
-    Vector3 position; // world coordinates
+    Vector3 position;          // world coordinates
     Triangle* owner = nullptr; // not owning
 };
 
@@ -55,6 +61,27 @@ Vector3 rotate(const float m[16], const Vector3& v);
 
 } // namespace frames
 
+// A rigid frame as the contact search keeps it: the rows x, y and z of a column-major 4x4
+// matrix whose fourth row is 0 0 0 1, column by column (elements 0-2, 4-6, 8-10, 12-14).
+struct LocalFrame {
+    float m[12];
+
+    static LocalFrame fromMatrix(const float full[16]);
+    void toMatrix(float out[16]) const; // the fourth row filled in as 0 0 0 1
+
+    // The point through the frame, rounded exactly as Vector3::transformPoint rounds it
+    // through the full matrix.
+    Vector3 apply(const Vector3& p) const {
+        float out[3];
+        for (int i = 0; i < 3; ++i) {
+            const float s = float(double(m[i]) * double(p.x) + double(m[3 + i]) * double(p.y) +
+                                  double(m[6 + i]) * double(p.z));
+            out[i] = float(double(s) + double(m[9 + i]));
+        }
+        return Vector3(out[0], out[1], out[2]);
+    }
+};
+
 class Triangle {
 public:
     Triangle(Vector3 c0, Vector3 c1, Vector3 c2);
@@ -62,30 +89,45 @@ public:
     void setDiffuseColor(float r, float g, float b, float a);
 
     // normalize((c2 - c0) x (c1 - c0)); not-a-number for a degenerate face.
-    Vector3 normal() const { return unitNormal; }
+    Vector3 normal() const { return Vector3(unitNormal[0], unitNormal[1], unitNormal[2]); }
     bool isDegenerate() const { return degenerate; }
 
-    FaceFrame computeFaceFrame();
-    EdgeFrame computeEdgeFrame(int i);
+    // The frames computed afresh from the corners.
+    FaceFrame computeFaceFrame() const;
+    EdgeFrame computeEdgeFrame(int i) const;
 
-    const Vector3& corner(int j) const { return corners[j]; }
-    const EdgeFrame& edgeFrame(int i) const { return edgeFrames[i]; }
-    FaceFrame getFaceFrame() const { return faceFrame; }
+    Vector3 corner(int j) const { return Vector3(corners[j][0], corners[j][1], corners[j][2]); }
+    // The stored frames as full records; their owner is this triangle.
+    EdgeFrame edgeFrame(int i) const;
+    FaceFrame getFaceFrame() const;
     void cornerRecords(CornerRecord out[3]);
-    const Vector3& cornerColor(int j) const { return cornerColors[j]; }
+    // Every corner is red: the colour never changes, so no triangle stores it.
+    const Vector3& cornerColor(int) const { return red; }
     const float* getDiffuseColor() const { return diffuseColor; }
+
+    // What the contact search reads. The face-local corners are (0, 0, 0), (x1, 0, z1) and
+    // (x2, 0, 0); an edge's local start is (0, 0, 0) and its end (length, 0, 0).
+    const LocalFrame& faceToLocal() const { return faceFrame; }
+    float faceX1() const { return faceCorners[0]; }
+    float faceZ1() const { return faceCorners[1]; }
+    float faceX2() const { return faceCorners[2]; }
+    const LocalFrame& edgeToLocal(int i) const { return edgeFrames[i]; }
+    float edgeLength(int i) const { return edgeLengths[i]; }
 
     // Drawing lives with the renderer.
     void draw() const;
 
 private:
+    static const Vector3 red;
+
     void buildFrames();
 
-    Vector3 corners[3];
-    EdgeFrame edgeFrames[3]; // edge 0 runs c0 to c1, edge 1 c1 to c2, edge 2 c2 to c0
-    FaceFrame faceFrame;
-    Vector3 cornerColors[3];
+    float corners[3][3]; // c0, c1, c2: x, y, z in world coordinates
+    LocalFrame faceFrame;
+    float faceCorners[3];                 // face-local x1, z1, x2
+    LocalFrame edgeFrames[3];             // edge 0 runs c0 to c1, edge 1 c1 to c2, edge 2 c2 to c0
+    float edgeLengths[3];                 // each edge's local end x
     float diffuseColor[4] = {0, 0, 0, 0}; // red, green, blue, alpha
-    Vector3 unitNormal;
+    float unitNormal[3];
     bool degenerate = false;
 };

@@ -75,34 +75,14 @@ void World::setLevel(Level& level) {
 }
 
 void World::buildContactArrays() {
-    const std::int32_t n = triangleCount;
-    edgeFrames = new EdgeFrame[3 * std::size_t(n)];
-    cornerRecords = new CornerRecord[3 * std::size_t(n)];
-    faceFrames = new FaceFrame[std::size_t(n)];
-    for (std::int32_t i = 0; i < n; ++i)
-        for (int j = 0; j < 3; ++j)
-            edgeFrames[3 * std::size_t(i) + j] = triangles[i]->edgeFrame(j);
-    for (std::int32_t i = 0; i < n; ++i) {
-        CornerRecord records[3];
-        triangles[i]->cornerRecords(records);
-        for (int j = 0; j < 3; ++j)
-            cornerRecords[3 * std::size_t(i) + j] = records[j];
-    }
-    for (std::int32_t i = 0; i < n; ++i)
-        faceFrames[i] = triangles[i]->getFaceFrame();
-    contactIndex.build(cornerRecords, n);
+    // The triangles carry their own contact frames: only the index is left to build.
+    contactIndex.build(triangles, triangleCount);
 }
 
 void World::releaseTerrain() {
     freeTriangles(triangles, triangleCount);
     triangles = nullptr;
     triangleCount = 0;
-    delete[] edgeFrames;
-    edgeFrames = nullptr;
-    delete[] cornerRecords;
-    cornerRecords = nullptr;
-    delete[] faceFrames;
-    faceFrames = nullptr;
     contactIndex.clear();
 }
 
@@ -160,7 +140,15 @@ void World::hit(Vector3 strike) {
     ball->setVelocity(s.velocity + strike);
 }
 
-bool World::isBallAtRest() const { return ball->isAtRest(); }
-BallState World::getBallState() const { return ball->getState(); }
-void World::setBallPosition(Vector3 p) { ball->setPosition(p); }
-void World::setBallVelocity(Vector3 v) { ball->setVelocity(v); }
+bool World::isBallAtRest() const {
+    return ball->isAtRest();
+}
+BallState World::getBallState() const {
+    return ball->getState();
+}
+void World::setBallPosition(Vector3 p) {
+    ball->setPosition(p);
+}
+void World::setBallVelocity(Vector3 v) {
+    ball->setVelocity(v);
+}

@@ -1,7 +1,7 @@
 // World: the physics of the game and the rules that depend on where the ball ends up.
 //
-// The world owns the terrain of the current level (the triangles taken over from a Level and
-// three flat arrays of face frames, edge frames and corner records built from them), the
+// The world owns the terrain of the current level (the triangles taken over from a Level,
+// which keep the only copy of their contact frames, and the contact index over them), the
 // Hole and a Timer; it points to the Ball but never owns it. step() is the whole per-frame
 // simulation: gravity, sub-steps through the contacts, the pacing wait, rest detection, and
 // the rules (holed, off the course, restart after a won game).
@@ -28,15 +28,33 @@ class World;
 
 struct WorldHooks {
     std::function<void(const char* waveFile)> playSound; // synchronous: returns once heard
-    std::function<void()> resetGame;        // reloads the shipped hole; score back to 0
+    std::function<void()> resetGame;                  // reloads the shipped hole; score back to 0
     std::function<void(const World&)> terrainChanged; // its terrain is in place: redraw from it
-    std::function<void(Ball&)> buildBallModel; // after a new level is installed
+    std::function<void(Ball&)> buildBallModel;        // after a new level is installed
 };
 
 // The earliest contact of one sub-step, before the response.
 struct ContactFound {
     float fraction; // of the sub-step's path, in [0, 1]; exactly 1.0 means no contact
     Vector3 normal; // normalised sum of the owner normals met at that moment
+};
+
+// The terrain's contact records as separate values: face record i, and edge and corner
+// records 3i + j, made on demand from triangle i (the search itself reads the triangles'
+// compact frames). For tests and tools; an index must name an existing record.
+struct FaceFrameList {
+    Triangle* const* triangles;
+    FaceFrame operator[](std::size_t i) const { return triangles[i]->getFaceFrame(); }
+};
+struct EdgeFrameList {
+    Triangle* const* triangles;
+    EdgeFrame operator[](std::size_t i) const { return triangles[i / 3]->edgeFrame(int(i % 3)); }
+};
+struct CornerRecordList {
+    Triangle* const* triangles;
+    CornerRecord operator[](std::size_t i) const {
+        return CornerRecord{triangles[i / 3]->corner(int(i % 3)), triangles[i / 3]};
+    }
 };
 
 class World {
@@ -90,9 +108,9 @@ public:
     // Read access for drawing, tools and tests.
     int getTriangleCount() const { return triangleCount; }
     Triangle* const* getTriangles() const { return triangles; }
-    const EdgeFrame* getEdgeFrames() const { return edgeFrames; }
-    const FaceFrame* getFaceFrames() const { return faceFrames; }
-    const CornerRecord* getCornerRecords() const { return cornerRecords; }
+    EdgeFrameList getEdgeFrames() const { return EdgeFrameList{triangles}; }
+    FaceFrameList getFaceFrames() const { return FaceFrameList{triangles}; }
+    CornerRecordList getCornerRecords() const { return CornerRecordList{triangles}; }
     const Hole* getHole() const { return hole; }
     Vector3 getTeePosition() const { return teePosition; }
     Vector3 getHolePosition() const { return holePosition; }
@@ -118,9 +136,6 @@ private:
     std::int32_t triangleCount = 0;
     Timer* timer = nullptr;
     Hole* hole = nullptr;
-    EdgeFrame* edgeFrames = nullptr;
-    FaceFrame* faceFrames = nullptr;
-    CornerRecord* cornerRecords = nullptr;
     Vector3 teePosition;
     Vector3 holePosition;
     float lowestHeight = 0.0f;
@@ -130,7 +145,7 @@ private:
     int subStepsTaken = 0;
     std::uint64_t terrainSerial = 0;
 
-    ContactIndex contactIndex; // over cornerRecords; rebuilt with the contact arrays
+    ContactIndex contactIndex; // over the triangles' corners; rebuilt with each terrain
     bool broadPhase = true;
     std::vector<std::int32_t> candidates; // the last query's triangles, kept to reuse memory
 

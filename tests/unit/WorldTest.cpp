@@ -18,7 +18,9 @@ using testing::internal::GetCapturedStdout;
 const float frame = float(1.0 / 30.0); // the frame loop's step, 0.033333335 s
 
 // No terrain, and the cup far away.
-Level openSky() { return scene::makeLevel({}, Vector3(), Vector3(1000, 1000, 1000)); }
+Level openSky() {
+    return scene::makeLevel({}, Vector3(), Vector3(1000, 1000, 1000));
+}
 
 TEST(WorldStep, FreeFlightForOneFrame) {
     scene::Table t;
@@ -188,13 +190,13 @@ TEST(WorldLevel, ContactArraysFollowTheTriangles) {
     ASSERT_EQ(2, t.world.getTriangleCount());
     Triangle* const* tri = t.world.getTriangles();
     // The shared diagonal occurs once for each face, in each face's direction.
-    const EdgeFrame* edges = t.world.getEdgeFrames();
+    const EdgeFrameList edges = t.world.getEdgeFrames();
     EXPECT_EQ(tri[0], edges[2].owner);
     EXPECT_EQ(tri[1], edges[3].owner);
     EXPECT_NEAR(0.0, Vector3(4, 0, 4).transformPoint(edges[2].toLocal).length(), 1e-5);
     EXPECT_NEAR(0.0, Vector3(0, 0, 0).transformPoint(edges[3].toLocal).length(), 1e-5);
     EXPECT_NEAR(std::sqrt(32.0), edges[2].localEnd.x, 1e-5);
-    const CornerRecord* corners = t.world.getCornerRecords();
+    const CornerRecordList corners = t.world.getCornerRecords();
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 3; ++j) {
             EXPECT_EQ(tri[i]->corner(j), corners[3 * i + j].position);
