@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <GL/glut.h>
+#include <X11/Xlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +55,9 @@ void initGame() {
 int main(int argc, char** argv) {
     // Console lines must reach a pipe as they are written, also those printed with stdio.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // A large terrain's lists compile on several threads, each talking to the X server: the
+    // connection must be opened thread-safe, before GLUT opens it.
+    XInitThreads();
 
     glutInit(&argc, argv);
     glutInitWindowSize(windowWidth, windowHeight);

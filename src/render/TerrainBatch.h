@@ -45,6 +45,9 @@ public:
 
 private:
     unsigned int list = 0;
+    // A large terrain's faces, compiled in parts on several threads; list calls them in order.
+    unsigned int parts = 0; // the first part's list
+    int partCount = 0;
     Triangle* const* source = nullptr; // not owned; only compared
     std::int32_t sourceCount = 0;
 };
