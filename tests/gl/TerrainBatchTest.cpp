@@ -1,7 +1,7 @@
 // The batched terrain against drawing it triangle by triangle: the same screenshot pixel for
-// pixel on a bumpy course of a few hundred faces with their own colours and normals, the same
-// GL state left behind for the next frame, the batch following each new level, and a rebuilt
-// level releasing the display list it replaces.
+// pixel on bumpy courses of a few hundred and of tens of thousands of faces (compiled in parts)
+// with their own colours and normals, the same GL state left behind for the next frame, the
+// batch following each new level, and a rebuilt level releasing the display lists it replaces.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -157,6 +157,10 @@ TEST(TerrainBatch, SamePictureAndStateAsTriangleByTriangle) {
         {"flat, no ball, shiny", {12, 0}, false, GL_FLAT, 40.0f},
         {"degenerate faces ahead of the first real one", {12, 3}, false, GL_SMOOTH, 10.0f},
         {"the whole world with ball and cup", {12, 2}, true, GL_SMOOTH, 20.0f},
+        // Past 16 384 faces the batch is compiled in parts on several threads.
+        {"a terrain compiled in parts", {100, 0}, false, GL_SMOOTH, 10.0f},
+        // 14 644 degenerate faces first put the end of the first part in the middle of the view.
+        {"a part's end in view, after degenerate faces", {130, 14644}, true, GL_FLAT, 20.0f},
     };
     ASSERT_TRUE(gltest::ensureWindow());
     scene::setBallBitmap((tmp + "no-such-ball.bmp").c_str());
@@ -235,6 +239,41 @@ TEST(TerrainBatch, FollowsEachNewLevelAndReleasesTheListItReplaces) {
     EXPECT_EQ(0u, scene::terrainBatch().displayList());
     EXPECT_EQ(listsWithOneBatch - 1, liveLists());
     EXPECT_FALSE(scene::drawTerrainBatch(world));
+}
+
+// A terrain compiled in parts keeps them only as long as its batch: a smaller course or an
+// empty one leaves the lists of a small batch, or none.
+TEST(TerrainBatch, ALargeTerrainReleasesEveryPart) {
+    ASSERT_TRUE(gltest::ensureWindow());
+    World world(nullptr);
+    world.setPacing(false);
+    world.setHooks(batchingHooks());
+    Level small;
+    ASSERT_TRUE(small.loadText(courseText({4, 0}, 1u)));
+    world.setLevel(small);
+    const int listsWithOneBatch = liveLists();
+
+    for (int squares : {100, 130}) {
+        SCOPED_TRACE(squares);
+        Level large;
+        ASSERT_TRUE(large.loadText(courseText({squares, 0}, 5u)));
+        ASSERT_GT(large.triangleCount, 16384);
+        world.setLevel(large);
+        EXPECT_TRUE(scene::drawTerrainBatch(world));
+        // The batch's list and at least two parts, the small batch's list gone.
+        EXPECT_GE(liveLists(), listsWithOneBatch + 2);
+
+        Level again;
+        ASSERT_TRUE(again.loadText(courseText({4, 0}, 1u)));
+        world.setLevel(again);
+        EXPECT_EQ(listsWithOneBatch, liveLists());
+    }
+    Level large;
+    ASSERT_TRUE(large.loadText(courseText({100, 0}, 6u)));
+    world.setLevel(large);
+    Level empty;
+    world.setLevel(empty);
+    EXPECT_EQ(listsWithOneBatch - 1, liveLists());
 }
 
 TEST(TerrainBatch, IsNotUsedForTrianglesItWasNotBuiltFrom) {
