@@ -58,6 +58,8 @@ int main(int argc, char** argv) {
     // A large terrain's lists compile on several threads, each talking to the X server: the
     // connection must be opened thread-safe, before GLUT opens it.
     XInitThreads();
+    // The level's triangles are built on several threads, each allocating its share.
+    growHeapsInLargeSteps();
 
     glutInit(&argc, argv);
     glutInitWindowSize(windowWidth, windowHeight);

@@ -7,6 +7,9 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <new>
 #include <system_error>
 #include <thread>
@@ -398,6 +401,14 @@ private:
 };
 
 } // namespace
+
+void growHeapsInLargeSteps() {
+#ifdef __GLIBC__
+    // Memory taken this way but never touched costs no resident memory.
+    constexpr int heapStep = 64 << 20;
+    mallopt(M_TOP_PAD, heapStep);
+#endif
+}
 
 void freeTriangles(Triangle** triangles, std::int32_t count) {
     if (!triangles)

@@ -138,6 +138,7 @@ struct AllTriangles {
 } // namespace
 
 ContactFound World::findContact(const Motion& m, Vector3 end) {
+    awaitIndex();
     if (broadPhase && contactIndex.query(m.position, end, contactRadius(), candidates))
         return searchOver(m, end, candidates);
     return searchOver(m, end, AllTriangles{triangleCount});

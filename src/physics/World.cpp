@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <new>
+#include <system_error>
 
 #include "core/Timer.h"
 #include "course/Level.h"
@@ -19,6 +20,8 @@ const float pacingSeconds = float(1.0 / 60.0);
 constexpr float holedDrop = 0.5f;
 // The cup every level gets.
 constexpr float cupRadius = 1.0f;
+// Terrains smaller than this build their contact index at once: a thread would cost more.
+constexpr std::int32_t backgroundIndexFrom = 20000;
 } // namespace
 
 World* World::single = nullptr;
@@ -76,10 +79,25 @@ void World::setLevel(Level& level) {
 
 void World::buildContactArrays() {
     // The triangles carry their own contact frames: only the index is left to build.
+    if (triangleCount >= backgroundIndexFrom) {
+        try {
+            indexBuilder = std::thread(
+                [index = &contactIndex, t = triangles, n = triangleCount] { index->build(t, n); });
+            return;
+        } catch (const std::system_error&) {
+            // No thread to be had: built here instead.
+        }
+    }
     contactIndex.build(triangles, triangleCount);
 }
 
+void World::awaitIndex() const {
+    if (indexBuilder.joinable())
+        indexBuilder.join();
+}
+
 void World::releaseTerrain() {
+    awaitIndex();
     freeTriangles(triangles, triangleCount);
     triangles = nullptr;
     triangleCount = 0;

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "course/BallState.h"
@@ -82,7 +83,10 @@ public:
     // scan stays as the reference the index is checked against.
     void setBroadPhase(bool on) { broadPhase = on; }
     bool usesBroadPhase() const { return broadPhase; }
-    const ContactIndex& getContactIndex() const { return contactIndex; }
+    const ContactIndex& getContactIndex() const {
+        awaitIndex();
+        return contactIndex;
+    }
 
     void setLevel(Level& level);
     void step(float dt);
@@ -129,6 +133,8 @@ private:
     ContactFound searchOver(const Motion& m, Vector3 end, const TriangleIds& ids) const;
     void buildContactArrays();
     void releaseTerrain();
+    // Waits until the contact index of the current terrain is built.
+    void awaitIndex() const;
     double contactRadius() const;
 
     Ball* ball = nullptr; // not owned
@@ -146,6 +152,9 @@ private:
     std::uint64_t terrainSerial = 0;
 
     ContactIndex contactIndex; // over the triangles' corners; rebuilt with each terrain
+    // A large terrain's index is built on this thread while the program prepares the rest
+    // (its picture above all); whatever reads the index first waits for it.
+    mutable std::thread indexBuilder;
     bool broadPhase = true;
     std::vector<std::int32_t> candidates; // the last query's triangles, kept to reuse memory
 

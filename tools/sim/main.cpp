@@ -22,6 +22,7 @@
 #include "ShotSearch.h"
 #include "ShotSweep.h"
 #include "TopView.h"
+#include "course/Level.h"
 #include "physics/World.h"
 
 using namespace fenlark_tools;
@@ -79,6 +80,7 @@ bool number(const char* text, float& value) {
 } // namespace
 
 int main(int argc, char** argv) {
+    growHeapsInLargeSteps();
     std::string levelFile, shotsFile, svgFile, recordFile;
     float aim = 0.0f, power = 10.0f;
     bool oneShot = false, search = false, sweep = false;
