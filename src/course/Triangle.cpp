@@ -121,18 +121,20 @@ const Vector3 Triangle::red(1.0f, 0.0f, 0.0f);
 
 LocalFrame LocalFrame::fromMatrix(const float full[16]) {
     LocalFrame f;
-    for (int column = 0; column < 4; ++column)
+    for (int column = 0; column < 3; ++column)
         for (int row = 0; row < 3; ++row)
             f.m[3 * column + row] = full[4 * column + row];
     return f;
 }
 
-void LocalFrame::toMatrix(float out[16]) const {
-    for (int column = 0; column < 4; ++column) {
+void LocalFrame::toMatrix(const Vector3& origin, float out[16]) const {
+    for (int column = 0; column < 3; ++column) {
         for (int row = 0; row < 3; ++row)
             out[4 * column + row] = m[3 * column + row];
-        out[4 * column + 3] = column == 3 ? 1.0f : 0.0f;
+        out[4 * column + 3] = 0.0f;
     }
+    translation(origin, out + 12);
+    out[15] = 1.0f;
 }
 
 Triangle::Triangle(Vector3 c0, Vector3 c1, Vector3 c2) {
@@ -225,7 +227,7 @@ EdgeFrame Triangle::computeEdgeFrame(int i) const {
 
 FaceFrame Triangle::getFaceFrame() const {
     FaceFrame frame;
-    faceFrame.toMatrix(frame.toLocal);
+    faceFrame.toMatrix(corner(0), frame.toLocal);
     frame.localCorners[1] = Vector3(faceCorners[0], 0.0f, faceCorners[1]);
     frame.localCorners[2] = Vector3(faceCorners[2], 0.0f, 0.0f);
     frame.owner = const_cast<Triangle*>(this);
@@ -234,7 +236,7 @@ FaceFrame Triangle::getFaceFrame() const {
 
 EdgeFrame Triangle::edgeFrame(int i) const {
     EdgeFrame frame;
-    edgeFrames[i].toMatrix(frame.toLocal);
+    edgeFrames[i].toMatrix(corner(i), frame.toLocal);
     frame.localEnd = Vector3(edgeLengths[i], 0.0f, 0.0f);
     frame.owner = const_cast<Triangle*>(this);
     return frame;

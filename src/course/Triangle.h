@@ -9,8 +9,8 @@
 // so that loading a level needs no rendering context.
 //
 // A triangle keeps the only copy of its frames, in the compact form the contact search reads
-// (LocalFrame: the matrix without its constant fourth row, and of the local corners only the
-// numbers that are not exactly zero), beside what drawing reads (corners, colour, normal).
+// (LocalFrame: the rotation part of the matrix, and of the local corners only the numbers that
+// are not exactly zero), beside what drawing reads (corners, colour, normal).
 // getFaceFrame, edgeFrame and cornerRecords hand out the full records, made on demand from
 // that form and equal to the computed ones bit for bit.
 //
@@ -61,22 +61,36 @@ Vector3 rotate(const float m[16], const Vector3& v);
 
 } // namespace frames
 
-// A rigid frame as the contact search keeps it: the rows x, y and z of a column-major 4x4
-// matrix whose fourth row is 0 0 0 1, column by column (elements 0-2, 4-6, 8-10, 12-14).
+// A rigid frame as the contact search keeps it: the rotation part of a column-major 4x4
+// matrix (elements 0-2, 4-6 and 8-10), column by column. The rest is not kept: the fourth row
+// is 0 0 0 1, and the translation is the rotation applied to the move of one known point (the
+// frame's origin: c0 for the face, the start of an edge) to the origin, which translation()
+// works out again exactly as the matrix product rounded it.
 struct LocalFrame {
-    float m[12];
+    float m[9];
 
     static LocalFrame fromMatrix(const float full[16]);
-    void toMatrix(float out[16]) const; // the fourth row filled in as 0 0 0 1
+    // The translation column of the frame that moves origin to (0, 0, 0).
+    void translation(const Vector3& origin, float out[3]) const {
+        for (int row = 0; row < 3; ++row) {
+            double sum = 0.0;
+            sum += double(m[row]) * double(-origin.x);
+            sum += double(m[3 + row]) * double(-origin.y);
+            sum += double(m[6 + row]) * double(-origin.z);
+            sum += 0.0 * 1.0; // the fourth column of the rotation times that of the move
+            out[row] = float(sum);
+        }
+    }
+    void toMatrix(const Vector3& origin, float out[16]) const;
 
-    // The point through the frame, rounded exactly as Vector3::transformPoint rounds it
-    // through the full matrix.
-    Vector3 apply(const Vector3& p) const {
+    // The point through the frame whose translation is t, rounded exactly as
+    // Vector3::transformPoint rounds it through the full matrix.
+    Vector3 apply(const Vector3& p, const float t[3]) const {
         float out[3];
         for (int i = 0; i < 3; ++i) {
             const float s = float(double(m[i]) * double(p.x) + double(m[3 + i]) * double(p.y) +
                                   double(m[6 + i]) * double(p.z));
-            out[i] = float(double(s) + double(m[9 + i]));
+            out[i] = float(double(s) + double(t[i]));
         }
         return Vector3(out[0], out[1], out[2]);
     }
@@ -106,7 +120,8 @@ public:
     const float* getDiffuseColor() const { return diffuseColor; }
 
     // What the contact search reads. The face-local corners are (0, 0, 0), (x1, 0, z1) and
-    // (x2, 0, 0); an edge's local start is (0, 0, 0) and its end (length, 0, 0).
+    // (x2, 0, 0); an edge's local start is (0, 0, 0) and its end (length, 0, 0). The face
+    // frame's origin is c0, edge i's is corner i.
     const LocalFrame& faceToLocal() const { return faceFrame; }
     float faceX1() const { return faceCorners[0]; }
     float faceZ1() const { return faceCorners[1]; }

@@ -160,8 +160,10 @@ ContactFound World::searchOver(const Motion& m, Vector3 end, const TriangleIds& 
         if (t.isDegenerate())
             continue;
         const LocalFrame& f = t.faceToLocal();
-        faces.fold(faceTime(r, f.apply(m.position), f.apply(end), t.faceX1(), t.faceZ1(),
-                            t.faceX2(), 0.0f),
+        float shift[3];
+        f.translation(t.corner(0), shift);
+        faces.fold(faceTime(r, f.apply(m.position, shift), f.apply(end, shift), t.faceX1(),
+                            t.faceZ1(), t.faceX2(), 0.0f),
                    t);
     }
     faces.finish();
@@ -173,8 +175,10 @@ ContactFound World::searchOver(const Motion& m, Vector3 end, const TriangleIds& 
             continue;
         for (int j = 0; j < 3; ++j) {
             const LocalFrame& e = t.edgeToLocal(j);
-            edges.fold(edgeTime(r, e.apply(m.position), e.apply(end), t.edgeLength(j), t.normal(),
-                                displacement),
+            float shift[3];
+            e.translation(t.corner(j), shift);
+            edges.fold(edgeTime(r, e.apply(m.position, shift), e.apply(end, shift), t.edgeLength(j),
+                                t.normal(), displacement),
                        t);
         }
     }

@@ -447,41 +447,62 @@ TEST(Triangle, KeptFramesAreTheComputedOnesBitForBit) {
         EXPECT_EQ(computed.localCorners[1].x, t.faceX1());
         EXPECT_EQ(computed.localCorners[1].z, t.faceZ1());
         EXPECT_EQ(computed.localCorners[2].x, t.faceX2());
+        float shift[3];
+        t.faceToLocal().translation(t.corner(0), shift);
         for (const Vector3& p : points)
-            expectSameBits(p.transformPoint(computed.toLocal), t.faceToLocal().apply(p));
+            expectSameBits(p.transformPoint(computed.toLocal), t.faceToLocal().apply(p, shift));
         for (int i = 0; i < 3; ++i) {
             const EdgeFrame keptEdge = t.edgeFrame(i), computedEdge = t.computeEdgeFrame(i);
             EXPECT_TRUE(sameBits(computedEdge.toLocal, keptEdge.toLocal, 16)) << "edge " << i;
             expectSameBits(computedEdge.localStart, keptEdge.localStart);
             expectSameBits(computedEdge.localEnd, keptEdge.localEnd);
             EXPECT_EQ(computedEdge.localEnd.x, t.edgeLength(i));
+            t.edgeToLocal(i).translation(t.corner(i), shift);
             for (const Vector3& p : points)
-                expectSameBits(p.transformPoint(computedEdge.toLocal), t.edgeToLocal(i).apply(p));
+                expectSameBits(p.transformPoint(computedEdge.toLocal),
+                               t.edgeToLocal(i).apply(p, shift));
         }
     }
     EXPECT_GT(tested, 150); // the random faces are seldom degenerate
 }
 
-// The compact frame keeps the rows that carry information and puts back the constant one.
-TEST(LocalFrame, KeepsTheFirstThreeRowsOfEachColumn) {
-    float full[16];
-    for (int i = 0; i < 16; ++i)
-        full[i] = float(i + 1);
-    const LocalFrame f = LocalFrame::fromMatrix(full);
-    const float expected[12] = {1, 2, 3, 5, 6, 7, 9, 10, 11, 13, 14, 15};
-    for (int i = 0; i < 12; ++i)
-        EXPECT_EQ(expected[i], f.m[i]) << "element " << i;
-    float back[16];
-    f.toMatrix(back);
-    const float restored[16] = {1, 2, 3, 0, 5, 6, 7, 0, 9, 10, 11, 0, 13, 14, 15, 1};
-    for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(restored[i], back[i]) << "element " << i;
-    // A point goes through it as through the full matrix, whose fourth row is never read.
-    const Vector3 p(0.1f, -3, 7);
-    const Vector3 a = p.transformPoint(full), b = f.apply(p);
-    EXPECT_EQ(a.x, b.x);
-    EXPECT_EQ(a.y, b.y);
-    EXPECT_EQ(a.z, b.z);
+// The compact frame keeps the rotation and works the translation out again from the point
+// the frame moves to the origin, as the matrix product rounded it; a point goes through it as
+// through the full matrix, whose fourth row is never read.
+TEST(LocalFrame, KeepsTheRotationAndWorksOutTheTranslation) {
+    struct Case {
+        float degrees;
+        Vector3 axis, origin;
+    };
+    const Case cases[] = {
+        {0.0f, Vector3(0, 1, 0), Vector3(0, 0, 0)},
+        {45.00004f, Vector3(0, 1, 0), Vector3(-3, 0.5f, 7)},
+        {147.3519f, Vector3(-1, 0, 0), Vector3(1, 2, 3)},
+        {77.3957f, Vector3(0, 0.8944f, -0.4472f), Vector3(1000.25f, -12.5f, 999.75f)},
+        {180.0f, Vector3(0, 1, 0), Vector3(-0.0f, 1e-20f, -4e5f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.degrees);
+        float rotation[16], shift[16], full[16];
+        frames::rotation(c.degrees, c.axis, rotation);
+        frames::translation(-c.origin, shift);
+        frames::multiply(rotation, shift, full);
+        const LocalFrame f = LocalFrame::fromMatrix(full);
+        const int kept[9] = {0, 1, 2, 4, 5, 6, 8, 9, 10};
+        for (int i = 0; i < 9; ++i)
+            EXPECT_EQ(full[kept[i]], f.m[i]) << "element " << kept[i];
+        float back[16];
+        f.toMatrix(c.origin, back);
+        EXPECT_EQ(0, std::memcmp(full, back, sizeof full));
+        float t[3];
+        f.translation(c.origin, t);
+        for (const Vector3& p : {Vector3(0.1f, -3, 7), c.origin, Vector3(-250, 4, 1e-3f)}) {
+            const Vector3 a = p.transformPoint(full), b = f.apply(p, t);
+            EXPECT_EQ(a.x, b.x);
+            EXPECT_EQ(a.y, b.y);
+            EXPECT_EQ(a.z, b.z);
+        }
+    }
 }
 
 TEST(Triangle, DiffuseColorIsSetAfterConstruction) {
