@@ -9,6 +9,7 @@
 
 #include "Terrain.h"
 #include "physics/Ball.h"
+#include "physics/Constants.h"
 #include "physics/ContactIndex.h"
 #include "physics/World.h"
 
@@ -17,7 +18,6 @@ namespace {
 using bench::Family;
 using bench::TerrainShape;
 
-const float frame = float(1.0 / 30.0);
 constexpr int sampleCount = 64; // rolling balls spread over the course, visited in turn
 
 struct Sample {
@@ -26,7 +26,7 @@ struct Sample {
 
 struct Course {
     TerrainShape shape;
-    Ball ball{Vector3(), Vector3(), 0.3f};
+    Ball ball{Vector3(), Vector3(), fenlark::ballRadius};
     World world{&ball};
     std::vector<Sample> samples;
 
@@ -71,7 +71,7 @@ void searchBench(benchmark::State& state, TerrainShape shape, bool indexed) {
     std::size_t i = 0;
     for (auto _ : state) {
         const Sample& s = c.samples[i++ % sampleCount];
-        const Motion m(s.position, s.velocity, frame);
+        const Motion m(s.position, s.velocity, fenlark::frameSeconds);
         const Vector3 end = m.position + m.velocity * m.timeLeft;
         ContactFound found = c.world.findContact(m, end);
         benchmark::DoNotOptimize(found);
@@ -82,7 +82,7 @@ void searchBench(benchmark::State& state, TerrainShape shape, bool indexed) {
         std::vector<std::int32_t> out;
         double total = 0.0;
         for (const Sample& s : c.samples) {
-            const Vector3 end = s.position + s.velocity * frame;
+            const Vector3 end = s.position + s.velocity * fenlark::frameSeconds;
             c.world.getContactIndex().query(s.position, end, 0.3 - 0.0001, out);
             total += double(out.size());
         }
@@ -98,7 +98,7 @@ void stepBench(benchmark::State& state, TerrainShape shape, bool indexed) {
         c.ball.setPosition(s.position);
         c.ball.setVelocity(s.velocity);
         c.ball.wake();
-        c.world.step(frame);
+        c.world.step(fenlark::frameSeconds);
     };
     std::size_t i = 0;
     for (auto _ : state)

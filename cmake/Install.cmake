@@ -3,7 +3,7 @@
 # where the desktop and the package tools look for them. Works for any prefix:
 #   cmake --install build --prefix /some/where
 
-set(FENLARK_COURSE_FILE "course.txt" CACHE STRING
+set(FENLARK_COURSE_FILE "front.course" CACHE STRING
     "The shipped course file the menu entry plays, relative to the data folder")
 set(FENLARK_HOMEPAGE "https://fenlark.example.org" CACHE STRING "The project's web page")
 set(FENLARK_SCREENSHOT_BASE "${FENLARK_HOMEPAGE}/docs" CACHE STRING

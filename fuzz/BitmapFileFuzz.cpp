@@ -9,16 +9,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzCheck.h"
 #include "render/Bitmap.h"
 
 namespace {
 
 std::string path;
-
-void check(bool condition) {
-    if (!condition)
-        std::abort();
-}
 
 } // namespace
 

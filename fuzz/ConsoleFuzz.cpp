@@ -12,17 +12,14 @@
 #include <sstream>
 #include <string>
 
-#include "app/Console.h"
+#include "FuzzCheck.h"
 #include "course/Level.h"
 #include "physics/Ball.h"
+#include "physics/Constants.h"
 #include "physics/World.h"
+#include "play/Console.h"
 
 namespace {
-
-void check(bool condition) {
-    if (!condition)
-        std::abort();
-}
 
 bool same(const Vector3& a, const Vector3& b) {
     // A good answer may hold a NaN, which equals nothing; compare the stored bits.
@@ -45,7 +42,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (mkdtemp(folder) == nullptr || chdir(folder) != 0)
         std::abort();
     std::atexit(removeFolder);
-    world = World::instance(new Ball(Vector3(0.0f, 3.5f, 0.0f), Vector3(), 0.3f));
+    world = World::instance(new Ball(Vector3(0.0f, 3.5f, 0.0f), Vector3(), fenlark::ballRadius));
     world->setPacing(false);
     return 0;
 }
@@ -69,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 3: {
             console.changeBallPosition();
             const BallState after = world->getBallState();
-            const bool kept = same(after.position, before.position) &&
-                              same(after.velocity, before.velocity);
+            const bool kept =
+                same(after.position, before.position) && same(after.velocity, before.velocity);
             check(kept || same(after.velocity, Vector3(0.0f, 0.0f, 0.0f)));
             break;
         }

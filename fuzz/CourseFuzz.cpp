@@ -2,20 +2,15 @@
 // reader of hole files over the same bytes.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "FuzzCheck.h"
 #include "play/Course.h"
 
 namespace {
 
 constexpr int fuzzedLimit = 10;
-
-void check(bool condition) {
-    if (!condition)
-        std::abort();
-}
 
 bool plainText(std::string_view s) {
     for (char c : s) {

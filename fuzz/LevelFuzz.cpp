@@ -3,23 +3,20 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 
+#include "FuzzCheck.h"
 #include "course/Level.h"
 #include "course/Triangle.h"
 #include "physics/Ball.h"
+#include "physics/Constants.h"
 #include "physics/World.h"
+#include "play/PlayRules.h"
 
 namespace {
 
 // Frames of play on a level that loaded; enough to drop, bounce and roll on the first faces.
 constexpr int playedFrames = 4;
-
-void check(bool condition) {
-    if (!condition)
-        std::abort();
-}
 
 } // namespace
 
@@ -39,11 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::int32_t i = 0; i < level.triangleCount; ++i)
         check(level.triangles[i] != nullptr);
 
-    Ball ball(Vector3(0.0f, 3.5f, 0.0f), Vector3(0.0f, 0.0f, 0.0f), 0.3f);
+    Ball ball(Vector3(0.0f, 3.5f, 0.0f), Vector3(0.0f, 0.0f, 0.0f), fenlark::ballRadius);
     World world(&ball);
     world.setPacing(false);
     world.setLevel(level); // takes the triangles over; the world frees them
+    PlayRules rules;
     for (int frame = 0; frame < playedFrames; ++frame)
-        world.step(1.0f / 30.0f);
+        rules.afterStep(world, world.step(fenlark::frameSeconds));
     return 0;
 }

@@ -1,32 +1,40 @@
-// Commands: what the keys and the pop-up menu do. The menu's values: 0 quit, 1 change the
-// ball's position, 2 change its velocity, 3 reset, 4 load a level.
+// Commands: what the keys and the pop-up menu do, and the seams the program fills at
+// start-up. The menu's values: 0 quit, 1 change the ball's position, 2 change its velocity,
+// 3 reset, 4 load a level.
 #pragma once
 
-class Console;
 class World;
 
 namespace commands {
 
 enum MenuValue { menuQuit = 0, menuPosition = 1, menuVelocity = 2, menuReset = 3, menuLoad = 4 };
 
-// The file the game starts with and every reset goes back to.
-constexpr const char* levelFile = "level.txt";
-
 void zoomOut();
 void zoomIn();
 // Deletes the world, camera, input controller and club, and ends the process with code 0.
 [[noreturn]] void quitGame();
-// Loads levelFile again, installs it, rebuilds the club and sets the score to 0. A missing
-// or broken file ends the process with code -1.
+// The game on its opening hole again (game::reset), with the club's model rebuilt; in a
+// round, its first hole.
 void resetGame();
-void resetGame(Console& console);
 void changeBallPosition();
 void changeBallVelocity();
 void loadLevel();
+// "e": the level in the world read again from its file, the score kept.
+void reloadLevel();
+// The aids: "a" shows or hides them, "s" turns the shot preview on or off, "w" replays the
+// last stroke and "h" the hole's strokes (each says on the console why, when it cannot).
+void toggleAids();
+void togglePreview();
+void replayStroke();
+void replayHole();
 // The menu callback; every value asks for a redraw afterwards.
 void onMenu(int value);
 
-// Fills the world's seams: the sounds, the reset after a won game, the ball's model.
+// Fills the seams: the world's (the terrain's picture, the ball's model), the rules' (the
+// sounds, the restart after a won game) and the input controller's (the commands, the
+// camera, the redraw).
 void installWorldHooks(World& world);
+void installRulesHooks();
+void installInputHooks();
 
 } // namespace commands

@@ -1,28 +1,46 @@
-// Fenlark: a mini-golf game in three dimensions. Start-up opens the window, sets the fixed GL
-// state and the menu, loads "level.txt" and hands it to the world; GLUT's main loop then runs
-// the game in its callbacks until the quit command or the window's close ends the process.
+// Fenlark: a mini-golf game in three dimensions. The command line is read first, before GLUT
+// sees it, so that --help, --version and every mistake (a bad option, a course that cannot be
+// played) are answered without a display and before any window opens; GLUT's own options are
+// let through and still handed to glutInit. Start-up then opens the window, sets the fixed GL
+// state and the menu, loads "level.txt" (or, for a round, the course's first hole) and hands
+// it to the world; GLUT's main loop then runs the game in its callbacks until the quit command
+// or the window's close ends the process.
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <GL/glut.h>
 #include <X11/Xlib.h>
 
-#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <system_error>
 
 #include "app/Commands.h"
 #include "app/Frame.h"
+#include "app/RoundPlay.h"
+#include "core/ConsoleOutput.h"
 #include "course/Level.h"
 #include "physics/Ball.h"
+#include "physics/Constants.h"
 #include "physics/World.h"
+#include "platform/DataDirectory.h"
+#include "play/Bests.h"
 #include "play/Club.h"
+#include "play/CommandLine.h"
+#include "play/Course.h"
+#include "play/GameReset.h"
+#include "play/ShotAids.h"
+#include "render/ClubModel.h"
 #include "render/GlState.h"
+#include "render/Scene.h"
 
 namespace {
 
 constexpr int windowWidth = 600;
 constexpr int windowHeight = 400;
-constexpr float ballRadius = 0.3f;
 
 void initGame() {
     render::setFixedState();
@@ -36,31 +54,108 @@ void initGame() {
     glutAttachMenu(GLUT_RIGHT_BUTTON);
 
     // Lives as long as the process; the world only points to it.
-    Ball* ball = new Ball(Vector3(0.0f, 3.5f, 0.0f), Vector3(0.0f, 0.0f, 0.0f), ballRadius);
+    Ball* ball =
+        new Ball(Vector3(0.0f, 3.5f, 0.0f), Vector3(0.0f, 0.0f, 0.0f), fenlark::ballRadius);
 
-    Level loaded;
-    if (!loaded.load(commands::levelFile)) {
-        std::cout << "Triangle input procedure failed." << std::endl;
+    if (roundplay::active()) {
+        // The course's folder gives the pictures as well as the holes.
+        scene::setBallBitmap(roundplay::assetPath("ball.bmp").c_str());
+        clubmodel::setBitmap(roundplay::assetPath("club.bmp").c_str());
+        Club::instance()->buildModel();
+        World* world = World::instance(ball);
+        commands::installWorldHooks(*world);
+        commands::installRulesHooks();
+        commands::installInputHooks();
+        roundplay::begin(*world);
+        return;
+    }
+
+    Level level;
+    if (!level.load(game::levelFile)) {
+        console::out() << "Triangle input procedure failed." << std::endl;
         std::exit(-1);
     }
-    Level level = loaded;
     Club::instance()->buildModel();
     World* world = World::instance(ball);
     commands::installWorldHooks(*world);
+    commands::installRulesHooks();
+    commands::installInputHooks();
     world->setLevel(level);
+}
+
+// A relative course file not found from the current folder is looked for in the installed
+// game's data folder, so that "fenlark --course front.course" plays the installed course.
+std::string findCourseFile(const std::string& file) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (file.empty() || fs::path(file).is_absolute() || fs::exists(file, ec))
+        return file;
+    const std::string data = platform::installedDataDirectory();
+    if (data.empty())
+        return file;
+    const std::string installed = (fs::path(data) / file).string();
+    return fs::exists(installed, ec) ? installed : file;
+}
+
+// Reads the command line: answers --help and --version, and ends with status 2 on a mistake
+// or a course that cannot be played. A round's course and bests are set up for the start-up.
+void readCommandLine(int argc, char** argv) {
+    const CommandLineResult parsed = parseCommandLine(argc, argv);
+    if (!parsed.ok) {
+        std::cerr << parsed.error << std::endl;
+        std::exit(CommandLine::usageErrorStatus);
+    }
+    std::string program = "fenlark";
+    if (argc > 0 && argv[0] && argv[0][0]) {
+        const std::string name = std::filesystem::path(argv[0]).filename().string();
+        if (!name.empty())
+            program = name;
+    }
+    switch (parsed.line.mode) {
+    case CommandLine::Mode::singleHole:
+        return;
+    case CommandLine::Mode::help:
+        std::cout << usageText(program) << std::flush;
+        std::exit(0);
+    case CommandLine::Mode::version:
+        std::cout << versionText() << std::flush;
+        std::exit(0);
+    case CommandLine::Mode::round:
+        break;
+    }
+
+    Course course;
+    std::string error;
+    if (!loadCourse(findCourseFile(parsed.line.courseFile), course, &error)) {
+        std::cerr << program << ": " << error << std::endl;
+        std::exit(CommandLine::usageErrorStatus);
+    }
+    std::unique_ptr<Bests> bests;
+    const std::string scores =
+        Bests::defaultPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (scores.empty())
+        std::cerr << program
+                  << ": neither XDG_DATA_HOME nor HOME is an absolute path, so best scores are "
+                     "not kept"
+                  << std::endl;
+    else
+        bests = std::make_unique<Bests>(scores, std::cerr);
+    roundplay::setup(std::move(course), parsed.line.players, std::move(bests));
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    // Console lines must reach a pipe as they are written, also those printed with stdio.
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     // A large terrain's lists compile on several threads, each talking to the X server: the
     // connection must be opened thread-safe, before GLUT opens it.
     XInitThreads();
     // The level's triangles are built on several threads, each allocating its share.
     growHeapsInLargeSteps();
-
+    readCommandLine(argc, argv);
+    // A round is played with the aids shown; the single hole starts without them, as plain
+    // as it always was.
+    if (ShotAids* aids = ShotAids::instance())
+        aids->setEnabled(roundplay::active());
     glutInit(&argc, argv);
     glutInitWindowSize(windowWidth, windowHeight);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
@@ -73,7 +168,7 @@ int main(int argc, char** argv) {
     glutMotionFunc(frame::motion);
     glutMouseFunc(frame::mouse);
 
-    std::cout << "Welcome to Fenlark!" << std::endl;
+    console::out() << "Welcome to Fenlark!" << std::endl;
     initGame();
     glutMainLoop();
     return 0;

@@ -22,8 +22,16 @@ public:
 
     void restart();
     double elapsedSeconds() const;
-    // Spins on the clock (no sleep, no yield) until elapsedSeconds() reaches seconds.
+    // Returns at the first clock reading at which elapsedSeconds() has reached seconds (at once
+    // when it already has, or when seconds is not a number). On the process clock the thread
+    // sleeps until shortly before the reading that will reach it and reads the clock for the
+    // rest, so a wait costs almost no processor time and still ends on that reading; any other
+    // tick source is read in a loop, as it cannot be slept on.
     void waitUntil(float seconds) const;
+
+    // The fewest ticks after start whose elapsed seconds reach seconds: 17 for the float 1/60.
+    // 0 for a value at or below zero or not a number; at most the largest 32-bit count.
+    static std::int32_t ticksToReach(float seconds);
 
 private:
     TickSource source;

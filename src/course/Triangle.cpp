@@ -104,15 +104,20 @@ void multiply(const float a[16], const float b[16], float out[16]) {
     std::copy(result, result + 16, out);
 }
 
+// One row of rotate. It is kept out of line so that no function body ever holds two rows side
+// by side: GCC 12 at -O3 packs the rows of an inlined loop into the lanes of vector registers,
+// and then folds the vector narrowing to float and the widening back to double that follow each
+// other into nothing, which loses the rounding after the first addition. A row alone is a chain
+// of dependent operations with nothing to pack, and its roundings stay scalar, which GCC keeps.
+[[gnu::noinline]] static float rotatedRow(const float m[16], int row, const Vector3& v) {
+    float s = float(double(m[row]) * double(v.x));
+    s = float(double(s) + double(m[row + 4]) * double(v.y));
+    s = float(double(s) + double(m[row + 8]) * double(v.z));
+    return s;
+}
+
 Vector3 rotate(const float m[16], const Vector3& v) {
-    float out[3];
-    for (int i = 0; i < 3; ++i) {
-        float s = float(double(m[i]) * double(v.x));
-        s = float(double(s) + double(m[i + 4]) * double(v.y));
-        s = float(double(s) + double(m[i + 8]) * double(v.z));
-        out[i] = s;
-    }
-    return Vector3(out[0], out[1], out[2]);
+    return Vector3(rotatedRow(m, 0, v), rotatedRow(m, 1, v), rotatedRow(m, 2, v));
 }
 
 } // namespace frames

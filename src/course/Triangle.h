@@ -23,9 +23,6 @@
 
 class Triangle;
 
-// A 4x4 matrix in OpenGL's column-major order: element 4 * column + row.
-using Matrix4 = float[16];
-
 struct FaceFrame {
     Vector3 localCorners[3];   // (0,0,0), (x1,0,z1) with z1 >= 0, (x2,0,0)
     Triangle* owner = nullptr; // not owning

@@ -9,9 +9,13 @@ const float Ball::restThreshold = 0.006f;
 Ball::Ball(Vector3 p, Vector3 v, float r) : radius(r), position(p), velocity(v) {}
 
 bool Ball::isOnCourse() const {
-    const double floor = double(world->getLowestHeight()) - 10.0;
+    return isAboveFloor(position, world->getLowestHeight());
+}
+
+bool Ball::isAboveFloor(Vector3 p, float lowestHeight) {
+    const double floor = double(lowestHeight) - 10.0;
     // Unordered (not-a-number) counts as on the course: only a ball clearly below is lost.
-    return !(double(position.y) < floor);
+    return !(double(p.y) < floor);
 }
 
 void Ball::recordMove(float distance) {

@@ -28,6 +28,8 @@ public:
     void wake() { atRest = 0; }
     // False only when the centre lies strictly more than 10 below the world's lowest height.
     bool isOnCourse() const;
+    // The same test for a centre at position over a course whose lowest height is given.
+    static bool isAboveFloor(Vector3 position, float lowestHeight);
     void recordMove(float distance);
     BallState advance(Motion& m);
 

@@ -1,25 +1,18 @@
 #include "physics/World.h"
 
-#include <cstdio>
+#include <limits>
 #include <new>
 #include <system_error>
 
 #include "core/Timer.h"
 #include "course/Level.h"
 #include "physics/Ball.h"
+#include "physics/Constants.h"
 #include "physics/Hole.h"
-#include "play/HoverTextList.h"
-#include "play/Scorecard.h"
 
 namespace {
 // Gravity along y, world units per second squared (the float -19.6).
 constexpr float gravity = -19.6f;
-// The least wall-clock time a step takes when paced: one frame of a 60 Hz display.
-const float pacingSeconds = float(1.0 / 60.0);
-// How far a holed ball is dropped below where it was caught, so that it falls through.
-constexpr float holedDrop = 0.5f;
-// The cup every level gets.
-constexpr float cupRadius = 1.0f;
 // Terrains smaller than this build their contact index at once: a thread would cost more.
 constexpr std::int32_t backgroundIndexFrom = 20000;
 } // namespace
@@ -56,7 +49,7 @@ World::~World() {
     delete hole;
 }
 
-void World::setLevel(Level& level) {
+void World::setLevel(const Level& level) {
     releaseTerrain();
     triangles = level.triangles;
     triangleCount = triangles ? level.triangleCount : 0;
@@ -69,7 +62,7 @@ void World::setLevel(Level& level) {
     }
     lowestHeight = level.lowestHeight;
     delete hole;
-    hole = new Hole(holePosition, cupRadius);
+    hole = new Hole(holePosition, fenlark::cupRadius);
     ++terrainSerial;
     if (hooks.terrainChanged)
         hooks.terrainChanged(*this);
@@ -96,17 +89,39 @@ void World::awaitIndex() const {
         indexBuilder.join();
 }
 
+std::unique_ptr<World> World::lookAhead(const World& source, Ball* b) {
+    std::unique_ptr<World> w = std::make_unique<World>(b);
+    w->ownsTerrain = false;
+    w->triangles = source.triangles;
+    w->triangleCount = source.triangleCount;
+    // The copy points at source's triangles, which it shares; its query is read-only. A
+    // source index still building on its own thread is finished first.
+    source.awaitIndex();
+    w->contactIndex = source.contactIndex;
+    w->broadPhase = source.broadPhase;
+    w->teePosition = source.teePosition;
+    w->holePosition = source.holePosition;
+    // No floor: no ball is ever below minus infinity, so the step never takes it off.
+    w->lowestHeight = -std::numeric_limits<float>::infinity();
+    w->pacing = false;
+    w->terrainSerial = source.terrainSerial;
+    return w;
+}
+
 void World::releaseTerrain() {
     awaitIndex();
-    freeTriangles(triangles, triangleCount);
+    if (ownsTerrain)
+        freeTriangles(triangles, triangleCount);
+    // A level installed later is this world's own.
+    ownsTerrain = true;
     triangles = nullptr;
     triangleCount = 0;
     contactIndex.clear();
 }
 
-void World::step(float dt) {
-    Scorecard* sc = Scorecard::instance();
+StepReport World::step(float dt) {
     const BallState s = ball->getState();
+    const bool wasAtRest = ball->isAtRest();
 
     const Vector3 g(0.0f, float(double(dt) * double(gravity)), 0.0f);
     const Vector3 after = s.velocity + g;
@@ -121,35 +136,17 @@ void World::step(float dt) {
         ++subStepsTaken;
     }
     if (pacing)
-        timer->waitUntil(pacingSeconds);
+        timer->waitUntil(fenlark::pacingSeconds);
 
     ball->recordMove(float((s.position - m.position).length()));
 
-    if (hole && hole->captures(*ball) && sc->getScore() != -1) {
-        HoverTextList* messages = HoverTextList::instance();
-        messages->post(5.0f, 270, 190, "WINNER", 1.0f, 0.0f, 0.0f, fontHelvetica18);
-        char text[64];
-        std::snprintf(text, sizeof text, "Your score was %d", sc->getScore());
-        messages->post(5.0f, 240, 165, text, 1.0f, 0.0f, 0.0f, fontHelvetica18);
-        ball->setPosition(m.position - Vector3(0.0f, holedDrop, 0.0f));
-        ball->setVelocity(Vector3(0.0f, -1.0f, 0.0f));
-        sc->setScore(-1);
-    }
-
-    if (!ball->isOnCourse()) {
-        if (sc->getScore() < 0) {
-            if (hooks.resetGame)
-                hooks.resetGame();
-        } else {
-            if (hooks.playSound)
-                hooks.playSound("bonk.wav");
-            HoverTextList::instance()->post(3.0f, 270, 190, "Stroke Penalty", 1.0f, 0.0f, 0.0f,
-                                            fontHelvetica18);
-            ball->setPosition(teePosition);
-            ball->setVelocity(Vector3(0.0f, 0.0f, 0.0f));
-            sc->addStrokes(1);
-        }
-    }
+    StepReport report;
+    report.captured = hole != nullptr && hole->captures(*ball);
+    report.offCourse = !ball->isOnCourse();
+    report.atRest = ball->isAtRest();
+    report.cameToRest = report.atRest && !wasAtRest;
+    report.subSteps = subStepsTaken;
+    return report;
 }
 
 void World::hit(Vector3 strike) {
@@ -160,6 +157,9 @@ void World::hit(Vector3 strike) {
 
 bool World::isBallAtRest() const {
     return ball->isAtRest();
+}
+bool World::isBallOnCourse() const {
+    return ball->isOnCourse();
 }
 BallState World::getBallState() const {
     return ball->getState();

@@ -1,18 +1,20 @@
-// World: the physics of the game and the rules that depend on where the ball ends up.
+// World: the physics of the game. It reports what happened in each step and leaves what
+// that means for the score, the messages and the next hole to the rules of play.
 //
 // The world owns the terrain of the current level (the triangles taken over from a Level,
 // which keep the only copy of their contact frames, and the contact index over them), the
 // Hole and a Timer; it points to the Ball but never owns it. step() is the whole per-frame
-// simulation: gravity, sub-steps through the contacts, the pacing wait, rest detection, and
-// the rules (holed, off the course, restart after a won game).
+// simulation: gravity, sub-steps through the contacts, the pacing wait and rest detection;
+// it returns a StepReport (captured by the cup, off the course, at rest).
 //
-// Where the simulation needs the program around it (a sound, the game reset, the ball's
+// Where the simulation needs the program around it (the terrain's picture, the ball's
 // model), it calls the hooks the program installs at start-up; unset hooks do nothing.
 // Units: world units, seconds.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -28,10 +30,17 @@ class Timer;
 class World;
 
 struct WorldHooks {
-    std::function<void(const char* waveFile)> playSound; // synchronous: returns once heard
-    std::function<void()> resetGame;                  // reloads the shipped hole; score back to 0
     std::function<void(const World&)> terrainChanged; // its terrain is in place: redraw from it
     std::function<void(Ball&)> buildBallModel;        // after a new level is installed
+};
+
+// What one step did, as the ball stands at its end.
+struct StepReport {
+    bool captured = false;   // the cup holds the ball
+    bool offCourse = false;  // the centre lies more than 10 below the course's lowest point
+    bool atRest = false;     // the ball lies still
+    bool cameToRest = false; // it lies still now and did not when the step began
+    int subSteps = 0;        // sub-steps the step took, at most World::maxSubSteps
 };
 
 // The earliest contact of one sub-step, before the response.
@@ -46,16 +55,19 @@ struct ContactFound {
 struct FaceFrameList {
     Triangle* const* triangles;
     FaceFrame operator[](std::size_t i) const { return triangles[i]->getFaceFrame(); }
+    bool operator==(const FaceFrameList&) const = default; // the same triangles
 };
 struct EdgeFrameList {
     Triangle* const* triangles;
     EdgeFrame operator[](std::size_t i) const { return triangles[i / 3]->edgeFrame(int(i % 3)); }
+    bool operator==(const EdgeFrameList&) const = default;
 };
 struct CornerRecordList {
     Triangle* const* triangles;
     CornerRecord operator[](std::size_t i) const {
         return CornerRecord{triangles[i / 3]->corner(int(i % 3)), triangles[i / 3]};
     }
+    bool operator==(const CornerRecordList&) const = default;
 };
 
 class World {
@@ -75,6 +87,14 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
+    // A world for looking ahead (the shot preview, replays): it shares source's terrain and
+    // contact index read-only and never frees them, so it must not outlive source's current
+    // terrain (compare getTerrainSerial). It has no cup and no floor, no hooks and no pacing
+    // wait: its step is the physics alone and no rule of play can fire on it, so whoever
+    // steps it tests source's cup and floor itself. ball may be null, as for any world.
+    static std::unique_ptr<World> lookAhead(const World& source, Ball* ball);
+    bool sharesTerrain() const { return !ownsTerrain; }
+
     void setHooks(WorldHooks h) { hooks = std::move(h); }
     // Tests and tools leave the wait for wall-clock time out of the step.
     void setPacing(bool on) { pacing = on; }
@@ -88,11 +108,16 @@ public:
         return contactIndex;
     }
 
-    void setLevel(Level& level);
-    void step(float dt);
+    // Takes over the level's triangles (a Level never frees them) and puts the ball on its
+    // tee with its starting velocity.
+    void setLevel(const Level& level);
+    // One frame of dt seconds (fenlark::frameSeconds in play).
+    StepReport step(float dt);
     void hit(Vector3 strike);
 
     bool isBallAtRest() const;
+    // False only when the ball's centre lies strictly more than 10 below the lowest height.
+    bool isBallOnCourse() const;
     BallState getBallState() const;
     void setBallPosition(Vector3 p);
     void setBallVelocity(Vector3 v);
@@ -150,6 +175,7 @@ private:
     bool pacing = true;
     int subStepsTaken = 0;
     std::uint64_t terrainSerial = 0;
+    bool ownsTerrain = true; // false in a look-ahead world: the triangles are another world's
 
     ContactIndex contactIndex; // over the triangles' corners; rebuilt with each terrain
     // A large terrain's index is built on this thread while the program prepares the rest

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -21,26 +20,9 @@ constexpr std::string_view headerStart = "fenlark scores ";
 constexpr std::size_t maxLineLength = 4096;
 constexpr std::size_t maxCourseName = 100;
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-bool hasControl(std::string_view s, bool tabAllowed) {
-    for (char c : s) {
-        const auto u = static_cast<unsigned char>(c);
-        if ((u < 0x20 && !(tabAllowed && u == '\t')) || u == 0x7F)
-            return true;
-    }
-    return false;
-}
+using textfile::isBlank;
+using textfile::readWholeNumber;
+using textfile::trim;
 
 // Takes the next blank-separated word off the front of s.
 std::string_view nextWord(std::string_view& s) {
@@ -51,20 +33,6 @@ std::string_view nextWord(std::string_view& s) {
     const std::string_view word = s.substr(0, i);
     s.remove_prefix(i);
     return word;
-}
-
-bool readNumber(std::string_view s, int low, int high, int& value) {
-    if (s.empty() || s.size() > 9)
-        return false;
-    for (char c : s)
-        if (c < '0' || c > '9')
-            return false;
-    int v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || v < low || v > high)
-        return false;
-    value = v;
-    return true;
 }
 
 bool readMode(std::string_view s, bool& assisted) {
@@ -85,6 +53,42 @@ bool fail(std::string* reason, std::string message) {
     if (reason)
         *reason = std::move(message);
     return false;
+}
+
+// The next word as a count from 1 to high: the strokes, the par.
+bool readCount(std::string_view& rest, const char* what, int high, const std::string& where,
+               int& value, std::string* reason) {
+    if (!readWholeNumber(nextWord(rest), 1, high, value))
+        return fail(reason, where + "the " + what + " must be from 1 to " + std::to_string(high));
+    return true;
+}
+
+// What ends every entry: the mode, the hash of what was played and the course's title.
+bool readEntryEnd(std::string_view rest, const std::string& where, bool& assisted,
+                  std::uint64_t& played, std::string& course, std::string* reason) {
+    if (!readMode(nextWord(rest), assisted))
+        return fail(reason, where + "the mode must be \"plain\" or \"assisted\"");
+    const auto h = hash::fromHex(nextWord(rest));
+    if (!h)
+        return fail(reason, where + "the hash must be 16 hexadecimal digits");
+    played = *h;
+    course = std::string(trim(rest));
+    if (!isScoresCourseName(course))
+        return fail(reason, where + "no course title, or one longer than " +
+                                std::to_string(maxCourseName) + " characters");
+    return true;
+}
+
+// Keeps best under key unless the one kept there is better: a best of another version of
+// the hole or course (another hash) is always replaced. Whether best was kept.
+template <typename Kept, typename Best>
+bool keepIfBetter(Kept& kept, const typename Kept::key_type& key, const Best& best) {
+    const auto it = kept.find(key);
+    const bool better =
+        it == kept.end() || it->second.hash != best.hash || best.strokes < it->second.strokes;
+    if (better)
+        kept[key] = best;
+    return better;
 }
 
 struct Descriptor {
@@ -114,8 +118,9 @@ bool writeAll(int fd, std::string_view data) {
 } // namespace
 
 bool isScoresCourseName(std::string_view course) {
-    return !course.empty() && course.size() <= maxCourseName && !hasControl(course, true) &&
-           !isBlank(course.front()) && !isBlank(course.back());
+    return !course.empty() && course.size() <= maxCourseName &&
+           textfile::controlCharacter(course) < 0 && !isBlank(course.front()) &&
+           !isBlank(course.back());
 }
 
 bool parseScores(std::string_view text, ScoreTable& table, std::string* reason) {
@@ -137,7 +142,7 @@ bool parseScores(std::string_view text, ScoreTable& table, std::string* reason) 
         if (line.size() > maxLineLength)
             return fail(reason, where + "the line is longer than " + std::to_string(maxLineLength) +
                                     " characters");
-        if (hasControl(line, true))
+        if (textfile::controlCharacter(line) >= 0)
             return fail(reason, where + "the line holds a control character");
         if (lineNumber == 1) {
             if (line == header)
@@ -156,44 +161,22 @@ bool parseScores(std::string_view text, ScoreTable& table, std::string* reason) 
         if (kind == "hole") {
             HoleKey key;
             HoleBest best;
-            if (!readNumber(nextWord(rest), 1, ScoreTable::maxHole, key.hole))
-                return fail(reason, where + "the hole number must be from 1 to " +
-                                        std::to_string(ScoreTable::maxHole));
-            if (!readNumber(nextWord(rest), 1, ScoreTable::maxHoleStrokes, best.strokes))
-                return fail(reason, where + "the strokes must be from 1 to " +
-                                        std::to_string(ScoreTable::maxHoleStrokes));
-            if (!readMode(nextWord(rest), key.assisted))
-                return fail(reason, where + "the mode must be \"plain\" or \"assisted\"");
-            const auto h = hash::fromHex(nextWord(rest));
-            if (!h)
-                return fail(reason, where + "the hash must be 16 hexadecimal digits");
-            best.hash = *h;
-            key.course = std::string(trim(rest));
-            if (!isScoresCourseName(key.course))
-                return fail(reason, where + "no course title, or one longer than " +
-                                        std::to_string(maxCourseName) + " characters");
+            if (!readCount(rest, "hole number", ScoreTable::maxHole, where, key.hole, reason) ||
+                !readCount(rest, "strokes", ScoreTable::maxHoleStrokes, where, best.strokes,
+                           reason) ||
+                !readEntryEnd(rest, where, key.assisted, best.hash, key.course, reason))
+                return false;
             if (!read.holes.emplace(key, best).second)
                 return fail(reason, where + "a second best for hole " + std::to_string(key.hole) +
                                         " of \"" + key.course + "\"");
         } else if (kind == "round") {
             RoundKey key;
             RoundBest best;
-            if (!readNumber(nextWord(rest), 1, ScoreTable::maxRoundStrokes, best.strokes))
-                return fail(reason, where + "the strokes must be from 1 to " +
-                                        std::to_string(ScoreTable::maxRoundStrokes));
-            if (!readNumber(nextWord(rest), 1, ScoreTable::maxRoundStrokes, best.par))
-                return fail(reason, where + "the par must be from 1 to " +
-                                        std::to_string(ScoreTable::maxRoundStrokes));
-            if (!readMode(nextWord(rest), key.assisted))
-                return fail(reason, where + "the mode must be \"plain\" or \"assisted\"");
-            const auto h = hash::fromHex(nextWord(rest));
-            if (!h)
-                return fail(reason, where + "the hash must be 16 hexadecimal digits");
-            best.hash = *h;
-            key.course = std::string(trim(rest));
-            if (!isScoresCourseName(key.course))
-                return fail(reason, where + "no course title, or one longer than " +
-                                        std::to_string(maxCourseName) + " characters");
+            if (!readCount(rest, "strokes", ScoreTable::maxRoundStrokes, where, best.strokes,
+                           reason) ||
+                !readCount(rest, "par", ScoreTable::maxRoundStrokes, where, best.par, reason) ||
+                !readEntryEnd(rest, where, key.assisted, best.hash, key.course, reason))
+                return false;
             if (!read.rounds.emplace(key, best).second)
                 return fail(reason, where + "a second best round of \"" + key.course + "\"");
         } else {
@@ -259,10 +242,7 @@ bool Bests::recordHole(const HoleKey& key, std::uint64_t hash, int strokes) {
         return false;
     bool better = false;
     save([&](ScoreTable& t) {
-        const auto it = t.holes.find(key);
-        better = it == t.holes.end() || it->second.hash != hash || strokes < it->second.strokes;
-        if (better)
-            t.holes[key] = HoleBest{hash, strokes};
+        better = keepIfBetter(t.holes, key, HoleBest{hash, strokes});
         return better;
     });
     return better;
@@ -274,10 +254,7 @@ bool Bests::recordRound(const RoundKey& key, std::uint64_t hash, int strokes, in
         return false;
     bool better = false;
     save([&](ScoreTable& t) {
-        const auto it = t.rounds.find(key);
-        better = it == t.rounds.end() || it->second.hash != hash || strokes < it->second.strokes;
-        if (better)
-            t.rounds[key] = RoundBest{hash, strokes, par};
+        better = keepIfBetter(t.rounds, key, RoundBest{hash, strokes, par});
         return better;
     });
     return better;

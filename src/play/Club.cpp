@@ -24,17 +24,27 @@ void Club::destroyInstance() {
 // destroys the club, and the process ends right after).
 Club::~Club() = default;
 
+Vector3 Club::strikeFor(float power) const {
+    const double radians = double(aimDegrees) * radiansPerDegree;
+    return Vector3(float(-double(power) * std::sin(radians)), 0.0f,
+                   float(-double(power) * std::cos(radians)));
+}
+
 Vector3 Club::prepareStrike(float power) {
     // The direction is fixed here: turning the aim during the forward swing only moves the
     // drawn club, never the shot.
-    const double radians = double(aimDegrees) * radiansPerDegree;
-    strikeVelocity = Vector3(float(-double(power) * std::sin(radians)), 0.0f,
-                             float(-double(power) * std::cos(radians)));
+    strikeVelocity = strikeFor(power);
     return strikeVelocity;
 }
 
 void Club::addSwingOffset(float delta) {
     swingOffset = float(double(swingOffset) + double(delta));
+}
+
+void Club::cancelSwing() {
+    backswinging = false;
+    swinging = false;
+    swingOffset = restOffset;
 }
 
 bool Club::reachedImpact() {

@@ -13,7 +13,13 @@ class Club {
 public:
     // Degrees to radians with the game's 3.14159 / 180.
     static constexpr double radiansPerDegree = 0.01745327777777778;
-    static constexpr float restOffsetDefault = 2.0f;
+    // Where the forward swing meets the ball: the club's distance from it at the impact.
+    static constexpr float restOffset = 2.0f;
+    // The power scale: each second the swing button is held adds this much strike speed
+    // (world units per second), up to maxHoldSeconds of hold.
+    static constexpr float powerPerSecond = 10.0f;
+    static constexpr float maxHoldSeconds = 3.0f;
+    static constexpr float maxPower = powerPerSecond * maxHoldSeconds; // a full swing: 30
 
     static Club* instance();
     static void destroyInstance();
@@ -22,6 +28,14 @@ public:
     ~Club();
 
     void turn(float degrees) { aimDegrees += degrees; }
+    // The velocity a strike of this power would give at the current aim, changing nothing:
+    // prepareStrike fixes exactly this value, so an aim line drawn from it cannot disagree
+    // with the shot.
+    Vector3 strikeFor(float power) const;
+    void setAim(float degrees) { aimDegrees = degrees; }
+    // Both swing phases stop and the club goes back to rest: a swing that must not land
+    // (the hole it was made on is gone, or no swing may be played now).
+    void cancelSwing();
     Vector3 prepareStrike(float power);
     void toggleBackswing() { backswinging = !backswinging; }
     bool isBackswinging() const { return backswinging; }
@@ -43,9 +57,8 @@ public:
 
 private:
     float aimDegrees = 0.0f;
-    float swingOffset = restOffsetDefault; // distance from the ball along the aim
+    float swingOffset = restOffset; // distance from the ball along the aim
     bool backswinging = false;
     bool swinging = false;
-    float restOffset = restOffsetDefault; // where the forward swing meets the ball
     Vector3 strikeVelocity;
 };

@@ -2,9 +2,7 @@
 
 #include <string_view>
 
-#ifndef FENLARK_VERSION
-#define FENLARK_VERSION "unknown"
-#endif
+#include "fenlark/Version.h"
 
 namespace {
 
@@ -149,5 +147,5 @@ std::string usageText(const std::string& program) {
 }
 
 std::string versionText() {
-    return std::string("fenlark ") + FENLARK_VERSION + "\n";
+    return std::string("fenlark ") + fenlark::version + "\n";
 }

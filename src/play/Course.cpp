@@ -1,6 +1,5 @@
 #include "play/Course.h"
 
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <new>
@@ -17,27 +16,10 @@ constexpr std::size_t maxNameLength = 100;
 // Characters of a bad line repeated in its message.
 constexpr std::size_t quotedLength = 40;
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-// The first byte that is no text: a control character other than a tab.
-int controlCharacter(std::string_view s) {
-    for (char c : s) {
-        const auto u = static_cast<unsigned char>(c);
-        if ((u < 0x20 && u != '\t') || u == 0x7F)
-            return u;
-    }
-    return -1;
-}
+using textfile::controlCharacter;
+using textfile::isBlank;
+using textfile::readWholeNumber;
+using textfile::trim;
 
 std::string hexByte(int b) {
     char text[8];
@@ -66,21 +48,6 @@ std::string quoted(std::string_view s) {
         ++shown;
     }
     return out + "\"";
-}
-
-// A whole number in [low, high] written with digits only.
-bool readWholeNumber(std::string_view s, int low, int high, int& value) {
-    if (s.empty() || s.size() > 9)
-        return false;
-    for (char c : s)
-        if (c < '0' || c > '9')
-            return false;
-    int v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || v < low || v > high)
-        return false;
-    value = v;
-    return true;
 }
 
 struct Word {
@@ -119,7 +86,8 @@ bool fail(std::string* error, std::string message) {
     return false;
 }
 
-bool loadHole(const Course& course, CourseHole& hole, std::string* error) {
+bool loadHole(const Course& course, CourseHole& into, std::string* error) {
+    CourseHole hole = into;
     const std::string where = course.file + ":" + std::to_string(hole.line) + ": hole " + hole.file;
     std::string text, reason;
     if (textfile::read(hole.file, Course::maxHoleBytes, text, reason) != textfile::ReadStatus::ok)
@@ -143,10 +111,19 @@ bool loadHole(const Course& course, CourseHole& hole, std::string* error) {
     hole.name = info.name.empty() ? std::filesystem::path(hole.file).stem().string() : info.name;
     hole.par = info.par;
     hole.hash = hash::fnv1a64(text);
+    into = std::move(hole);
     return true;
 }
 
 } // namespace
+
+bool loadCourseHole(const Course& course, CourseHole& hole, std::string* error) {
+    try {
+        return loadHole(course, hole, error);
+    } catch (const std::bad_alloc&) {
+        return fail(error, hole.file + ": not enough memory to read the hole");
+    }
+}
 
 int Course::totalPar() const {
     int sum = 0;
@@ -170,14 +147,10 @@ bool readCourseText(std::string_view text, const std::string& fileName, Course& 
     bool haveTitle = false, haveLimit = false;
     int lineNumber = 0;
     std::size_t pos = 0;
-    while (pos < text.size()) {
+    std::string_view line;
+    while (textfile::nextLine(text, pos, line)) {
         ++lineNumber;
         const std::string where = fileName + ":" + std::to_string(lineNumber) + ": ";
-        std::size_t lf = text.find('\n', pos);
-        if (lf == std::string_view::npos)
-            lf = text.size();
-        std::string_view line = text.substr(pos, lf - pos);
-        pos = lf + 1;
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         if (line.size() > Course::maxLineLength)
@@ -235,13 +208,9 @@ bool readHoleInfo(std::string_view text, int maxPar, HoleInfo& info, std::string
     int nameLine = 0, parLine = 0;
     int lineNumber = 0;
     std::size_t pos = 0;
-    while (pos < text.size()) {
+    std::string_view line;
+    while (textfile::nextLine(text, pos, line)) {
         ++lineNumber;
-        std::size_t lf = text.find('\n', pos);
-        if (lf == std::string_view::npos)
-            lf = text.size();
-        std::string_view line = text.substr(pos, lf - pos);
-        pos = lf + 1;
         if (line.empty() || line.front() != '#')
             continue;
         if (line.back() == '\r')

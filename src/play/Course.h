@@ -63,6 +63,11 @@ bool readCourseText(std::string_view text, const std::string& fileName, Course& 
 // reader takes comments). maxPar bounds the par. On failure error is "line N: why".
 bool readHoleInfo(std::string_view text, int maxPar, HoleInfo& info, std::string* error);
 
+// Reads one hole of the course again from its file: its name, par and hash, and a full load
+// through the level reader (an edited hole is checked as the start-up checked it). On failure
+// the hole is left as it was.
+bool loadCourseHole(const Course& course, CourseHole& hole, std::string* error);
+
 // Reads the course file, then every hole file: its name and par, its hash, and a full load
 // through the level reader, so that a round never starts with a hole that cannot be played.
 bool loadCourse(const std::string& fileName, Course& course, std::string* error);

@@ -1,7 +1,9 @@
 #include "play/HoverTextList.h"
 
-#include <cstdio>
 #include <new>
+#include <ostream>
+
+#include "core/ConsoleOutput.h"
 
 namespace {
 HoverTextList* theList = nullptr;
@@ -20,8 +22,7 @@ void HoverTextList::post(float lifetime, int x, int y, const char* text, float r
     const char* shown = text != nullptr ? text : "";
     messages.push_back(
         HoverText{lifetime, x, y, std::string(shown), red, green, blue, font, std::time(nullptr)});
-    std::printf("HoverText: %s\n", shown);
-    std::fflush(stdout);
+    console::out() << "HoverText: " << shown << std::endl;
 }
 
 void HoverTextList::dropExpired(std::time_t now) {

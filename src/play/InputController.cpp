@@ -1,22 +1,20 @@
 #include "play/InputController.h"
 
-#include <GL/glut.h>
-
 #include <cstdlib>
 #include <new>
 
-#include "app/Commands.h"
 #include "core/Timer.h"
 #include "physics/World.h"
 #include "play/Club.h"
+#include "play/PowerMeter.h"
 #include "play/Scorecard.h"
-#include "render/Camera.h"
 
 namespace {
 InputController* single = nullptr;
 
-int glutModifiers() {
-    return glutGetModifiers();
+void run(const std::function<void()>& command) {
+    if (command)
+        command();
 }
 
 // Pi as the game's angles take it, and its degrees per radian.
@@ -35,7 +33,7 @@ void InputController::destroyInstance() {
     single = nullptr;
 }
 
-InputController::InputController() : holdTimer(new Timer()), modifiers(&glutModifiers) {}
+InputController::InputController() : holdTimer(new Timer()) {}
 
 InputController::~InputController() {
     delete holdTimer;
@@ -46,83 +44,116 @@ void InputController::setHoldTimer(Timer* t) {
     holdTimer = t;
 }
 
-void InputController::onMouse(int button, int state, int, int) {
+double InputController::heldSeconds() const {
+    return holdTimer->elapsedSeconds();
+}
+
+void InputController::onMouse(MouseButton button, ButtonState state, unsigned modifiers, int, int) {
     Scorecard* score = Scorecard::instance();
     Club* club = Club::instance();
     World* world = World::instance();
-    shiftHeld = modifiers() == GLUT_ACTIVE_SHIFT;
+    shiftHeld = modifiers == modifierShift;
 
-    if (state == GLUT_DOWN) {
-        if (lastButtonState != GLUT_UP)
+    if (state == ButtonState::down) {
+        if (lastButtonState != ButtonState::up)
             return;
-        if (button == GLUT_MIDDLE_BUTTON && world->isBallAtRest()) {
+        if (button == MouseButton::middle && world->isBallAtRest() &&
+            (!hooks.swingAllowed || hooks.swingAllowed())) {
             holdTimer->restart();
             club->toggleBackswing();
         }
-        lastButtonState = GLUT_DOWN;
-    } else if (state == GLUT_UP) {
-        if (lastButtonState != GLUT_DOWN)
+        lastButtonState = ButtonState::down;
+    } else {
+        if (lastButtonState != ButtonState::down)
             return;
-        if (button == GLUT_MIDDLE_BUTTON && world->isBallAtRest()) {
-            double t = holdTimer->elapsedSeconds();
-            if (t > double(maxHoldSeconds))
-                t = double(maxHoldSeconds);
-            const float power = float(t * double(powerPerSecond));
+        const bool allowed = !hooks.swingAllowed || hooks.swingAllowed();
+        if (button == MouseButton::middle && world->isBallAtRest() && !allowed) {
+            // The hole ended while the club was drawn back: the swing is not played.
+            if (club->isBackswinging())
+                club->cancelSwing();
+        } else if (button == MouseButton::middle && world->isBallAtRest()) {
+            // The meter shows the same reading while the button is held.
+            const float power = power::forHold(holdTimer->elapsedSeconds()).power;
             club->prepareStrike(power);
             club->toggleBackswing();
             club->toggleSwinging();
             score->addStrokes(1);
+            run(hooks.strokeCounted);
+            run(hooks.swingReleased);
         }
-        lastButtonState = GLUT_UP;
+        lastButtonState = ButtonState::up;
     }
 }
 
 void InputController::onMotion(int x, int y) {
-    Camera* camera = Camera::instance();
     Club* club = Club::instance();
     World* world = World::instance();
-    const int w = camera->getWidth();
-    const int h = camera->getHeight();
+    const ViewSize view = hooks.viewSize ? hooks.viewSize() : ViewSize{};
+    const int w = view.width;
+    const int h = view.height;
 
     // A jump of a sixth of the window or more is the start of a new drag, not a movement.
     const bool applied = lastX > 0 && std::abs(x - lastX) < w / 6 && std::abs(y - lastY) < h / 6;
     if (applied) {
         if (shiftHeld) {
-            camera->orbit(float(double(x - lastX) / w * pi));
-            camera->tilt(float(double(y - lastY) / h * pi));
+            if (hooks.turnCamera)
+                hooks.turnCamera(float(double(x - lastX) / w * pi),
+                                 float(double(y - lastY) / h * pi));
         } else if (world->isBallAtRest()) {
             club->turn(float(double(x - lastX) / w * pi * degreesPerRadian));
         }
     }
     lastX = x;
     lastY = y;
-    glutPostRedisplay();
+    run(hooks.redisplay);
 }
 
 void InputController::onKey(unsigned char key, int, int) {
     switch (key) {
     case 'z':
-        commands::zoomOut();
-        glutPostRedisplay();
+        run(hooks.zoomOut);
+        run(hooks.redisplay);
         break;
     case 'x':
-        commands::zoomIn();
-        glutPostRedisplay();
+        run(hooks.zoomIn);
+        run(hooks.redisplay);
         break;
     case 'q':
-        commands::quitGame();
+        run(hooks.quit);
         break;
     case 'r':
-        commands::resetGame();
+        run(hooks.reset);
         break;
     case 'p':
-        commands::changeBallPosition();
+        run(hooks.changeBallPosition);
         break;
     case 'v':
-        commands::changeBallVelocity();
+        run(hooks.changeBallVelocity);
         break;
     case 'l':
-        commands::loadLevel();
+        run(hooks.loadLevel);
+        break;
+    case 'n':
+        run(hooks.giveUp);
+        break;
+    case '\t':
+        run(hooks.toggleScorecard);
+        run(hooks.redisplay);
+        break;
+    case 'e':
+        run(hooks.reloadHole);
+        break;
+    case 'a':
+        run(hooks.toggleAids);
+        break;
+    case 's':
+        run(hooks.togglePreview);
+        break;
+    case 'w':
+        run(hooks.replayStroke);
+        break;
+    case 'h':
+        run(hooks.replayHole);
         break;
     default:
         break;

@@ -35,7 +35,7 @@ std::string againstPar(int strokes, int par) {
 
 Round::Round(Course course, int playerCount, std::ostream& console, Bests* bests, bool assisted)
     : played(std::move(course)), players(std::clamp(playerCount, 1, maxPlayers)), console(console),
-      bests(bests), assisted(assisted) {
+      bests(bests), assistedAtStart(assisted), assisted(assisted) {
     scores.assign(std::size_t(players), std::vector<HoleScore>(played.holes.size()));
     current = played.holes.empty() ? RoundState::roundOver : RoundState::playing;
 }
@@ -48,6 +48,7 @@ void Round::start() {
     strokes = 0;
     practiceStrokes = 0;
     result = HoleResult{};
+    assisted = assistedAtStart;
     if (played.holes.empty()) {
         current = RoundState::roundOver;
         return;
@@ -136,11 +137,18 @@ void Round::endPractice() {
         printHoleStart();
 }
 
+void Round::updateHole(int h, const CourseHole& info) {
+    if (h < 0 || h >= int(played.holes.size()))
+        return;
+    played.holes[std::size_t(h)] = info;
+}
+
 RoundStatus Round::status() const {
     RoundStatus s;
     s.state = current;
     s.holeCount = int(played.holes.size());
     s.playerCount = players;
+    s.assisted = assisted;
     if (played.holes.empty())
         return s;
     const int shown = std::min(hole, s.holeCount - 1);

@@ -54,6 +54,7 @@ struct RoundStatus {
     int roundPar = 0;     // their par
     bool practice = false;
     std::string practiceName; // what beginPractice was given
+    bool assisted = false;    // played with the shot preview: its bests are kept apart
 };
 
 // The last hole finished, for the window's message.
@@ -82,8 +83,15 @@ public:
     Round(Course course, int players, std::ostream& console, Bests* bests = nullptr,
           bool assisted = false);
 
-    // Hole 1, player 1, every score cleared; prints the hole's line. Also the restart.
+    // Hole 1, player 1, every score cleared; prints the hole's line. Also the restart: a
+    // round marked as assisted starts again as it was constructed.
     void start();
+
+    // The player turned the shot preview on: the round is assisted from here to its end,
+    // whatever is turned off later. The holes still to finish and the round itself count
+    // for the assisted bests, apart from those played without help.
+    void markAssisted() { assisted = true; }
+    bool isAssisted() const { return assisted; }
 
     // A counted swing. False, and nothing counted, when no swing may be played: the hole is
     // over, or its strokes have reached the limit (the player picks up).
@@ -99,6 +107,10 @@ public:
     void beginPractice(const std::string& name);
     // Back to the round as it was left.
     void endPractice();
+
+    // The hole's file was edited and read again: its name, par and hash as they are now, so
+    // that no best is kept against a version of the hole that was not played. Scores stay.
+    void updateHole(int hole, const CourseHole& info);
 
     RoundState state() const { return current; }
     RoundStatus status() const;
@@ -128,6 +140,7 @@ private:
     int players;
     std::ostream& console;
     Bests* bests;
+    bool assistedAtStart; // as constructed
     bool assisted;
 
     RoundState current = RoundState::playing;

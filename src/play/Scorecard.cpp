@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <new>
+#include <ostream>
+
+#include "core/ConsoleOutput.h"
 
 namespace {
 Scorecard* theScorecard = nullptr;
@@ -17,8 +20,7 @@ Scorecard* Scorecard::instance() {
 void Scorecard::addStrokes(int n) {
     // Plain addition whatever the state: a stroke made after a win starts the count again.
     score += n;
-    std::printf("Score: %d\n", score);
-    std::fflush(stdout);
+    console::out() << "Score: " << score << std::endl;
 }
 
 void Scorecard::formatText(char* buffer, int size) const {

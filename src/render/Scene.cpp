@@ -130,12 +130,18 @@ void Triangle::draw() const {
 }
 
 void Hole::draw() const {
+    // Drawn unlit in its own black: lit, it would take whatever material was set last (the
+    // club's grey while the ball rests, the last face's colour while it rolls) and change
+    // colour with every stroke.
+    glPushAttrib(GL_ENABLE_BIT);
+    glDisable(GL_LIGHTING);
     glPushMatrix();
     glColor3f(0.0f, 0.0f, 0.0f);
     glTranslatef(position.x, position.y, position.z);
     glScalef(1.0f, 0.1f, 1.0f);
     glutSolidSphere(double(radius), 20, 20);
     glPopMatrix();
+    glPopAttrib();
 }
 
 void World::draw() const {

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "course/Triangle.h"
@@ -14,10 +18,9 @@
 
 namespace {
 
-// Faces gathered per glDrawArrays while the list is compiled: bounds the temporary arrays
-// (about 2 MB on each compiling thread) whatever the terrain's size, and keeps every count far
-// inside a GLsizei. A terrain of more faces is compiled in parts of this many.
-constexpr std::int32_t facesPerDraw = 16384;
+// Terrains of more faces than this compile their chunks on several threads at once; below it
+// the threads would cost more than they save.
+constexpr std::int32_t parallelFrom = 16384;
 
 // One vertex as the arrays hand it over: position, normal, diffuse colour (red, green, blue,
 // alpha), interleaved.
@@ -31,10 +34,39 @@ const GLfloat faceSpecular[4] = {0.8f, 0.8f, 0.8f, 1.0f};
 
 TerrainBatch gameBatch;
 bool batching = true;
+// Read once, when the game first draws its terrain.
+bool cullingFromEnvironment() {
+    const char* value = std::getenv("FENLARK_TERRAIN_CULLING");
+    return value == nullptr || std::strcmp(value, "0") != 0;
+}
+bool culling = cullingFromEnvironment();
 // The world and terrain the game's batch pictures: a terrain installed without the hook, even
 // one at the old one's address, is drawn face by face instead of from a stale picture.
 const World* batchWorld = nullptr;
 std::uint64_t batchSerial = 0;
+
+Frustum::Box faceBox(const Triangle& t) {
+    Frustum::Box box = Frustum::emptyBox();
+    for (int j = 0; j < 3; ++j) {
+        const Vector3& c = t.corner(j);
+        Frustum::extend(box, c.x, c.y, c.z);
+    }
+    return box;
+}
+
+Frustum::Box joined(const Frustum::Box& a, const Frustum::Box& b) {
+    Frustum::Box box = a;
+    Frustum::extend(box, b.min[0], b.min[1], b.min[2]);
+    Frustum::extend(box, b.max[0], b.max[1], b.max[2]);
+    return box;
+}
+
+bool spans(const Frustum::Box& box, float extent) {
+    for (int i = 0; i < 3; ++i)
+        if (double(box.max[i]) - double(box.min[i]) > double(extent))
+            return true;
+    return false;
+}
 
 // Compiles one glDrawArrays of the gathered vertices into the open list. withNormals is false
 // only for the faces ahead of the first one that has a normal: like the loop, they are lit by
@@ -58,16 +90,50 @@ void compileDraw(const std::vector<BatchVertex>& vertices, bool withNormals) {
 
 TerrainBatch::~TerrainBatch() = default;
 
+std::vector<TerrainBatch::Chunk> TerrainBatch::cutRuns(Triangle* const* triangles,
+                                                       std::int32_t count, Cutting cutting) {
+    std::vector<Chunk> runs;
+    Chunk run{Frustum::emptyBox(), 0, 0};
+    for (std::int32_t i = 0; i < count; ++i) {
+        const Frustum::Box face = faceBox(*triangles[i]);
+        const Frustum::Box grown = joined(run.box, face);
+        if (run.count == facesPerChunk || (run.count > 0 && spans(grown, cutting.extent))) {
+            runs.push_back(run);
+            run = Chunk{face, i, 1};
+        } else {
+            run.box = grown;
+            ++run.count;
+        }
+    }
+    runs.push_back(run);
+
+    std::vector<Chunk> chunks;
+    for (const Chunk& r : runs) {
+        if (!chunks.empty() && r.count < cutting.minFaces &&
+            chunks.back().count + r.count <= facesPerChunk) {
+            Chunk& before = chunks.back();
+            const Frustum::Box both = joined(before.box, r.box);
+            if (before.count < cutting.minFaces || !spans(both, 2.0f * cutting.extent)) {
+                before.box = both;
+                before.count += r.count;
+                continue;
+            }
+        }
+        chunks.push_back(r);
+    }
+    return chunks;
+}
+
 void TerrainBatch::release() {
-    if (list != 0)
-        glDeleteLists(list, 1);
-    if (partCount != 0)
-        glDeleteLists(parts, partCount);
-    list = 0;
-    parts = 0;
-    partCount = 0;
+    if (firstList != 0)
+        glDeleteLists(firstList, GLsizei(chunks.size()));
+    firstList = 0;
+    chunks.clear();
+    haveNormal = false;
     source = nullptr;
     sourceCount = 0;
+    lastChunks = 0;
+    lastFaces = 0;
 }
 
 namespace {
@@ -93,138 +159,131 @@ NormalSoFar normalBefore(Triangle* const* triangles, std::int32_t i) {
     return n;
 }
 
-// Compiles the draws of faces [from, to) into the open list, each carrying its normal and
-// colour as the face-by-face loop sends them; n is what the faces before left and becomes
-// what these leave.
-void compileFaces(Triangle* const* triangles, std::int32_t from, std::int32_t to, NormalSoFar& n) {
-    std::vector<BatchVertex> vertices;
-    vertices.reserve(3 * std::size_t(std::min(to - from, facesPerDraw)));
-    for (std::int32_t i = from; i < to; ++i) {
-        const Triangle& t = *triangles[i];
-        if (!t.isDegenerate()) {
-            if (!n.haveNormal) {
-                // The faces so far take the caller's normal; from here on each carries one.
-                compileDraw(vertices, false);
-                vertices.clear();
-                n.haveNormal = true;
-            }
-            n.lastNormal = t.normal();
-        }
-        const float* diffuse = t.getDiffuseColor();
-        const Vector3& lastNormal = n.lastNormal;
-        for (int j = 0; j < 3; ++j) {
-            const Vector3& c = t.corner(j);
-            vertices.push_back(BatchVertex{{c.x, c.y, c.z},
-                                           {lastNormal.x, lastNormal.y, lastNormal.z},
-                                           {diffuse[0], diffuse[1], diffuse[2], diffuse[3]}});
-        }
-        if (vertices.size() >= 3 * std::size_t(facesPerDraw)) {
-            compileDraw(vertices, n.haveNormal);
-            vertices.clear();
-        }
-    }
-    compileDraw(vertices, n.haveNormal);
-}
-
-// Compiles each share of facesPerDraw faces into its own list, parts + k, on several threads
-// at once; false when one of them ran out of memory.
-bool compileParts(Triangle* const* triangles, std::int32_t count, GLuint parts, GLsizei partCount) {
-    std::atomic<bool> failed{false};
-    render::runWithSharedLists(std::size_t(partCount), [&](std::size_t k) {
-        const std::int32_t from = std::int32_t(k) * facesPerDraw;
-        const std::int32_t to = std::min(count, from + facesPerDraw);
-        NormalSoFar n = normalBefore(triangles, from);
-        glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_COLOR_ARRAY);
-        glNewList(parts + GLuint(k), GL_COMPILE);
-        try {
-            compileFaces(triangles, from, to, n);
-        } catch (const std::bad_alloc&) {
-            failed = true;
-        }
-        glEndList();
-        glPopClientAttrib();
-        if (glGetError() == GL_OUT_OF_MEMORY)
-            failed = true;
-    });
-    return !failed;
-}
-
-} // namespace
-
-void TerrainBatch::build(Triangle* const* triangles, std::int32_t count) {
-    release();
-    if (triangles == nullptr || count <= 0)
-        return;
-    const GLuint name = glGenLists(1);
-    if (name == 0)
-        return; // no list to be had: the world keeps drawing face by face
-
-    // A large terrain goes into parts compiled side by side, which the batch's list calls in
-    // order: the same calls in the same order as one list would hold.
-    GLsizei split = 0;
-    GLuint first = 0;
-    if (count > facesPerDraw) {
-        split = GLsizei((count + facesPerDraw - 1) / facesPerDraw);
-        first = glGenLists(split);
-        if (first == 0 || !compileParts(triangles, count, first, split)) {
-            glDeleteLists(name, 1);
-            if (first != 0)
-                glDeleteLists(first, split);
-            return; // a course cut short would show: the world draws it face by face instead
-        }
-    }
-
+// Compiles faces [from, to) into list name, each carrying its normal and colour as the
+// face-by-face loop sends them; n is what the faces before left. False when the GL had no
+// memory for all of it (a list cut short) or the arrays could not be had.
+bool compileChunk(Triangle* const* triangles, std::int32_t from, std::int32_t to, GLuint name,
+                  NormalSoFar n) {
+    bool ok = true;
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
     glNewList(name, GL_COMPILE);
+    try {
+        std::vector<BatchVertex> vertices;
+        vertices.reserve(3 * std::size_t(to - from));
+        for (std::int32_t i = from; i < to; ++i) {
+            const Triangle& t = *triangles[i];
+            if (!t.isDegenerate()) {
+                if (!n.haveNormal) {
+                    // The faces so far take the caller's normal; from here on each carries one.
+                    compileDraw(vertices, false);
+                    vertices.clear();
+                    n.haveNormal = true;
+                }
+                n.lastNormal = t.normal();
+            }
+            const float* diffuse = t.getDiffuseColor();
+            const Vector3& normal = n.lastNormal;
+            for (int j = 0; j < 3; ++j) {
+                const Vector3& c = t.corner(j);
+                vertices.push_back(BatchVertex{{c.x, c.y, c.z},
+                                               {normal.x, normal.y, normal.z},
+                                               {diffuse[0], diffuse[1], diffuse[2], diffuse[3]}});
+            }
+        }
+        compileDraw(vertices, n.haveNormal);
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    glEndList();
+    glPopClientAttrib();
+    if (glGetError() == GL_OUT_OF_MEMORY)
+        ok = false;
+    return ok;
+}
+
+} // namespace
+
+void TerrainBatch::build(Triangle* const* triangles, std::int32_t count, Cutting cutting) {
+    release();
+    if (triangles == nullptr || count <= 0)
+        return;
+
+    // The runs first, so that their lists can be named in one range.
+    std::vector<Chunk> runs = cutRuns(triangles, count, cutting);
+
+    const GLuint names = glGenLists(GLsizei(runs.size()));
+    if (names == 0)
+        return; // no lists to be had: the world keeps drawing face by face
+
+    // Each chunk's list is whole in itself: it starts from what the faces before it leave, so
+    // the chunks compile in any order, on any thread, to the lists one pass would make.
+    std::atomic<bool> failed{false};
+    auto compile = [&](std::size_t k) {
+        const std::int32_t from = runs[k].first;
+        const std::int32_t to = from + runs[k].count;
+        if (!compileChunk(triangles, from, to, names + GLuint(k), normalBefore(triangles, from)))
+            failed = true;
+    };
+    if (count > parallelFrom) {
+        render::runWithSharedLists(runs.size(), compile);
+    } else {
+        for (std::size_t k = 0; k < runs.size() && !failed; ++k)
+            compile(k);
+    }
+    if (failed) {
+        // A list cut short would show part of the course: draw it face by face instead.
+        glDeleteLists(names, GLsizei(runs.size()));
+        return;
+    }
+
+    firstList = names;
+    chunks = std::move(runs);
+    const Triangle& last = *triangles[count - 1];
+    for (int i = 0; i < 4; ++i)
+        lastDiffuse[i] = last.getDiffuseColor()[i];
+    lastColor = last.cornerColor(2);
+    const NormalSoFar n = normalBefore(triangles, count);
+    lastNormal = n.lastNormal;
+    haveNormal = n.haveNormal;
+    source = triangles;
+    sourceCount = count;
+}
+
+void TerrainBatch::draw(bool cull) const {
+    lastChunks = 0;
+    lastFaces = 0;
+    if (firstList == 0)
+        return;
+    Frustum view;
+    if (cull) {
+        GLfloat projection[16], modelview[16];
+        glGetFloatv(GL_PROJECTION_MATRIX, projection);
+        glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+        view = Frustum::fromMatrices(projection, modelview);
+    }
+
     // Only the diffuse colour follows the arrays' colours; ambient and emission keep what the
     // material had, as with one glMaterialfv of the diffuse colour per face.
     glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, faceSpecular);
     glEnable(GL_COLOR_MATERIAL);
-
-    NormalSoFar n;
-    if (split == 0) {
-        compileFaces(triangles, 0, count, n);
-    } else {
-        for (GLsizei k = 0; k < split; ++k)
-            glCallList(first + GLuint(k));
-        n = normalBefore(triangles, count);
+    for (std::size_t k = 0; k < chunks.size(); ++k) {
+        if (cull && view.excludes(chunks[k].box))
+            continue;
+        glCallList(firstList + GLuint(k));
+        ++lastChunks;
+        lastFaces += chunks[k].count;
     }
-
-    // Leave the state the face-by-face loop leaves: tracking off, the last face's material,
-    // its last corner colour and the last normal sent.
+    // Leave the state the face-by-face loop leaves, also when every chunk was out of view:
+    // tracking off, the last face's material, its last corner colour and the last normal sent.
     glDisable(GL_COLOR_MATERIAL);
     glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE); // GL's initial mode
-    const Triangle& last = *triangles[count - 1];
-    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, last.getDiffuseColor());
-    const Vector3& lastColor = last.cornerColor(2);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, lastDiffuse);
     glColor3f(lastColor.x, lastColor.y, lastColor.z);
-    if (n.haveNormal)
-        glNormal3f(n.lastNormal.x, n.lastNormal.y, n.lastNormal.z);
-    glEndList();
-    glPopClientAttrib();
-    if (glGetError() == GL_OUT_OF_MEMORY) {
-        // A list cut short would show part of the course: draw it face by face instead.
-        glDeleteLists(name, 1);
-        if (split != 0)
-            glDeleteLists(first, split);
-        return;
-    }
-
-    list = name;
-    parts = first;
-    partCount = split;
-    source = triangles;
-    sourceCount = count;
-}
-
-void TerrainBatch::draw() const {
-    if (list != 0)
-        glCallList(list);
+    if (haveNormal)
+        glNormal3f(lastNormal.x, lastNormal.y, lastNormal.z);
 }
 
 namespace scene {
@@ -243,11 +302,15 @@ void setTerrainBatching(bool on) {
     batching = on;
 }
 
+void setTerrainCulling(bool on) {
+    culling = on;
+}
+
 bool drawTerrainBatch(const World& world) {
     if (!batching || &world != batchWorld || world.getTerrainSerial() != batchSerial ||
         !gameBatch.isBuiltFrom(world.getTriangles(), world.getTriangleCount()))
         return false;
-    gameBatch.draw();
+    gameBatch.draw(culling);
     return true;
 }
 

@@ -1,55 +1,110 @@
-// TerrainBatch: the terrain compiled once per level into one display list, so that a frame
-// draws it with a single call instead of one glBegin/glEnd pair and two material calls per
-// triangle.
+// TerrainBatch: the terrain compiled once per level into display lists, one for each chunk of
+// faces, so that a frame draws it with one call a chunk in view instead of one glBegin/glEnd
+// pair and two material calls per triangle, and skips the chunks wholly outside the view.
+//
+// A chunk is a run of consecutive faces in the course's own order, cut where the run would
+// pass facesPerChunk faces or where its box would grow beyond chunkExtent along an axis. A
+// course laid out row by row (as generated grids are) thus falls into short strips. A run of
+// fewer than minFacesPerChunk faces (a row's last few squares, large walls, faces scattered
+// over the course) joins the run before it when their box together stays within twice the
+// extent or when that one is short too: that bounds the chunks, and so the box tests and
+// list calls of a frame, to about two for every minFacesPerChunk faces. Keeping the runs in
+// the course's order keeps the picture: the chunks drawn go out in that order, so the faces
+// drawn are the faces of the full course, in their order, less those that lie wholly outside
+// the view volume and would give no pixel. Where two faces tie in depth (coplanar copies,
+// faces meeting), the first in the course still wins, as when every face is drawn.
 //
 // The batch shows the same picture as drawing triangle by triangle (Triangle::draw): every
 // face keeps its own normal and its own diffuse colour (sent per vertex, with colour-material
 // tracking of the diffuse colour switched on only while the faces are drawn), the same 0.8 grey
 // specular, and the faces go out in the same order. It also leaves the GL state as the
-// triangle-by-triangle loop does: the material is the last face's, the current colour its last
-// corner colour and the current normal the last normal a face sent, so the cup marker drawn
-// in the next frame is lit the same way. A degenerate face sends no normal there; here it
-// takes the normal current at that point.
+// triangle-by-triangle loop does, whatever was culled: the material is the last face's, the
+// current colour its last corner colour and the current normal the last normal a face sent,
+// so the cup marker drawn in the next frame is lit the same way. A degenerate face sends no
+// normal there; here it takes the normal current at that point.
 //
 // The game keeps one batch: commands install scene::rebuildTerrain as the world's
 // terrainChanged hook, and World::draw uses the batch only while it was built from that
 // world's current triangles, falling back to the loop otherwise. All calls need the window's
-// GL context to be current.
+// GL context to be current. A terrain of many faces compiles its chunks on several threads at
+// once, each with a context that shares the window's lists (render/WorkerContexts.h).
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "core/Vector3.h"
+#include "render/Frustum.h"
 
 class Triangle;
 class World;
 
 class TerrainBatch {
 public:
+    // At most this many faces a chunk: bounds the temporary arrays of a compile (about 0.5 MB).
+    static constexpr std::int32_t facesPerChunk = 4096;
+    // World units a chunk may span along x, y or z (a face larger than that is a chunk alone).
+    static constexpr float chunkExtent = 8.0f;
+    // A run shorter than this joins its neighbour (see above).
+    static constexpr std::int32_t minFacesPerChunk = 16;
+
     TerrainBatch() = default;
-    ~TerrainBatch(); // leaves the list to the context: the process ends with it
+    ~TerrainBatch(); // leaves the lists to the context: the process ends with it
     TerrainBatch(const TerrainBatch&) = delete;
     TerrainBatch& operator=(const TerrainBatch&) = delete;
 
-    // Compiles the faces into a new display list and deletes the one it replaces. An empty
+    // How a course is cut into chunks: the most a run may span (world units), and the
+    // faces below which a run joins its neighbour.
+    struct Cutting {
+        float extent;
+        std::int32_t minFaces;
+    };
+
+    // Compiles the faces into new display lists and deletes the ones they replace. An empty
     // terrain, or one the GL has no memory for, gets no list: the world then draws it face by
-    // face.
-    void build(Triangle* const* triangles, std::int32_t count);
+    // face. The game cuts with chunkExtent and minFacesPerChunk; tests cut finer.
+    void build(Triangle* const* triangles, std::int32_t count) {
+        build(triangles, count, Cutting{chunkExtent, minFacesPerChunk});
+    }
+    void build(Triangle* const* triangles, std::int32_t count, Cutting cutting);
     void release();
-    // Draws the compiled faces; nothing when there is no list.
-    void draw() const;
+    // Draws the compiled faces; nothing when there is no list. With cull, the chunks wholly
+    // outside the view of the current projection and modelview matrices are left out.
+    void draw(bool cull = true) const;
 
     // Whether this batch is a picture of exactly these triangles.
     bool isBuiltFrom(Triangle* const* triangles, std::int32_t count) const {
-        return list != 0 && triangles == source && count == sourceCount;
+        return firstList != 0 && triangles == source && count == sourceCount;
     }
-    unsigned int displayList() const { return list; }
+    // The first of the batch's lists (their names run on from it), 0 when there is none.
+    unsigned int displayList() const { return firstList; }
+    std::int32_t chunkCount() const { return std::int32_t(chunks.size()); }
+    // What the last draw sent: chunks and the faces in them.
+    std::int32_t drawnChunks() const { return lastChunks; }
+    std::int64_t drawnFaces() const { return lastFaces; }
 
 private:
-    unsigned int list = 0;
-    // A large terrain's faces, compiled in parts on several threads; list calls them in order.
-    unsigned int parts = 0; // the first part's list
-    int partCount = 0;
+    struct Chunk {
+        Frustum::Box box; // of the faces' corners, world units
+        std::int32_t first;
+        std::int32_t count;
+    };
+    // The chunks of a course: consecutive runs, cut and joined as described above.
+    static std::vector<Chunk> cutRuns(Triangle* const* triangles, std::int32_t count,
+                                      Cutting cutting);
+
+    unsigned int firstList = 0;
+    std::vector<Chunk> chunks;
+    // The state the face-by-face loop leaves: the last face's diffuse colour, its last corner
+    // colour, and the last normal any face sent (when one did).
+    float lastDiffuse[4] = {};
+    Vector3 lastColor;
+    Vector3 lastNormal;
+    bool haveNormal = false;
     Triangle* const* source = nullptr; // not owned; only compared
     std::int32_t sourceCount = 0;
+    mutable std::int32_t lastChunks = 0;
+    mutable std::int64_t lastFaces = 0;
 };
 
 namespace scene {
@@ -61,6 +116,10 @@ const TerrainBatch& terrainBatch();
 // With batching off, World::draw draws triangle by triangle (the reference picture and the
 // benchmarks' baseline). On by default.
 void setTerrainBatching(bool on);
+// With culling off, the batch draws every chunk. On by default, unless the environment
+// variable FENLARK_TERRAIN_CULLING is 0 when the game starts (for measuring the frame rate
+// without it).
+void setTerrainCulling(bool on);
 // Draws world's terrain from the batch when it is current for world; false when it is not,
 // and the caller draws triangle by triangle.
 bool drawTerrainBatch(const World& world);

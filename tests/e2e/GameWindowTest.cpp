@@ -56,14 +56,6 @@ std::string waveSamples(const std::string& path) {
     return bytes.size() > 44 ? bytes.substr(44) : std::string();
 }
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
-
 // The three numbers of the last console line that starts with prefix (empty when none).
 std::vector<double> lastTriple(const std::string& output, const std::string& prefix) {
     std::vector<double> v;
@@ -505,6 +497,93 @@ TEST_F(GameWindow, ShippedHoleStartsWithTheBallAtRestOnTheTee) {
     EXPECT_EQ(0.0, p[0]);
     EXPECT_NEAR(0.3, p[1], 0.01);
     EXPECT_EQ(0.0, p[2]);
+    key("q");
+    int code = -1;
+    ASSERT_TRUE(game.waitExit(code));
+    EXPECT_EQ(0, code);
+}
+
+// The ball's position as the position dialogue shows it, left as it is (the answer is not
+// three numbers, so the dialogue keeps the ball where it lies).
+std::string peekPosition(Process& game, XServer& x) {
+    const std::size_t from = game.output().size();
+    x.xdotool("key p");
+    if (game.waitFor("Change ball position (x y z): ", from) == std::string::npos)
+        return "";
+    game.write("keep\n");
+    if (game.waitFor("unchanged", from) == std::string::npos)
+        return "";
+    const std::string out = game.output().substr(from);
+    const std::size_t at = out.find("Current ball position: ");
+    return at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
+}
+
+// The power meter's bar across the lower right (window pixels from the top left) and the
+// replay's banner across the top.
+const Box meterBar{windowWidth - 229, windowHeight - 45, windowWidth - 21, windowHeight - 29};
+const Box bannerArea{100, 30, 500, 62};
+bool isMeterColour(int r, int g, int b) {
+    return std::max({r, g, b}) - std::min({r, g, b}) > 80 && b < 120;
+}
+bool isBannerGold(int r, int g, int b) {
+    return r > 200 && g > 150 && b < 110;
+}
+
+// With the aids on: the meter fills while the button is held and goes at the release; then
+// the stroke replayed with w changes nothing (the ball where it lay, no stroke counted, no
+// message, no sound) and a second w ends a replay.
+TEST_F(GameWindow, AidsShowThePowerAndAReplayChangesNothing) {
+    ASSERT_NO_FATAL_FAILURE(startGame("green.txt"));
+    ASSERT_TRUE(waitForClub(true));
+    EXPECT_EQ(0, countPixels(screen(), meterBar, isMeterColour).count) << "no aids at start";
+    key("a");
+    ASSERT_NE(std::string::npos, game.waitFor("Aids on\n"));
+    x.xdotool("mousedown 2");
+    int first = 0;
+    ASSERT_TRUE(eventually([&] {
+        first = countPixels(screen("meter-short"), meterBar, isMeterColour).count;
+        return first > 0;
+    })) << "no meter while the button is held";
+    EXPECT_TRUE(eventually([&] {
+        return countPixels(screen("meter-long"), meterBar, isMeterColour).count > first + 200;
+    })) << "the meter did not grow with the hold";
+    x.xdotool("mouseup 2");
+    ASSERT_NE(std::string::npos, game.waitFor("Score: 1\n"));
+    EXPECT_TRUE(eventually([&] {
+        return countPixels(screen(), meterBar, isMeterColour).count == 0;
+    })) << "the meter stayed after the release";
+    ASSERT_TRUE(waitForClub(false));
+    ASSERT_TRUE(waitForClub(true));
+    // The ball settles for a moment after it comes to rest.
+    std::string before;
+    ASSERT_TRUE(eventually([&] {
+        const std::string a = peekPosition(game, x);
+        before = peekPosition(game, x);
+        return !a.empty() && a == before;
+    }));
+    const std::string audioBefore = readFile(audioFile);
+
+    const std::size_t mark = game.output().size();
+    key("w");
+    ASSERT_TRUE(eventually([&] {
+        return countPixels(screen("replay"), bannerArea, isBannerGold).count > 30;
+    })) << "no replay banner";
+    EXPECT_TRUE(eventually([&] {
+        return countPixels(screen(), bannerArea, isBannerGold).count == 0;
+    })) << "the replay did not end";
+    EXPECT_EQ(before, peekPosition(game, x)) << "the replay moved the ball";
+    const std::string during = game.output().substr(mark);
+    EXPECT_EQ(std::string::npos, during.find("Score:")) << during;
+    EXPECT_EQ(std::string::npos, during.find("HoverText:")) << during;
+    EXPECT_EQ(audioBefore.size(), readFile(audioFile).size()) << "the replay made a sound";
+
+    key("w");
+    ASSERT_TRUE(
+        eventually([&] { return countPixels(screen(), bannerArea, isBannerGold).count > 30; }));
+    key("w");
+    EXPECT_TRUE(eventually([&] {
+        return countPixels(screen(), bannerArea, isBannerGold).count == 0;
+    })) << "a second w did not end the replay";
     key("q");
     int code = -1;
     ASSERT_TRUE(game.waitExit(code));

@@ -118,6 +118,8 @@ private:
 
 bool copyFile(const std::string& from, const std::string& to);
 std::string readFile(const std::string& path);
+// The lines of text (a console's output), without their line feeds.
+std::vector<std::string> lines(const std::string& text);
 
 // Polls a condition until it holds or the deadline passes.
 bool eventually(const std::function<bool()>& condition,

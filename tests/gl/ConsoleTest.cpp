@@ -7,10 +7,11 @@
 #include <sstream>
 #include <string>
 
-#include "app/Console.h"
 #include "course/Level.h"
 #include "physics/Ball.h"
+#include "physics/Constants.h"
 #include "physics/World.h"
+#include "play/Console.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ const char* practiceGreen = "# practice green\n"
 class Dialogue : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static Ball ball(Vector3(0.0f, 3.5f, 0.0f), Vector3(), 0.3f);
+        static Ball ball(Vector3(0.0f, 3.5f, 0.0f), Vector3(), fenlark::ballRadius);
         World* world = World::instance(&ball);
         world->setPacing(false);
     }

@@ -1,6 +1,6 @@
 // The player's controls in a GL window: the swing through the middle button and the hold
-// timer, the drag filter, the camera, the zoom keys, the frame's swing and strike, the reset
-// and the quit command.
+// timer, the drag filter, the camera, the keys and the commands they run, the frame's swing
+// and strike, and the reset.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -8,20 +8,23 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 
 #include "GlWindow.h"
-#include "app/Commands.h"
-#include "app/Console.h"
-#include "app/Frame.h"
 #include "core/Timer.h"
 #include "course/Level.h"
 #include "physics/Ball.h"
+#include "physics/Constants.h"
 #include "physics/World.h"
 #include "play/Club.h"
+#include "play/GameReset.h"
 #include "play/InputController.h"
+#include "play/PlayRules.h"
+#include "play/PowerMeter.h"
 #include "play/Scorecard.h"
+#include "play/Swing.h"
 #include "render/Camera.h"
 #include "render/ClubModel.h"
 #include "render/Scene.h"
@@ -36,32 +39,71 @@ std::int32_t fakeTicks = 0;
 std::int32_t readFakeTicks() {
     return fakeTicks;
 }
-int modifierState = 0;
-int readModifiers() {
-    return modifierState;
-}
+unsigned modifierState = 0;
 
-constexpr int middle = 1, left = 0, down = 0, up = 1;
+constexpr MouseButton middle = MouseButton::middle, left = MouseButton::left;
+constexpr ButtonState down = ButtonState::down, up = ButtonState::up;
+
+// The commands the keys ran, in order; the camera is the real one, as the program wires it.
+std::string commandsRun;
+InputHooks recordingHooks() {
+    InputHooks h;
+    auto record = [](const char* name) {
+        return [name] { commandsRun += std::string(name) + ";"; };
+    };
+    h.zoomOut = [] {
+        commandsRun += "zoomOut;";
+        Camera::instance()->zoom(1.0f);
+    };
+    h.zoomIn = [] {
+        commandsRun += "zoomIn;";
+        Camera::instance()->zoom(-1.0f);
+    };
+    h.quit = record("quit");
+    h.reset = record("reset");
+    h.changeBallPosition = record("position");
+    h.changeBallVelocity = record("velocity");
+    h.loadLevel = record("load");
+    h.giveUp = record("giveUp");
+    h.toggleScorecard = record("scorecard");
+    h.reloadHole = record("reload");
+    h.toggleAids = record("aids");
+    h.togglePreview = record("preview");
+    h.replayStroke = record("replay");
+    h.replayHole = record("replayHole");
+    h.swingReleased = record("released");
+    h.redisplay = record("redisplay");
+    h.turnCamera = [](float azimuth, float elevation) {
+        Camera::instance()->orbit(azimuth);
+        Camera::instance()->tilt(elevation);
+    };
+    h.viewSize = [] {
+        return ViewSize{Camera::instance()->getWidth(), Camera::instance()->getHeight()};
+    };
+    return h;
+}
 
 class Controls : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(gltest::ensureWindow());
-        static Ball ball(Vector3(0.0f, 3.5f, 0.0f), Vector3(), 0.3f);
+        static Ball ball(Vector3(0.0f, 3.5f, 0.0f), Vector3(), fenlark::ballRadius);
         World* world = World::instance(&ball);
         world->setPacing(false);
         world->setHooks(WorldHooks{});
         Level level;
         ASSERT_TRUE(level.loadText(practiceGreen));
         world->setLevel(level);
+        PlayRules rules;
         for (int i = 0; i < 300 && !world->isBallAtRest(); ++i)
-            world->step(frame::stepSeconds);
+            rules.afterStep(*world, world->step(fenlark::frameSeconds));
         ASSERT_TRUE(world->isBallAtRest());
         Camera::instance()->setViewport(600, 400);
         input = InputController::instance();
         input->setHoldTimer(new Timer(&readFakeTicks));
-        input->setModifierSource(&readModifiers);
+        input->setHooks(recordingHooks());
         modifierState = 0;
+        commandsRun.clear();
         Scorecard::instance()->setScore(0);
         club = Club::instance();
     }
@@ -73,15 +115,17 @@ protected:
     // A press and a release of the middle button, held for the given clock ticks.
     void swing(std::int32_t heldTicks) {
         fakeTicks = 1000;
-        input->onMouse(middle, down, 0, 0);
+        input->onMouse(middle, down, modifierState, 0, 0);
         fakeTicks += heldTicks;
+        heldBeforeRelease = input->heldSeconds();
         ::testing::internal::CaptureStdout();
-        input->onMouse(middle, up, 0, 0);
+        input->onMouse(middle, up, modifierState, 0, 0);
         released = ::testing::internal::GetCapturedStdout();
     }
     InputController* input = nullptr;
     Club* club = nullptr;
     std::string released;
+    double heldBeforeRelease = -1.0; // what the meter read just before the release
 };
 
 } // namespace
@@ -101,6 +145,9 @@ TEST_P(SwingHold, PowerComesFromTheHoldTimeAndTheStrokeCountsAtTheRelease) {
     EXPECT_TRUE(club->isSwinging());
     EXPECT_EQ(1, Scorecard::instance()->getScore());
     EXPECT_EQ("Score: 1\n", released);
+    // The meter reads the hold the release counts, and the release is told once.
+    EXPECT_EQ(GetParam().strikeZ, -power::forHold(heldBeforeRelease).power);
+    EXPECT_EQ("released;", commandsRun);
 }
 
 // 1500 ticks read as 1.500000071 s: the power is 15.000000953674316; 5 s are capped at 3.
@@ -116,14 +163,15 @@ TEST_F(Controls, NoSwingWhileTheBallMoves) {
     EXPECT_FALSE(club->isSwinging());
     EXPECT_EQ(0, Scorecard::instance()->getScore());
     EXPECT_EQ("", released);
+    EXPECT_EQ("", commandsRun) << "no release to record";
 }
 
 TEST_F(Controls, ASecondButtonWhileOneIsHeldIsIgnored) {
-    input->onMouse(left, down, 0, 0);
-    input->onMouse(middle, down, 0, 0);
+    input->onMouse(left, down, modifierState, 0, 0);
+    input->onMouse(middle, down, modifierState, 0, 0);
     EXPECT_FALSE(club->isBackswinging());
     ::testing::internal::CaptureStdout();
-    input->onMouse(middle, up, 0, 0); // accepted: a release after an accepted press
+    input->onMouse(middle, up, modifierState, 0, 0); // accepted: a release after an accepted press
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(1, Scorecard::instance()->getScore());
     EXPECT_TRUE(club->isBackswinging()) << "the flags are inverted, not set";
@@ -132,9 +180,9 @@ TEST_F(Controls, ASecondButtonWhileOneIsHeldIsIgnored) {
 
 struct Drag {
     int fromX, fromY, toX, toY;
-    int modifiers;     // at the button press
-    float aimDegrees;  // the club's aim afterwards
-    bool cameraTurned; // azimuth or elevation changed
+    unsigned modifiers; // at the button press
+    float aimDegrees;   // the club's aim afterwards
+    bool cameraTurned;  // azimuth or elevation changed
 };
 
 class DragFilter : public Controls, public ::testing::WithParamInterface<Drag> {};
@@ -142,12 +190,12 @@ class DragFilter : public Controls, public ::testing::WithParamInterface<Drag> {
 TEST_P(DragFilter, TurnsTheAimOrTheCameraOrNothing) {
     const Drag& d = GetParam();
     modifierState = d.modifiers;
-    input->onMouse(left, down, 0, 0);
+    input->onMouse(left, down, modifierState, 0, 0);
     input->onMotion(d.fromX, d.fromY); // the first event of a drag only sets the position
     const float azimuth = Camera::instance()->getAzimuth();
     const float elevation = Camera::instance()->getElevation();
     input->onMotion(d.toX, d.toY);
-    input->onMouse(left, up, 0, 0);
+    input->onMouse(left, up, modifierState, 0, 0);
     EXPECT_EQ(d.aimDegrees, club->getAimDegrees());
     EXPECT_EQ(d.cameraTurned, azimuth != Camera::instance()->getAzimuth() ||
                                   elevation != Camera::instance()->getElevation());
@@ -155,7 +203,7 @@ TEST_P(DragFilter, TurnsTheAimOrTheCameraOrNothing) {
     EXPECT_EQ(d.toY, input->lastY);
 }
 
-constexpr int shift = 1, ctrl = 2; // GLUT_ACTIVE_SHIFT, GLUT_ACTIVE_CTRL
+constexpr unsigned shift = modifierShift, ctrl = modifierCtrl;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DragFilter,
@@ -185,42 +233,108 @@ TEST_F(Controls, CameraStartsWhereTheGameSaysAndClampsItsAngles) {
     EXPECT_EQ(-1.3962622f, c->getElevation());
 }
 
-TEST_F(Controls, ZoomKeysPrintAndStopAtDistanceOne) {
-    ::testing::internal::CaptureStdout();
+TEST_F(Controls, ZoomKeysRunTheirCommandsAndStopAtDistanceOne) {
     for (int i = 0; i < 5; ++i)
         input->onKey('z', 0, 0);
     input->onKey('Z', 0, 0);
     input->onKey('X', 0, 0);
-    const std::string zoomedOut = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(30.0f, Camera::instance()->getDistance());
     std::string five;
     for (int i = 0; i < 5; ++i)
-        five += "zoom out\n";
-    EXPECT_EQ(five, zoomedOut);
-    ::testing::internal::CaptureStdout();
+        five += "zoomOut;redisplay;";
+    EXPECT_EQ(five, commandsRun);
+    commandsRun.clear();
     for (int i = 0; i < 40; ++i)
         input->onKey('x', 0, 0);
-    const std::string zoomedIn = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(1.0f, Camera::instance()->getDistance());
-    EXPECT_EQ(40u * std::string("zoom in\n").size(), zoomedIn.size());
+    EXPECT_EQ(40u * std::string("zoomIn;redisplay;").size(), commandsRun.size());
+}
+
+struct KeyCommand {
+    unsigned char key;
+    const char* commands; // the hooks run, in order
+};
+
+class KeyCommands : public Controls, public ::testing::WithParamInterface<KeyCommand> {};
+
+TEST_P(KeyCommands, EachKeyRunsItsCommandOnce) {
+    input->onKey(GetParam().key, 0, 0);
+    EXPECT_EQ(GetParam().commands, commandsRun);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyCommands,
+    ::testing::Values(KeyCommand{'q', "quit;"}, KeyCommand{'r', "reset;"},
+                      KeyCommand{'p', "position;"}, KeyCommand{'v', "velocity;"},
+                      KeyCommand{'l', "load;"}, KeyCommand{'z', "zoomOut;redisplay;"},
+                      KeyCommand{'x', "zoomIn;redisplay;"}, KeyCommand{'n', "giveUp;"},
+                      KeyCommand{'\t', "scorecard;redisplay;"}, KeyCommand{'e', "reload;"},
+                      KeyCommand{'a', "aids;"}, KeyCommand{'s', "preview;"},
+                      KeyCommand{'w', "replay;"}, KeyCommand{'h', "replayHole;"},
+                      KeyCommand{'N', ""}, KeyCommand{'E', ""}, KeyCommand{'Q', ""},
+                      KeyCommand{'R', ""}, KeyCommand{'A', ""}, KeyCommand{'S', ""},
+                      KeyCommand{'W', ""}, KeyCommand{'H', ""}, KeyCommand{' ', ""}));
+
+// A round holds the swing back once its hole is over: no backswing at the press, no stroke
+// at the release, and a club already drawn back goes back to rest. An allowed swing is
+// counted, then reported.
+TEST_F(Controls, TheSwingGuardHoldsTheSwingBackAndTheCountIsReported) {
+    bool allowed = false;
+    InputHooks h = recordingHooks();
+    h.swingAllowed = [&] { return allowed; };
+    h.strokeCounted = [] {
+        commandsRun += "counted(" + std::to_string(Scorecard::instance()->getScore()) + ");";
+    };
+    input->setHooks(std::move(h));
+
+    swing(1000);
+    EXPECT_FALSE(club->isBackswinging());
+    EXPECT_FALSE(club->isSwinging());
+    EXPECT_EQ(0, Scorecard::instance()->getScore());
+    EXPECT_EQ("", released);
+
+    allowed = true;
+    fakeTicks = 1000;
+    input->onMouse(middle, down, modifierState, 0, 0);
+    ASSERT_TRUE(club->isBackswinging());
+    club->addSwingOffset(3.0f);
+    allowed = false; // the hole ended while the club was drawn back
+    input->onMouse(middle, up, modifierState, 0, 0);
+    EXPECT_FALSE(club->isBackswinging());
+    EXPECT_FALSE(club->isSwinging());
+    EXPECT_EQ(Club::restOffset, club->getSwingOffset());
+    EXPECT_EQ(0, Scorecard::instance()->getScore());
+
+    allowed = true;
+    swing(500);
+    EXPECT_TRUE(club->isSwinging());
+    EXPECT_EQ("Score: 1\n", released);
+    EXPECT_EQ("counted(1);released;", commandsRun);
+}
+
+TEST_F(Controls, EveryDragEventAsksForARedraw) {
+    input->onMotion(300, 200);
+    input->onMotion(310, 200);
+    input->onMotion(599, 399); // a jump: not applied, but the picture is still redrawn
+    EXPECT_EQ("redisplay;redisplay;redisplay;", commandsRun);
 }
 
 TEST_F(Controls, FrameSwingsBackForwardAndStrikesAtTheRestOffset) {
     club->toggleBackswing();
     int backFrames = 0;
     while (club->getSwingOffset() < 6.0f && backFrames < 100) {
-        frame::advanceSwing();
+        swing::advance(*club, *World::instance(), {});
         ++backFrames;
     }
     EXPECT_EQ(41, backFrames);
-    frame::advanceSwing();
+    swing::advance(*club, *World::instance(), {});
     const float top = club->getSwingOffset();
     EXPECT_GE(top, 6.0f);
     club->prepareStrike(7.0f);
     club->toggleBackswing();
     club->toggleSwinging();
     int forwardFrames = 1;
-    while (!frame::advanceSwing() && forwardFrames < 100)
+    while (!swing::advance(*club, *World::instance(), {}) && forwardFrames < 100)
         ++forwardFrames;
     EXPECT_EQ(10, forwardFrames);
     EXPECT_EQ(2.0f, club->getSwingOffset());
@@ -242,10 +356,8 @@ TEST_F(Controls, ResetReloadsTheLevelRebuildsTheClubAndZeroesTheScore) {
     const int oldList = club->displayList;
     World::instance()->setBallPosition(Vector3(9.0f, 9.0f, 9.0f));
     Scorecard::instance()->setScore(-1);
-    std::istringstream in;
     std::ostringstream out;
-    Console console(in, out);
-    commands::resetGame(console);
+    game::reset(*World::instance(), out, [] { Club::instance()->buildModel(); });
     EXPECT_EQ(0, chdir(previous));
     EXPECT_EQ("Successfully loaded 2 triangles from file input.txt\n", out.str());
     EXPECT_EQ(0, Scorecard::instance()->getScore());
@@ -265,14 +377,8 @@ TEST_F(Controls, ResetWithoutTheLevelFileEndsWithMinusOne) {
         {
             if (chdir(dir.c_str()) != 0)
                 std::exit(3);
-            commands::resetGame();
+            game::reset(*World::instance(), std::cout, {});
         },
         ::testing::ExitedWithCode(255), "");
     system(("rm -rf " + dir).c_str());
-}
-
-TEST_F(Controls, QuitKeyAndMenuEndWithZero) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(input->onKey('q', 0, 0), ::testing::ExitedWithCode(0), "");
-    EXPECT_EXIT(commands::onMenu(commands::menuQuit), ::testing::ExitedWithCode(0), "");
 }

@@ -2,9 +2,10 @@
 // swings the club, drags the aim and the camera, zooms, holes the ball out (the restart
 // follows), drops it off the course for a penalty, answers the position and velocity
 // dialogues well and badly, loads levels through the "l" dialogue (a good one, a missing one
-// and a broken one) and resets. Nothing may crash or hang, and once the first rounds have
-// warmed the game up its resident memory and its live GL textures and display lists must stay
-// within a bound: counted, not timed.
+// and a broken one) and resets. A second run plays whole rounds of a three-hole course: each
+// cup, a penalty, the scorecard, a practice hole, the reload and the restart. Nothing may crash or
+// hang, and once the first rounds have warmed the game up its resident memory and its live GL
+// textures and display lists must stay within a bound: counted, not timed.
 //
 // Memory comes from /proc/PID/status (VmRSS). The GL objects are counted inside the game's own
 // process by a small preloaded probe (GlProbe.cpp) that asks the driver, in the window's
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -77,11 +79,24 @@ protected:
         ASSERT_TRUE(copyFile(fixtureDir + "/soak/level.txt", folder.path() + "/level.txt"));
         ASSERT_TRUE(copyFile(fixtureDir + "/soak/broken.txt", folder.path() + "/broken.txt"));
         ASSERT_TRUE(copyFile(fixtureDir + "/e2e/other.txt", folder.path() + "/other.txt"));
+        // The round's course beside the single hole, sharing its pictures and sounds.
+        std::filesystem::create_directories(folder.path() + "/holes");
+        ASSERT_TRUE(copyFile(fixtureDir + "/course/course.txt", folder.path() + "/course.txt"));
+        for (const char* hole : {"one.txt", "two.txt", "three.txt"})
+            ASSERT_TRUE(
+                copyFile(fixtureDir + "/course/holes/" + hole, folder.path() + "/holes/" + hole));
         probeFile = folder.path() + "/gl-probe.txt";
         ASSERT_TRUE(x.start(640, 480)) << "Xvfb did not start";
-        ASSERT_TRUE(game.start({FENLARK_BINARY}, folder.path(),
+    }
+
+    // Starts the game with these arguments in the folder, its scores kept there too.
+    void launch(const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {FENLARK_BINARY};
+        argv.insert(argv.end(), args.begin(), args.end());
+        ASSERT_TRUE(game.start(argv, folder.path(),
                                {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy",
-                                "LD_PRELOAD=" FENLARK_GL_PROBE_LIB, "FENLARK_GL_PROBE=" + probeFile},
+                                "LD_PRELOAD=" FENLARK_GL_PROBE_LIB, "FENLARK_GL_PROBE=" + probeFile,
+                                "XDG_DATA_HOME=" + folder.path() + "/xdg"},
                                folder.path() + "/stderr.txt"));
         ASSERT_NE(std::string::npos, game.waitFor("Welcome to Fenlark!\n"));
         ASSERT_TRUE(eventually([&] { return readProbe(probeFile, pid, last); }))
@@ -154,18 +169,18 @@ protected:
 
         // Hole out from just above the cup; the ball drops away and the game starts again.
         ASSERT_TRUE(dialogue("p", "Change ball position (x y z): ", "3 0.4 3\n", "WINNER"));
-        ASSERT_NE(std::string::npos, game.waitFor("Successfully loaded 2 triangles",
-                                                  game.output().size() - 200));
+        ASSERT_NE(std::string::npos,
+                  game.waitFor("Successfully loaded 2 triangles", game.output().size() - 200));
 
         // Off the course: a penalty stroke and back to the tee.
-        ASSERT_TRUE(dialogue("p", "Change ball position (x y z): ", "100 5 100\n",
-                             "Stroke Penalty"));
+        ASSERT_TRUE(
+            dialogue("p", "Change ball position (x y z): ", "100 5 100\n", "Stroke Penalty"));
 
         // Bad and good answers.
         ASSERT_TRUE(dialogue("p", "Change ball position (x y z): ", "1 x 3\n",
                              "That was not three numbers"));
-        ASSERT_TRUE(dialogue("v", "Change ball velocity (x y z): ", "abc\n",
-                             "That was not three numbers"));
+        ASSERT_TRUE(
+            dialogue("v", "Change ball velocity (x y z): ", "abc\n", "That was not three numbers"));
         ASSERT_TRUE(dialogue("v", "Change ball velocity (x y z): ", "0 5 0\n", ""));
         ASSERT_TRUE(dialogue("v", "Current ball velocity: ", "0\n0\n0\n", ""));
 
@@ -177,6 +192,25 @@ protected:
         ASSERT_TRUE(keyUntil("r", "Successfully loaded 2 triangles from file input.txt"));
     }
 
+    // A whole round of the three-hole course: each cup through the position dialogue, a
+    // penalty, the scorecard shown and hidden, a practice hole and back, the reload, and the
+    // restart once the round is over.
+    void courseRound() {
+        ASSERT_TRUE(
+            dialogue("p", "Change ball position (x y z): ", "100 5 100\n", "Stroke Penalty"));
+        ASSERT_TRUE(keyUntil("e", "the score kept"));
+        ASSERT_TRUE(dialogue("l", "Enter input file: ", "holes/two.txt\n", "is not scored"));
+        ASSERT_TRUE(dialogue("p", "Change ball position (x y z): ", "0 0.5 -5\n",
+                             "Practice hole holed in"));
+        ASSERT_TRUE(keyUntil("n", "Back to the round"));
+        ASSERT_TRUE(dialogue("p", "Change ball position (x y z): ", "0 0.5 -3\n", "Hole 2 of 3"));
+        x.xdotool(home + " key Tab sleep 0.2 key Tab");
+        ASSERT_TRUE(keyUntil("n", "Hole 3 of 3"));
+        ASSERT_TRUE(dialogue("p", "Change ball position (x y z): ", "0 0.5 -7\n", "Round over"));
+        x.xdotool(home + " key Tab sleep 0.2 key Tab");
+        ASSERT_TRUE(keyUntil("r", "Hole 1 of 3"));
+    }
+
     TempDir folder;
     XServer x;
     Process game;
@@ -186,6 +220,7 @@ protected:
 };
 
 TEST_F(Soak, LongPlayNeitherCrashesNorHangsNorGrows) {
+    ASSERT_NO_FATAL_FAILURE(launch({}));
     const auto end = Clock::now() + std::chrono::seconds(soakSeconds());
     std::vector<Sample> samples;
     int rounds = 0;
@@ -221,6 +256,46 @@ TEST_F(Soak, LongPlayNeitherCrashesNorHangsNorGrows) {
 
     const std::string out = game.output();
     EXPECT_GE(std::count(out.begin(), out.end(), '\n'), rounds * 10);
+    ASSERT_TRUE(keyUntil("q", "")) << "the quit key";
+    int code = -1;
+    ASSERT_TRUE(game.waitExit(code));
+    EXPECT_EQ(0, code);
+}
+
+TEST_F(Soak, RoundsOfACourseNeitherCrashNorHangNorGrow) {
+    ASSERT_NO_FATAL_FAILURE(launch({"--course", "course.txt"}));
+    ASSERT_NE(std::string::npos, game.waitFor("Hole 1 of 3: The Start, par 2\n"));
+    const auto end = Clock::now() + std::chrono::seconds(soakSeconds() / 2);
+    std::vector<Sample> samples;
+    int rounds = 0;
+    while (rounds < warmUpRounds + 3 || Clock::now() < end) {
+        ASSERT_NO_FATAL_FAILURE(courseRound()) << "in round " << rounds + 1;
+        ASSERT_TRUE(game.running()) << "the game ended in round " << rounds + 1;
+        Sample s;
+        ASSERT_TRUE(sample(s)) << "in round " << rounds + 1;
+        samples.push_back(s);
+        ++rounds;
+    }
+    const Sample& warm = samples[warmUpRounds - 1];
+    std::ostringstream table;
+    long maxRss = 0, maxTextures = 0, maxLists = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        table << "round " << i + 1 << ": VmRSS " << samples[i].rssKb << " kB, textures "
+              << samples[i].textures << ", lists " << samples[i].lists << "\n";
+        if (i >= std::size_t(warmUpRounds)) {
+            maxRss = std::max(maxRss, samples[i].rssKb);
+            maxTextures = std::max(maxTextures, samples[i].textures);
+            maxLists = std::max(maxLists, samples[i].lists);
+        }
+    }
+    std::cout << rounds << " rounds of the course played\n" << table.str();
+    EXPECT_LE(maxTextures, warm.textures) << table.str();
+    EXPECT_LE(maxLists, warm.lists) << table.str();
+    EXPECT_LE(maxRss, warm.rssKb + rssSlackKb) << table.str();
+    const std::vector<std::string> said = lines(game.output());
+    EXPECT_EQ(rounds, std::count_if(said.begin(), said.end(), [](const std::string& l) {
+                  return l.rfind("Round over: ", 0) == 0;
+              }));
     ASSERT_TRUE(keyUntil("q", "")) << "the quit key";
     int code = -1;
     ASSERT_TRUE(game.waitExit(code));

@@ -24,7 +24,7 @@ TEST(BallRest, MeanOfTheLastFiveDistances) {
         {"a move after rest never clears the flag", {0, 0, 0, 0, 0, 1.0f}, true},
     };
     for (const Case& c : cases) {
-        Ball ball(Vector3(), Vector3(1, 2, 3), 0.3f);
+        Ball ball(Vector3(), Vector3(1, 2, 3), fenlark::ballRadius);
         for (float d : c.distances)
             ball.recordMove(d);
         EXPECT_EQ(c.atRest, ball.isAtRest()) << c.what;
@@ -37,7 +37,7 @@ TEST(BallRest, MeanOfTheLastFiveDistances) {
 }
 
 TEST(BallRest, WakeKeepsTheHistory) {
-    Ball ball(Vector3(), Vector3(), 0.3f);
+    Ball ball(Vector3(), Vector3(), fenlark::ballRadius);
     for (int i = 0; i < 5; ++i)
         ball.recordMove(0.0f);
     ASSERT_TRUE(ball.isAtRest());
@@ -97,9 +97,10 @@ TEST(HoleCapture, LowestPointWithinTheCupAndSlow) {
         {"fast pass", 0.0f, Vector3(0, -30, 0), false},
         {"not a number", 0.0f, Vector3(std::nanf(""), 0, 0), false},
     };
-    const Hole cup(Vector3(0, 0, 0), 1.0f);
+    const Hole cup(Vector3(0, 0, 0), fenlark::cupRadius);
     for (const Case& c : cases) {
-        Ball ball(Vector3(c.lowestPointDistance, 0.3f, 0), c.velocity, 0.3f);
+        Ball ball(Vector3(c.lowestPointDistance, fenlark::ballRadius, 0), c.velocity,
+                  fenlark::ballRadius);
         EXPECT_EQ(c.captured, cup.captures(ball)) << c.what;
     }
 }

@@ -165,9 +165,9 @@ struct Pair {
     }
 };
 
-const float frame = float(1.0 / 30.0);
+const float frame = fenlark::frameSeconds;
 const float gravityStep = float(double(frame) * double(-19.6f));
-const double reach = double(0.3f) - double(0.0001f); // the contact radius of the 0.3 ball
+const double reach = double(fenlark::ballRadius) - double(0.0001f); // the ball's contact radius
 
 // Every sub-step of every frame of many shots, searched both ways.
 TEST(BroadPhase, EverySubStepMatchesTheFullScan) {
@@ -245,8 +245,8 @@ TEST(BroadPhase, WholeStepsMatchTheFullScan) {
                 t->ball.wake();
             }
             for (int f = 0; f < 90; ++f) {
-                pair.indexed.world.step(frame);
-                pair.scanned.world.step(frame);
+                pair.indexed.step();
+                pair.scanned.step();
                 const BallState a = pair.indexed.world.getBallState();
                 const BallState b = pair.scanned.world.getBallState();
                 ASSERT_TRUE(sameBits(a.position, b.position) && sameBits(a.velocity, b.velocity))

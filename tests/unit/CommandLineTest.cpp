@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "fenlark/Version.h"
 #include "play/CommandLine.h"
 
 namespace {
@@ -103,6 +104,8 @@ TEST(CommandLine, TheUsageShowsEveryOption) {
     EXPECT_EQ(0u, versionText().rfind("fenlark ", 0));
     EXPECT_EQ(std::string::npos, versionText().find("unknown")) << "the build gives the version";
     EXPECT_EQ('\n', versionText().back());
+    // One version for the program and the package: the generated header's.
+    EXPECT_EQ(std::string("fenlark ") + fenlark::version + "\n", versionText());
     EXPECT_EQ(2, CommandLine::usageErrorStatus);
 }
 

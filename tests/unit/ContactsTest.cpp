@@ -222,7 +222,7 @@ TEST(Collide, DegenerateFacesNeverCatchTheBall) {
     t.world.setLevel(level);
     t.ball.setPosition(Vector3(0, 2, 0));
     for (int i = 0; i < 30; ++i) {
-        t.world.step(1.0f / 30.0f);
+        t.step();
         ASSERT_TRUE(t.ball.getState().position.isFinite());
         ASSERT_TRUE(t.ball.getState().velocity.isFinite());
     }

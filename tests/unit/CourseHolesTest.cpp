@@ -1,6 +1,6 @@
-// The course under data/levels, hole by hole: each loads without a finding from the checker,
-// states its name and par, lets the ball settle on the tee, keeps its walls on its own
-// ground, and is holed out within par by the strokes recorded beside the tests
+// The course under data/levels, hole by hole: each loads without a finding from the checker
+// (checked as a hole of a course), states its name and par, lets the ball settle on the tee, keeps
+// its walls on its own ground, and is holed out within par by the strokes recorded beside the tests
 // (tests/fixtures/shots), played with the real physics.
 #include <gtest/gtest.h>
 
@@ -37,7 +37,8 @@ class CourseHoleTest : public testing::TestWithParam<CourseHole> {};
 TEST_P(CourseHoleTest, LoadsCleanlyAndStatesItsNameAndPar) {
     std::string text;
     ASSERT_TRUE(readFile(levelPath(GetParam()), text));
-    for (const Finding& f : checkLevelText(text))
+    // Checked as a hole of a course: a missing "# name" or "# par" line is a finding too.
+    for (const Finding& f : checkLevelText(text, CheckOptions{.courseHole = true}))
         ADD_FAILURE() << GetParam().name << ':' << f.line << ": " << f.message;
     EXPECT_EQ(GetParam().par, statedPar(text));
     const std::size_t name = text.find("\n# name ");
@@ -142,7 +143,55 @@ TEST(Course, DistinctHoles) {
         total += statedPar(text);
     }
     EXPECT_EQ(std::size(course), texts.size());
-    EXPECT_EQ(22, total);
+    EXPECT_EQ(51, total);
+}
+
+// The course files in data/ name the holes in order, by paths relative to their own folder,
+// under their titles; the full course is the front nine followed by the back nine.
+TEST(Course, CourseFilesListTheHolesInOrder) {
+    struct CourseFile {
+        const char* file;
+        const char* title;
+        int first, last; // hole numbers, inclusive
+    };
+    const CourseFile files[] = {
+        {"front.course", "The Front Nine", 1, 9},
+        {"back.course", "The Back Nine", 10, 18},
+        {"full.course", "Fenlark Eighteen", 1, 18},
+    };
+    for (const CourseFile& c : files) {
+        SCOPED_TRACE(c.file);
+        std::string text;
+        ASSERT_TRUE(readFile(std::string(FENLARK_DATA) + "/" + c.file, text));
+        std::string title;
+        std::vector<std::string> holes;
+        std::size_t at = 0;
+        while (at < text.size()) {
+            std::size_t end = text.find('\n', at);
+            ASSERT_NE(std::string::npos, end) << "a line without its line break";
+            const std::string line = text.substr(at, end - at);
+            at = end + 1;
+            if (line.empty() || line[0] == '#')
+                continue;
+            const std::size_t space = line.find(' ');
+            ASSERT_NE(std::string::npos, space) << line;
+            const std::string key = line.substr(0, space), value = line.substr(space + 1);
+            if (key == "title")
+                title = value;
+            else if (key == "hole")
+                holes.push_back(value);
+            else
+                EXPECT_TRUE(key == "limit" && value == "10") << line;
+        }
+        EXPECT_EQ(c.title, title);
+        ASSERT_EQ(std::size_t(c.last - c.first + 1), holes.size());
+        for (int n = c.first; n <= c.last; ++n) {
+            const std::string& path = holes[std::size_t(n - c.first)];
+            EXPECT_EQ("levels/hole" + std::to_string(n) + ".txt", path);
+            std::string level;
+            EXPECT_TRUE(readFile(std::string(FENLARK_DATA) + "/" + path, level)) << path;
+        }
+    }
 }
 
 // Aims are given from the line that drives the ball from the tee straight at the cup.

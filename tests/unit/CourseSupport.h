@@ -9,6 +9,7 @@
 
 #include "ShotPlay.h"
 #include "course/Triangle.h"
+#include "play/TextFile.h"
 
 namespace course_support {
 
@@ -19,8 +20,9 @@ struct CourseHole {
 
 // The par each hole must keep stating; a change to a hole's par is a change to this table.
 inline const CourseHole course[] = {
-    {"hole1", 2}, {"hole2", 3}, {"hole3", 2}, {"hole4", 2}, {"hole5", 2},
-    {"hole6", 2}, {"hole7", 3}, {"hole8", 3}, {"hole9", 3},
+    {"hole1", 2},  {"hole2", 3},  {"hole3", 2},  {"hole4", 2},  {"hole5", 2},  {"hole6", 2},
+    {"hole7", 3},  {"hole8", 3},  {"hole9", 3},  {"hole10", 3}, {"hole11", 3}, {"hole12", 3},
+    {"hole13", 3}, {"hole14", 3}, {"hole15", 4}, {"hole16", 3}, {"hole17", 3}, {"hole18", 4},
 };
 
 inline std::string levelPath(const CourseHole& h) {
@@ -32,18 +34,14 @@ inline std::vector<std::string> promises(std::string_view text) {
     std::vector<std::string> out;
     constexpr std::string_view key = "# promise ";
     std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view line = text.substr(at, end - at);
+    std::string_view line;
+    while (textfile::nextLine(text, at, line)) {
         if (line.substr(0, key.size()) == key) {
             line.remove_prefix(key.size());
             while (!line.empty() && (line.back() == ' ' || line.back() == '\r'))
                 line.remove_suffix(1);
             out.emplace_back(line);
         }
-        at = end + 1;
     }
     return out;
 }

@@ -83,14 +83,14 @@ TEST(GoldenScenes, FinalStatesAreExact) {
                                                      << error.message;
         scene::Table t;
         int resets = 0;
-        WorldHooks hooks;
-        hooks.resetGame = [&resets] { ++resets; };
-        t.world.setHooks(hooks);
+        RulesHooks hooks;
+        hooks.restartAfterWin = [&resets] { ++resets; };
+        t.rules.setHooks(hooks);
         t.world.setLevel(level);
         Scorecard::instance()->setScore(0);
         testing::internal::CaptureStdout();
         for (int i = 0; i < g.frames; ++i)
-            t.world.step(float(1.0 / 30.0));
+            t.step();
         testing::internal::GetCapturedStdout();
 
         const BallState s = t.ball.getState();

@@ -170,6 +170,337 @@ TEST(LevelCheck, LinesCountCommentsBetweenData) {
     EXPECT_EQ(16, f[0].line);
 }
 
+// The green with more vertices (numbered from 4, on lines 9 on) and more faces (numbered from
+// 2) after its own: with n more vertices the face count stands on line 9 + n and face i on
+// line 10 + n + i.
+std::string greenWith(const std::vector<std::string>& vertices,
+                      const std::vector<std::string>& faces) {
+    std::string text;
+    for (int i = 0; i < 3; ++i)
+        text += green[std::size_t(i)] + "\n";
+    text += std::to_string(4 + vertices.size()) + "\n";
+    for (int i = 4; i < 8; ++i)
+        text += green[std::size_t(i)] + "\n";
+    for (const std::string& v : vertices)
+        text += v + "\n";
+    text += std::to_string(2 + faces.size()) + "\n";
+    text += green[9] + "\n" + green[10] + "\n";
+    for (const std::string& f : faces)
+        text += f + "\n";
+    return text;
+}
+
+struct Expected {
+    int line;
+    std::string message;
+};
+
+struct Checked {
+    const char* what;
+    std::string text;
+    std::vector<Expected> findings; // in the order reported
+    bool courseHole = false;
+};
+
+// The findings one to a line, for a failure's message.
+std::string listed(const std::vector<Finding>& findings) {
+    std::string text;
+    for (const Finding& f : findings)
+        text += std::to_string(f.line) + ": " + f.message + "\n";
+    return text;
+}
+
+void expectFindings(const Checked& c) {
+    SCOPED_TRACE(c.what);
+    CheckOptions options;
+    options.courseHole = c.courseHole;
+    const std::vector<Finding> f = checkLevelText(c.text, options);
+    ASSERT_EQ(c.findings.size(), f.size()) << listed(f);
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        EXPECT_EQ(Severity::warning, f[i].severity);
+        EXPECT_EQ(c.findings[i].line, f[i].line);
+        EXPECT_EQ(c.findings[i].message, f[i].message);
+    }
+}
+
+const std::string wallFacesOut =
+    "is a wall that turns its playing side away from the ground at its foot, out of the course: "
+    "a ball rolling at it passes through; list its corners the other way round";
+const std::string outOfReach =
+    "is out of the ball's reach: no ground the ball can get to from the tee comes near it";
+const std::string notANumber =
+    "is not a number (numbers are written like -1.5 or 2e-3, apart by spaces), so the game "
+    "takes ";
+
+// A wall is judged by the ground at its foot: the side where ground meets it is the side the
+// ball comes from, and its playing side must point there.
+TEST(LevelCheck, WarnsAboutAWallFacingOutOfTheCourse) {
+    const Checked cases[] = {
+        {"a wall along the far edge facing away from the green",
+         greenWith({"4 0.5 4"}, {"3 4 2 0.55 0.38 0.22 1"}),
+         {{13, "face 2 " + wallFacesOut}}},
+        {"both halves of a wall on the near edge turned out",
+         greenWith({"4 0.7 0", "0 0.7 0"}, {"0 1 4 0.55 0.38 0.22 1", "0 4 5 0.55 0.38 0.22 1"}),
+         {{14, "face 2 " + wallFacesOut}, {15, "face 3 " + wallFacesOut}}},
+        // The wall stands on the raised green at its edge, high above the lower ground beyond:
+        // the ball meets it from the raised green only.
+        {"a wall on the edge of a raised green facing the drop",
+         "# raised green\n@teePosition 1 2.4 1\n@holePosition 3 2 3\n9\n0 2 0\n4 2 0\n4 2 4\n"
+         "0 2 4\n4 2.7 4\n0 0 4.5\n4 0 4.5\n4 0 8\n0 0 8\n5\n0 1 2 0.2 0.8 0.2 1\n"
+         "0 2 3 0.2 0.8 0.2 1\n3 4 2 0.55 0.38 0.22 1\n5 6 7 0.2 0.8 0.2 1\n"
+         "5 7 8 0.2 0.8 0.2 1\n",
+         {{17, "face 2 " + wallFacesOut}}},
+        {"a block's side turned into the block",
+         greenWith(
+             {"1.5 0 1.5", "2.5 0 1.5", "2.5 0.8 1.5", "1.5 0.8 1.5", "2.5 0.8 2.5", "1.5 0.8 2.5"},
+             {"4 6 5 0.6 0.6 0.62 1", "7 6 8 0.6 0.6 0.62 1", "7 8 9 0.6 0.6 0.62 1"}),
+         {{18, "face 2 " + wallFacesOut}}},
+    };
+    for (const Checked& c : cases)
+        expectFindings(c);
+}
+
+TEST(LevelCheck, WallsTheBallMeetsFromTheirPlayingSideAreClean) {
+    const std::string cases[] = {
+        // the guide's wall along the far edge, facing the green
+        greenWith({"4 0.5 4", "0 0.5 4"}, {"3 2 4 0.55 0.38 0.22 1", "3 4 5 0.55 0.38 0.22 1"}),
+        // a bank hanging under the far edge, facing out over the water as it should
+        greenWith({"4 -1 4", "0 -1 4"}, {"3 2 4 0.15 0.3 0.75 1", "3 4 5 0.15 0.3 0.75 1"}),
+        // a short wall standing on the green with ground on both sides, either way round
+        greenWith({"2 0 1", "2 0 3", "2 0.5 3"}, {"4 5 6 0.6 0.6 0.62 1"}),
+        greenWith({"2 0 1", "2 0 3", "2 0.5 3"}, {"4 6 5 0.6 0.6 0.62 1"}),
+        // a block on the green: its sides face out of it, toward the green round it
+        greenWith(
+            {"1.5 0 1.5", "2.5 0 1.5", "2.5 0.8 1.5", "1.5 0.8 1.5", "2.5 0.8 2.5", "1.5 0.8 2.5"},
+            {"4 5 6 0.6 0.6 0.62 1", "4 6 7 0.6 0.6 0.62 1", "7 6 8 0.6 0.6 0.62 1",
+             "7 8 9 0.6 0.6 0.62 1"}),
+        // a ramp's side wall, its top rising with the ramp
+        "# ramp\n@teePosition 1 0.4 1\n@holePosition 1 0.5 -2\n8\n0 0 0\n2 0 0\n2 1 -4\n0 1 -4\n"
+        "0 0 2\n2 0 2\n2 0.7 0\n2 1.7 -4\n5\n0 2 1 0.2 0.8 0.2 1\n0 3 2 0.2 0.8 0.2 1\n"
+        "4 1 5 0.2 0.8 0.2 1\n4 0 1 0.2 0.8 0.2 1\n1 2 7 0.55 0.38 0.22 1\n",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        const std::vector<Finding> f = checkLevelText(text);
+        EXPECT_TRUE(f.empty()) << listed(f);
+    }
+}
+
+TEST(LevelCheck, WarnsAboutFacesLyingOnFaces) {
+    const std::string sameOrder = " with the same corners: it adds nothing to play, and the two "
+                                  "flicker where the game draws them in one place";
+    const std::string otherOrder =
+        " with the same corners in the other order: the two flicker where the game draws them "
+        "in one place; give a wall met from both sides a thickness instead";
+    const Checked cases[] = {
+        {"the same vertices, turned",
+         greenWith({}, {"1 2 0 0.2 0.8 0.2 1"}),
+         {{12, "face 2 lies on face 0" + sameOrder}}},
+        {"the same corner places under other vertex numbers",
+         greenWith({"4 0 4", "0 0 0"}, {"5 1 4 0.5 0.5 0.5 1"}),
+         {{14, "face 2 lies on face 0" + sameOrder}}},
+        {"the same vertices the other way round",
+         greenWith({}, {"0 2 1 0.2 0.8 0.2 1"}),
+         {{12,
+           "face 2 turns its playing side down (normal (0, -1, 0)): ground lists its corners so "
+           "that the normal points up"},
+          {12, "face 2 lies on face 0" + otherOrder}}},
+        {"two copies of one face",
+         greenWith({}, {"0 2 3 0.2 0.8 0.2 1", "2 3 0 0.2 0.8 0.2 1"}),
+         {{12, "face 2 lies on face 1" + sameOrder}, {13, "face 3 lies on face 1" + sameOrder}}},
+    };
+    for (const Checked& c : cases)
+        expectFindings(c);
+}
+
+// The ball falls from the tee onto the ground and settles there; a cup within 0.7 of its
+// lowest point anywhere on the way takes it before the first stroke, and again at every
+// restart.
+TEST(LevelCheck, WarnsAboutACupTheBallDropsIntoOnTheTee) {
+    const std::string drops = " from the ball as it settles on the tee, within the 0.7 that "
+                              "drops it in: the hole is won before the first stroke, and again "
+                              "after every restart";
+    const Checked cases[] = {
+        {"cup right under the tee",
+         withLine(3, "@holePosition 1 0 1"),
+         {{3, "the cup (1, 0, 1) is 0" + drops}}},
+        {"cup beside the tee",
+         withLine(3, "@holePosition 1.5 0 1"),
+         {{3, "the cup (1.5, 0, 1) is 0.5" + drops}}},
+        {"cup just within reach",
+         withLine(3, "@holePosition 1 0 1.69"),
+         {{3, "the cup (1, 0, 1.69) is 0.69" + drops}}},
+        {"cup as high as the tee",
+         withLine(3, "@holePosition 1 0.4 1"),
+         {{3, "the cup (1, 0.4, 1) is 0.3" + drops}}},
+    };
+    for (const Checked& c : cases)
+        expectFindings(c);
+    for (const char* cup : {"@holePosition 1 0 1.71", "@holePosition 1.8 0 1"}) {
+        SCOPED_TRACE(cup);
+        EXPECT_TRUE(checkLevelText(withLine(3, cup)).empty());
+    }
+}
+
+TEST(LevelCheck, WarnsAboutFacesOutOfTheBallsReach) {
+    const Checked cases[] = {
+        {"a face floating high over the green",
+         greenWith({"1 4 1", "2 4 1", "2 4 2"}, {"4 5 6 0.2 0.8 0.2 1"}),
+         {{15, "face 2 around (1.67, 4, 1.33) " + outOfReach}}},
+        {"a sign hanging 2 over the green, above a hop",
+         greenWith({"1 2 2", "3 2 2", "3 2.5 2"}, {"4 5 6 0.55 0.38 0.22 1"}),
+         {{15, "face 2 around (2.33, 2.17, 2) " + outOfReach}}},
+        {"a stray far beside the course",
+         greenWith({"20 0 0", "21 0 0", "21 0 1"}, {"4 5 6 0.2 0.8 0.2 1"}),
+         {{15, "face 2 around (20.7, 0, 0.333) " + outOfReach}}},
+        {"a wall half a unit beyond the green's edge",
+         greenWith({"0 0 4.5", "4 0 4.5", "4 0.7 4.5"}, {"4 5 6 0.55 0.38 0.22 1"}),
+         {{15, "face 2 around (2.67, 0.233, 4.5) " + outOfReach}}},
+        {"a stray wall joined to a stray ground, but to nothing the ball reaches",
+         greenWith({"30 0 0", "31 0 0", "31 0 1", "31 1 1"},
+                   {"4 5 6 0.2 0.8 0.2 1", "5 7 6 0.55 0.38 0.22 1"}),
+         {{16, "face 2 around (30.7, 0, 0.333) " + outOfReach},
+          {17, "face 3 around (31, 0.333, 0.667) " + outOfReach}}},
+    };
+    for (const Checked& c : cases)
+        expectFindings(c);
+}
+
+TEST(LevelCheck, FacesTheBallReachesAreClean) {
+    const std::string cases[] = {
+        // a green across a gap of 3, reached through the air
+        greenWith({"7 0 0", "11 0 0", "11 0 4"}, {"4 5 6 0.2 0.8 0.2 1"}),
+        // a ledge 2 above the green, a bounce or a ramp's flight away
+        greenWith({"1 2 1", "2 2 1", "2 2 2"}, {"4 5 6 0.2 0.8 0.2 1"}),
+        // a wall a ball's width beyond the edge still meets a ball rolling off it
+        greenWith({"0 0 4.2", "4 0 4.2", "4 0.7 4.2"}, {"4 5 6 0.55 0.38 0.22 1"}),
+        // a sign hanging 1.2 over the green: a hopping ball hits it
+        greenWith({"1 1.2 2", "3 1.2 2", "3 1.8 2"}, {"4 5 6 0.55 0.38 0.22 1"}),
+        // a bank hanging far under the edge, joined to the green at its corners
+        greenWith({"4 -9 4", "0 -9 4"}, {"3 2 4 0.15 0.3 0.75 1", "3 4 5 0.15 0.3 0.75 1"}),
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        const std::vector<Finding> f = checkLevelText(text);
+        EXPECT_TRUE(f.empty()) << listed(f);
+    }
+}
+
+// A number the reader does not take as written is named at its own line, with what the game
+// makes of the line; what follows from it is reported where it shows.
+TEST(LevelCheck, NamesANumberThatDoesNotReadAtItsLine) {
+    const Checked cases[] = {
+        {"a decimal comma in a vertex",
+         withLine(7, "4 0 4,5"),
+         {{7, "vertex 2: \"4,5\" " + notANumber + "this vertex as (4, 0, 4)"}}},
+        {"commas between a vertex's numbers",
+         withLine(7, "4,0,4"),
+         {{3, "the cup (3, 0, 3) has no face under it"},
+          {7, "vertex 2: \"4,0,4\" " + notANumber + "this vertex as (4, 0, 0)"},
+          {10, "face 0 is degenerate: its corners coincide or lie on one line, so the ball "
+               "passes through it"}}},
+        {"a letter in a key",
+         withLine(2, "@teePosition 1 x 1"),
+         {{2, "@teePosition: \"x\" " + notANumber + "the tee as (1, 0, 0)"},
+          {2, "the tee stands 0 above face 0; it must stand at least 0.31 above it, or the ball "
+              "falls through"}}},
+        {"a number run into a letter",
+         withLine(3, "@holePosition 3 0 3f"),
+         {{3, "@holePosition: \"3f\" " + notANumber + "the cup as (3, 0, 3)"}}},
+        {"a key with a number missing",
+         withLine(3, "@holePosition 3 0"),
+         {{3, "@holePosition gives 2 of its 3 numbers, so the game takes the cup as (3, 0, 0)"}}},
+        {"a vertex with a number missing",
+         withLine(8, "0 0"),
+         {{8, "vertex 3 gives 2 of its 3 numbers, so the game takes this vertex as (0, 0, 0)"},
+          {11, "face 1 is degenerate: its corners coincide or lie on one line, so the ball "
+               "passes through it"}}},
+        {"commas in a face's colour",
+         withLine(10, "0 1 2 0.2,0.8,0.2 1"),
+         {{10, "face 0: \"0.2,0.8,0.2\" " + notANumber +
+                   "this face as corners 0 1 2, colour "
+                   "0.2 0 0 0"}}},
+        {"a face without its colour",
+         withLine(11, "0 2 3"),
+         {{11, "face 1 gives 3 of its 7 numbers, so the game takes this face as corners 0 2 3, "
+               "colour 0 0 0 0"}}},
+        {"a vertex count with a decimal point",
+         withLine(4, "4.0"),
+         {{4, "the vertex count \"4.0\" is not a whole number, so the game takes it as 4"}}},
+        {"a face count in floating-point form",
+         withLine(9, "2e0"),
+         {{9, "the face count \"2e0\" is not a whole number, so the game takes it as 2"}}},
+    };
+    for (const Checked& c : cases)
+        expectFindings(c);
+}
+
+TEST(LevelCheck, NumbersAsTheReaderTakesThemAreClean) {
+    const std::string cases[] = {
+        withLine(5, "0.0 -0 +0"),
+        withLine(6, "4e0 0.0e-3 0."),
+        withLine(4, "4 vertices"),
+        withLine(9, "  2\t# faces"),
+        withLine(2, "@teePosition 1 0.4 1 where the ball starts"),
+        withLine(10, "0 1 2 0.2 0.8 0.2 1 more words are never read"),
+        withLine(11, "0\t2\t3  0.2 0.8 0.2 1\r"),
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        const std::vector<Finding> f = checkLevelText(text);
+        EXPECT_TRUE(f.empty()) << listed(f);
+    }
+}
+
+// A count that misreads often breaks the file further on: the error comes first, the misread
+// count that explains it after.
+TEST(LevelCheck, AMisreadCountIsNamedBesideTheErrorItCauses) {
+    const std::vector<Finding> f = checkLevelText(withLine(4, "3.9"));
+    ASSERT_EQ(2u, f.size());
+    EXPECT_EQ(Severity::error, f[0].severity);
+    EXPECT_EQ(8, f[0].line);
+    EXPECT_EQ("the face count must be at least 1, but this line gives 0", f[0].message);
+    EXPECT_EQ(Severity::warning, f[1].severity);
+    EXPECT_EQ(4, f[1].line);
+    EXPECT_EQ("the vertex count \"3.9\" is not a whole number, so the game takes it as 3",
+              f[1].message);
+}
+
+// A hole of a course names itself and states its par; a level played alone needs neither.
+TEST(LevelCheck, AsACourseHoleWarnsAboutAMissingNameOrPar) {
+    const std::string noName = "the hole has no name: a hole of a course names itself in a "
+                               "comment line \"# name TEXT\"";
+    const std::string noPar = "the hole states no par: a hole of a course states it in a "
+                              "comment line \"# par N\" (without it the par is 0)";
+    const Checked cases[] = {
+        {"neither", joined(), {{1, noName}, {1, noPar}}, true},
+        {"a par only", withLine(1, "# par 2"), {{1, noName}}, true},
+        {"a name only", withLine(1, "# name Practice Green"), {{1, noPar}}, true},
+        {"both", "# name Practice Green\n#par 2\n" + joined(), {}, true},
+        {"a par in words",
+         "# name Practice Green\n# par two\n" + joined(),
+         {{2, "\"# par two\" states no par: write the strokes as a whole number from 1 up, as in "
+              "\"# par 3\""}},
+         true},
+        {"a par of 0",
+         "# name Practice Green\n# par 0\n" + joined(),
+         {{2, "\"# par 0\" states no par: write the strokes as a whole number from 1 up, as in "
+              "\"# par 3\""}},
+         true},
+        {"a name line with no name",
+         "# name\n# par 2\n" + joined(),
+         {{1, "\"# name\" gives no name for the hole"}},
+         true},
+        {"words that only begin like the lines",
+         "# names: none\n# parking 3\n" + joined(),
+         {{1, noName}, {1, noPar}},
+         true},
+        {"a level played alone", withLine(1, "# par 2"), {}, false},
+    };
+    for (const Checked& c : cases)
+        expectFindings(c);
+}
+
 class CheckProgram : public testing::Test {
 protected:
     std::string write(const std::string& name, const std::string& text) {
@@ -215,6 +546,27 @@ TEST_F(CheckProgram, PrintsFindingsLikeACompilerAndExitsByTheWorst) {
         }
         EXPECT_EQ("", err.str());
     }
+}
+
+TEST_F(CheckProgram, ChecksCourseHolesOnlyWhenAsked) {
+    const std::string hole = write("hole.txt", withLine(1, "# par 2"));
+    std::ostringstream out, err;
+    EXPECT_EQ(0, runCheck({hole}, out, err));
+    EXPECT_EQ("", out.str());
+    EXPECT_EQ(1, runCheck({"--course-hole", hole}, out, err));
+    EXPECT_EQ(hole + ":1: warning: the hole has no name: a hole of a course names itself in a "
+                     "comment line \"# name TEXT\"\n",
+              out.str());
+    EXPECT_EQ("", err.str());
+}
+
+TEST_F(CheckProgram, RefusesAnOptionItDoesNotKnow) {
+    const std::string clean = write("clean.txt", joined());
+    std::ostringstream out, err;
+    EXPECT_EQ(2, runCheck({"--strict", clean}, out, err));
+    EXPECT_EQ("", out.str());
+    EXPECT_EQ(0u, err.str().find("fenlark-check: unknown option \"--strict\"\nusage: "
+                                 "fenlark-check LEVEL..."));
 }
 
 TEST_F(CheckProgram, WithoutFilesPrintsItsUsage) {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "RoundEvents.h"
 #include "TempFolder.h"
 #include "play/Bests.h"
 #include "play/Course.h"
@@ -32,34 +34,7 @@ Course oneHole(int par, int limit) {
     return course;
 }
 
-// Plays a string of events: s a counted swing, p a penalty, r the ball at rest, h holed,
-// n giving up, > the next turn.
-void play(Round& round, const std::string& events) {
-    for (char e : events) {
-        switch (e) {
-        case 's':
-            round.stroke();
-            break;
-        case 'p':
-            round.penalty();
-            break;
-        case 'r':
-            round.ballStopped();
-            break;
-        case 'h':
-            round.holedOut();
-            break;
-        case 'n':
-            round.pickUp();
-            break;
-        case '>':
-            round.next();
-            break;
-        default:
-            ADD_FAILURE() << "no event " << e;
-        }
-    }
-}
+using round_events::play;
 
 std::vector<std::string> lines(const std::ostringstream& out) {
     std::vector<std::string> result;
@@ -396,6 +371,61 @@ TEST(Round, BestsAreRecordedShownAndForgottenWhenAHoleChanges) {
     std::ostringstream assistedOut;
     Round assisted(fixtureCourse(), 1, assistedOut, &again, true);
     EXPECT_FALSE(assisted.bestHole(2).has_value());
+    EXPECT_TRUE(errors.str().empty()) << errors.str();
+}
+
+// Turning the preview on mid-round marks the round from there on: the holes finished before
+// keep plain bests, those after and the round itself go to the assisted ones, and the status
+// says so until the round is started again. A round made assisted stays so when restarted.
+TEST(Round, MarkedAssistedStaysSoForTheRestOfTheRound) {
+    TempFolder dir;
+    std::ostringstream errors;
+    Bests bests(dir.path("fenlark/scores.txt"), errors);
+    std::ostringstream out;
+    Round round(fixtureCourse(), 1, out, &bests);
+    round.start();
+    EXPECT_FALSE(round.isAssisted());
+    EXPECT_FALSE(round.status().assisted);
+    play(round, "ssh>");
+    round.markAssisted();
+    EXPECT_TRUE(round.isAssisted());
+    EXPECT_TRUE(round.status().assisted);
+    play(round, "sssh>");
+    EXPECT_TRUE(round.status().assisted) << "the mark sticks from hole to hole";
+    play(round, "ssssh");
+    EXPECT_EQ(RoundState::roundOver, round.state());
+    EXPECT_TRUE(round.status().assisted);
+
+    const Course course = fixtureCourse();
+
+    const struct {
+        HoleKey key;
+        std::optional<int> best;
+    } holes[] = {
+        {{course.title, 1, false}, 2},
+        {{course.title, 1, true}, std::nullopt},
+        {{course.title, 2, false}, std::nullopt},
+        {{course.title, 2, true}, 3},
+        {{course.title, 3, false}, std::nullopt},
+        {{course.title, 3, true}, 4},
+    };
+    for (const auto& c : holes) {
+        SCOPED_TRACE(testing::Message()
+                     << "hole " << c.key.hole << (c.key.assisted ? " assisted" : " plain"));
+        EXPECT_EQ(c.best, bests.hole(c.key, course.holes[std::size_t(c.key.hole - 1)].hash));
+    }
+    EXPECT_FALSE(bests.round(RoundKey{course.title, false}, course.roundHash()).has_value());
+    ASSERT_TRUE(bests.round(RoundKey{course.title, true}, course.roundHash()).has_value());
+    EXPECT_EQ(9, bests.round(RoundKey{course.title, true}, course.roundHash())->strokes);
+
+    round.start();
+    EXPECT_FALSE(round.isAssisted()) << "a new round starts as the round was made";
+    std::ostringstream againOut;
+    Round assisted(fixtureCourse(), 1, againOut, &bests, true);
+    assisted.start();
+    EXPECT_TRUE(assisted.status().assisted);
+    assisted.start();
+    EXPECT_TRUE(assisted.isAssisted());
     EXPECT_TRUE(errors.str().empty()) << errors.str();
 }
 

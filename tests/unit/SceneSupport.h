@@ -1,5 +1,6 @@
 // Small scenes for the physics tests: a level built straight from corner triples (no file),
-// and a world around a ball with the pacing wait left out and the hooks recorded.
+// and a world around a ball with the pacing wait left out, the game's rules applied after
+// each step and the hooks recorded.
 #pragma once
 
 #include <array>
@@ -10,7 +11,9 @@
 #include "course/Level.h"
 #include "course/Triangle.h"
 #include "physics/Ball.h"
+#include "physics/Constants.h"
 #include "physics/World.h"
+#include "play/PlayRules.h"
 
 // Vectors in failure messages as (x, y, z) with every digit that matters.
 inline void PrintTo(const Vector3& v, std::ostream* os) {
@@ -46,23 +49,33 @@ inline std::vector<Face> floorSquare(float s, float y = 0.0f) {
     return {Face{a, b, c}, Face{a, c, d}};
 }
 
-// Every call the world makes to the program, printed on standard output so that a captured
-// stdout shows them in order among the game's own console lines.
+// Every call the world and the rules make to the program, printed on standard output so that
+// a captured stdout shows them in order among the game's own console lines.
 inline WorldHooks printingHooks() {
     WorldHooks h;
-    h.playSound = [](const char* f) { std::cout << "[sound " << f << "]" << std::endl; };
-    h.resetGame = [] { std::cout << "[reset]" << std::endl; };
     h.buildBallModel = [](Ball&) { std::cout << "[ball model]" << std::endl; };
+    return h;
+}
+inline RulesHooks printingRulesHooks() {
+    RulesHooks h;
+    h.playSound = [](const char* f) { std::cout << "[sound " << f << "]" << std::endl; };
+    h.restartAfterWin = [] { std::cout << "[reset]" << std::endl; };
     return h;
 }
 
 struct Table {
     Ball ball;
     World world;
+    PlayRules rules;
 
-    explicit Table(float radius = 0.3f)
+    explicit Table(float radius = fenlark::ballRadius)
         : ball(Vector3(), Vector3(), radius), world(&ball) {
         world.setPacing(false);
+    }
+
+    // One frame of play as the game loop takes it: the step, then the rules.
+    RulesOutcome step(float dt = fenlark::frameSeconds) {
+        return rules.afterStep(world, world.step(dt));
     }
 };
 

@@ -4,36 +4,41 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "Geometry.h"
+#include "ShotPlay.h"
 #include "course/Level.h"
 #include "course/Triangle.h"
-#include "physics/Ball.h"
+#include "physics/Constants.h"
 #include "physics/World.h"
-#include "play/Club.h"
 #include "play/HoverTextList.h"
 #include "play/Scorecard.h"
 
 namespace {
 
-const std::string courseFile = std::string(FENLARK_DATA) + "/level.txt";
-constexpr float frameSeconds = 1.0f / 30.0f;
-constexpr float ballRadius = 0.3f;
-// Long enough for any shot on this hole to come to rest (the slowest take about 15 seconds).
-constexpr int maxFramesPerShot = 3000;
+using fenlark::ballRadius;
+using fenlark_tools::Outcome;
 
-// What the world asked of the program while a test ran.
+const std::string courseFile = std::string(FENLARK_DATA) + "/level.txt";
+
+// What the world and the rules asked of the program while a test ran.
 struct HookRecorder {
     std::vector<std::string> sounds;
     int resets = 0;
     int modelBuilds = 0;
 
-    WorldHooks hooks() {
+    WorldHooks worldHooks() {
         WorldHooks h;
-        h.playSound = [this](const char* file) { sounds.emplace_back(file); };
-        h.resetGame = [this] { ++resets; };
         h.buildBallModel = [this](Ball&) { ++modelBuilds; };
+        return h;
+    }
+    RulesHooks rulesHooks() {
+        RulesHooks h;
+        h.playSound = [this](const char* file) { sounds.emplace_back(file); };
+        h.restartAfterWin = [this] { ++resets; };
         return h;
     }
 };
@@ -41,99 +46,46 @@ struct HookRecorder {
 // The ground height under (x, z): the highest upward face whose outline holds the point.
 // Returns false when no face lies under it.
 bool groundHeight(const World& world, float x, float z, float& height) {
-    bool found = false;
-    for (int i = 0; i < world.getTriangleCount(); ++i) {
-        const Triangle& t = *world.getTriangles()[i];
-        const Vector3 n = t.normal();
-        if (t.isDegenerate() || !(n.y > 0.0f))
-            continue;
-        const Vector3& a = t.corner(0);
-        const Vector3& b = t.corner(1);
-        const Vector3& c = t.corner(2);
-        // Barycentric coordinates in the x-z plane.
-        const double det =
-            (double(b.z) - c.z) * (double(a.x) - c.x) + (double(c.x) - b.x) * (double(a.z) - c.z);
-        const double l0 =
-            ((double(b.z) - c.z) * (double(x) - c.x) + (double(c.x) - b.x) * (double(z) - c.z)) /
-            det;
-        const double l1 =
-            ((double(c.z) - a.z) * (double(x) - c.x) + (double(a.x) - c.x) * (double(z) - c.z)) /
-            det;
-        const double l2 = 1.0 - l0 - l1;
-        if (l0 < -1e-9 || l1 < -1e-9 || l2 < -1e-9)
-            continue;
-        const float h = float(l0 * a.y + l1 * b.y + l2 * c.y);
-        if (!found || h > height)
-            height = h;
-        found = true;
-    }
-    return found;
+    const fenlark_tools::Ground g =
+        fenlark_tools::groundBelow(world.getTriangles(), world.getTriangleCount(), x, z,
+                                   std::numeric_limits<double>::infinity());
+    if (g.face < 0)
+        return false;
+    height = float(g.height);
+    return true;
 }
 
-enum class Outcome { rest, holed, penalty, unfinished };
-
-const char* name(Outcome o) {
-    switch (o) {
-    case Outcome::rest:
-        return "rest";
-    case Outcome::holed:
-        return "holed";
-    case Outcome::penalty:
-        return "penalty";
-    case Outcome::unfinished:
-        return "still moving";
-    }
-    return "?";
-}
-
-// One hole in play: the ball, the world around it with the course installed, the club and
-// the recorder, as the game sets them up at start-up.
+// One hole in play with the tools' shot player: the course installed, the ball settled on the
+// tee, the recorder in the program's place.
 class Round {
 public:
-    Round() : ball(Vector3(0.0f, 3.5f, 0.0f), Vector3(), ballRadius), world(&ball) {
-        world.setPacing(false);
-        world.setHooks(recorder.hooks());
-        Scorecard::instance()->setScore(0);
-        Level level;
+    Round() : world(hole.world()) {
+        hole.setWorldHooks(recorder.worldHooks());
+        hole.setRulesHooks(recorder.rulesHooks());
         LevelError error;
-        loaded = level.load(courseFile.c_str(), &error);
+        loaded = hole.loadFile(courseFile, &error);
         loadError = "line " + std::to_string(error.line) + ": " + error.message;
-        if (loaded)
-            world.setLevel(level);
     }
 
-    // Steps frames until the ball rests, is holed or costs a penalty.
-    Outcome playOut(int& frames) {
-        Scorecard* sc = Scorecard::instance();
-        const std::size_t soundsBefore = recorder.sounds.size();
-        for (frames = 1; frames <= maxFramesPerShot; ++frames) {
-            world.step(frameSeconds);
-            if (sc->getScore() == -1)
-                return Outcome::holed;
-            if (recorder.sounds.size() != soundsBefore)
-                return Outcome::penalty;
-            if (world.isBallAtRest())
-                return Outcome::rest;
-        }
-        return Outcome::unfinished;
-    }
-
-    // A stroke as the mouse and the frame loop make it: the release counts it and fixes the
-    // strike from the aim, the impact hands the strike to the world.
+    // A stroke as the mouse and the frame loop make it: the club aimed, the strike, frames
+    // until the ball rests, is holed or costs a penalty.
     Outcome stroke(float aimDegrees, float power, int& frames) {
-        club.turn(aimDegrees - club.getAimDegrees());
-        Scorecard::instance()->addStrokes(1);
-        world.hit(club.prepareStrike(power));
-        return playOut(frames);
+        last = hole.play(fenlark_tools::Shot{aimDegrees, power});
+        frames = last.frames;
+        return last.outcome;
     }
 
-    Ball ball;
-    World world;
-    Club club;
+    fenlark_tools::HeadlessHole hole;
+    const World& world;
     HookRecorder recorder;
+    fenlark_tools::ShotResult last;
     bool loaded = false;
     std::string loadError;
 };
+
+const char* name(Outcome o) {
+    return fenlark_tools::outcomeName(o);
+}
 
 bool postedSince(std::size_t before, const std::string& text) {
     const auto& messages = HoverTextList::instance()->getMessages();
@@ -210,8 +162,8 @@ TEST(ShippedCourse, BallDropsOntoTheTeeAndSettlesThere) {
     ASSERT_TRUE(round.loaded) << round.loadError;
     EXPECT_EQ(1, round.recorder.modelBuilds);
     const Vector3 tee = round.world.getTeePosition();
-    int frames = 0;
-    ASSERT_EQ(Outcome::rest, round.playOut(frames)) << "after " << frames << " frames";
+    const int frames = round.hole.framesToRestOnTee();
+    ASSERT_TRUE(round.hole.ballRestsOnTee()) << "after " << frames << " frames";
     EXPECT_LT(frames, 60) << "a ball dropped 0.1 should settle within two seconds";
     const Vector3 p = round.world.getBallState().position;
     float ground = 0.0f;
@@ -252,8 +204,8 @@ TEST(ShippedCourse, WallsAndTheBlockKeepTheBallOnTheCourse) {
         SCOPED_TRACE(shot.what);
         Round round;
         ASSERT_TRUE(round.loaded) << round.loadError;
+        ASSERT_TRUE(round.hole.ballRestsOnTee());
         int frames = 0;
-        ASSERT_EQ(Outcome::rest, round.playOut(frames));
         const Outcome o = round.stroke(shot.aimDegrees, shot.power, frames);
         ASSERT_EQ(Outcome::rest, o) << name(o) << " after " << frames << " frames";
         const Vector3 p = round.world.getBallState().position;
@@ -271,8 +223,8 @@ TEST(ShippedCourse, WallsAndTheBlockKeepTheBallOnTheCourse) {
 TEST(ShippedCourse, AnOverhitOverTheGreenCostsAPenaltyStrokeAndReturnsToTheTee) {
     Round round;
     ASSERT_TRUE(round.loaded) << round.loadError;
+    ASSERT_TRUE(round.hole.ballRestsOnTee());
     int frames = 0;
-    ASSERT_EQ(Outcome::rest, round.playOut(frames));
     const std::size_t before = HoverTextList::instance()->getMessages().size();
     // Full power up the left side: the ramp launches the ball over the green's back wall.
     const Outcome o = round.stroke(20.0f, 25.0f, frames);
@@ -280,7 +232,7 @@ TEST(ShippedCourse, AnOverhitOverTheGreenCostsAPenaltyStrokeAndReturnsToTheTee) 
     EXPECT_EQ(std::vector<std::string>{"bonk.wav"}, round.recorder.sounds);
     EXPECT_TRUE(postedSince(before, "Stroke Penalty"));
     EXPECT_EQ(2, Scorecard::instance()->getScore());
-    EXPECT_EQ(round.world.getTeePosition(), round.world.getBallState().position);
+    EXPECT_EQ(round.world.getTeePosition(), round.last.returnedTo);
     EXPECT_EQ(0, round.recorder.resets);
 }
 
@@ -302,8 +254,8 @@ const Stroke holeInThree[] = {
 TEST(ShippedCourse, ThreeStrokesHoleOutAndTheFallThroughTheCupRestartsTheGame) {
     Round round;
     ASSERT_TRUE(round.loaded) << round.loadError;
+    ASSERT_TRUE(round.hole.ballRestsOnTee());
     int frames = 0;
-    ASSERT_EQ(Outcome::rest, round.playOut(frames));
     const std::size_t before = HoverTextList::instance()->getMessages().size();
 
     int strokes = 0;
@@ -327,7 +279,7 @@ TEST(ShippedCourse, ThreeStrokesHoleOutAndTheFallThroughTheCupRestartsTheGame) {
     // The holed ball drops below the green and falls; once it is off the course the game
     // restarts, without a penalty.
     for (frames = 0; frames < 300 && round.recorder.resets == 0; ++frames)
-        round.world.step(frameSeconds);
+        round.hole.step();
     EXPECT_EQ(1, round.recorder.resets);
     EXPECT_TRUE(round.recorder.sounds.empty());
     EXPECT_LT(round.world.getBallState().position.y, round.world.getLowestHeight() - 10.0f);

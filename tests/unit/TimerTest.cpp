@@ -98,6 +98,47 @@ TEST(Timer, WaitUntilReturnsAtTheFirstReadingThatReachesTheTarget) {
     }
 }
 
+TEST(Timer, TicksToReachAreTheFewestWhoseSecondsReachTheTarget) {
+    constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        float seconds;
+        std::int32_t ticks;
+    };
+    const Case cases[] = {
+        {float(1.0 / 60), 17}, // 16 ticks are 0.0160000008 s, below it
+        {0.001f, 1},           // exactly one tick
+        {0.002f, 2},
+        {0.0015f, 2},
+        {1.5f, 1500}, // 1500 ticks are 1.5000000712 s, 1499 ticks 1.499 s
+        {1e-30f, 1},  // anything above zero needs a tick
+        {0x1p-24f, 1},
+        {0.0f, 0},
+        {-1.0f, 0},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+        {-std::numeric_limits<float>::infinity(), 0},
+        {1e30f, most}, // beyond any 32-bit count of ticks
+        {std::numeric_limits<float>::infinity(), most},
+    };
+    for (const Case& c : cases) {
+        const std::int32_t n = Timer::ticksToReach(c.seconds);
+        EXPECT_EQ(c.ticks, n) << c.seconds;
+        if (n > 0 && n < most) {
+            EXPECT_GE(double(n) * double(0.001f), double(c.seconds)) << c.seconds;
+            EXPECT_LT(double(n - 1) * double(0.001f), double(c.seconds)) << c.seconds;
+        }
+    }
+}
+
+// On the process clock the wait sleeps most of the way; whatever the sleep does, the wait
+// may only return once the clock has reached the target.
+TEST(Timer, WaitOnTheProcessClockEndsOnlyOnceTheTargetIsReached) {
+    for (float seconds : {0.001f, 0.003f, float(1.0 / 60), 0.0f, -1.0f}) {
+        Timer timer;
+        timer.waitUntil(seconds);
+        EXPECT_GE(timer.elapsedSeconds(), double(seconds)) << seconds;
+    }
+}
+
 TEST(Timer, ProcessClockDoesNotRunBackwards) {
     const std::int32_t first = Timer::processMillis();
     const std::int32_t second = Timer::processMillis();

@@ -1,5 +1,5 @@
-// The world's step, its rules (holed, off the course, the restart after a won game), the
-// hand-over of a level and the contact arrays built from it.
+// The world's step and what it reports, the rules applied to it (holed, off the course, the
+// restart after a won game), the hand-over of a level and the contact arrays built from it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,8 +16,6 @@ namespace {
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
-const float frame = float(1.0 / 30.0); // the frame loop's step, 0.033333335 s
-
 // No terrain, and the cup far away.
 Level openSky() {
     return scene::makeLevel({}, Vector3(), Vector3(1000, 1000, 1000));
@@ -28,7 +26,7 @@ TEST(WorldStep, FreeFlightForOneFrame) {
     Level empty = openSky();
     t.world.setLevel(empty);
     t.ball.setVelocity(Vector3(1, 0, 0));
-    t.world.step(frame);
+    t.step();
     EXPECT_EQ(Vector3(1, -0.32666668f, 0), t.ball.getState().velocity);
     EXPECT_EQ(Vector3(0.033333335f, -0.01088889f, 0), t.ball.getState().position);
     // The distance is rounded once, from the rounded positions.
@@ -46,7 +44,7 @@ TEST(WorldStep, GravityAddsHalfAnIncrementPerFrame) {
     t.world.setLevel(empty);
     t.ball.setPosition(Vector3(0, 5, 0));
     for (int i = 0; i < 30; ++i)
-        t.world.step(frame);
+        t.step();
     EXPECT_NEAR(-9.8, t.ball.getState().velocity.y, 1e-4);
     // Frame i moves by i times 9.8 dt squared: 465 of them in 30 frames.
     EXPECT_NEAR(5.0 - 9.8 * 465.0 / 900.0, t.ball.getState().position.y, 1e-3);
@@ -58,7 +56,7 @@ TEST(WorldStep, DroppedBallComesToRestOnTheFloor) {
     t.world.setLevel(level);
     int steps = 0;
     while (!t.world.isBallAtRest() && steps < 300) {
-        t.world.step(frame);
+        t.step();
         ++steps;
     }
     EXPECT_TRUE(t.world.isBallAtRest());
@@ -80,13 +78,13 @@ TEST(WorldStep, SubStepsAreBounded) {
     ASSERT_EQ(Vector3(-1, 0, 0), t.world.getTriangles()[0]->normal());
     ASSERT_EQ(Vector3(1, 0, 0), t.world.getTriangles()[2]->normal());
 
-    Motion m(Vector3(0, 0, 0), Vector3(3e37f, 0, 0), frame);
+    Motion m(Vector3(0, 0, 0), Vector3(3e37f, 0, 0), fenlark::frameSeconds);
     t.world.collide(m, m.position + m.velocity * m.timeLeft);
-    ASSERT_EQ(frame, m.timeLeft) << "the trap: a contact that uses up no time";
+    ASSERT_EQ(fenlark::frameSeconds, m.timeLeft) << "the trap: a contact that uses up no time";
 
     t.ball.setPosition(Vector3(0, 0, 0));
     t.ball.setVelocity(Vector3(3e37f, 0, 0));
-    t.world.step(frame);
+    t.step();
     EXPECT_EQ(World::maxSubSteps, t.world.lastSubSteps());
     const BallState s = t.ball.getState();
     EXPECT_TRUE(s.position.isFinite());
@@ -103,6 +101,7 @@ struct RulesTest : testing::Test {
             scene::makeLevel(scene::floorSquare(10), Vector3(-5, 0.31f, -5), Vector3(0, 0, 0));
         t.world.setLevel(level);
         t.world.setHooks(scene::printingHooks());
+        t.rules.setHooks(scene::printingRulesHooks());
     }
 };
 
@@ -111,7 +110,7 @@ TEST_F(RulesTest, FallOffCostsAStrokeInOrder) {
     t.ball.setPosition(Vector3(50, -10.5f, 50));
     t.ball.setVelocity(Vector3(1, -3, 0));
     CaptureStdout();
-    t.world.step(frame);
+    t.step();
     EXPECT_EQ("[sound bonk.wav]\nHoverText: Stroke Penalty\nScore: 3\n", GetCapturedStdout());
     EXPECT_EQ(3, score->getScore());
     EXPECT_EQ(Vector3(-5, 0.31f, -5), t.ball.getState().position);
@@ -128,7 +127,7 @@ TEST_F(RulesTest, HoleInThenTheFallRestartsTheGame) {
     t.ball.setPosition(Vector3(0.2f, 0.3001f, 0));
     t.ball.setVelocity(Vector3(0, 0, 0));
     CaptureStdout();
-    t.world.step(frame);
+    t.step();
     EXPECT_EQ("HoverText: WINNER\nHoverText: Your score was 3\n", GetCapturedStdout());
     EXPECT_EQ(-1, score->getScore());
     EXPECT_EQ(Vector3(0, -1, 0), t.ball.getState().velocity);
@@ -136,13 +135,13 @@ TEST_F(RulesTest, HoleInThenTheFallRestartsTheGame) {
 
     // Still within the cup, but the game is over: no second win.
     CaptureStdout();
-    t.world.step(frame);
+    t.step();
     EXPECT_EQ("", GetCapturedStdout());
 
     CaptureStdout();
     int steps = 0;
     while (score->getScore() == -1 && steps < 200) {
-        t.world.step(frame);
+        t.step();
         ++steps;
         if (GetCapturedStdout().find("[reset]") != std::string::npos)
             break;
@@ -156,9 +155,86 @@ TEST_F(RulesTest, AfterTheWinALeavingBallResetsWithoutPenalty) {
     score->setScore(-1);
     t.ball.setPosition(Vector3(50, -10.5f, 50));
     CaptureStdout();
-    t.world.step(frame);
+    t.step();
     EXPECT_EQ("[reset]\n", GetCapturedStdout());
     EXPECT_EQ(-1, score->getScore());
+}
+
+// The world alone reports where the ball ended up and leaves the score, the messages and the
+// ball's place to the rules.
+struct ReportCase {
+    const char* what;
+    int score;
+    Vector3 position, velocity;
+    bool captured, offCourse;
+    bool won, penalised, restarted; // what the rules then did
+};
+
+const ReportCase reportCases[] = {
+    {"in the cup, game on", 3, Vector3(0.2f, 0.3001f, 0), Vector3(), true, false, true, false,
+     false},
+    {"in the cup, game over", -1, Vector3(0.2f, 0.3001f, 0), Vector3(), true, false, false,
+     false, false},
+    {"off the course, game on", 2, Vector3(50, -10.5f, 50), Vector3(1, -3, 0), false, true,
+     false, true, false},
+    {"off the course, game over", -1, Vector3(50, -10.5f, 50), Vector3(), false, true, false,
+     false, true},
+    {"rolling on the green", 1, Vector3(-3, 0.3001f, -3), Vector3(1, 0, 0), false, false, false,
+     false, false},
+};
+
+TEST_F(RulesTest, TheStepReportsAndTheRulesAct) {
+    for (const ReportCase& c : reportCases) {
+        SCOPED_TRACE(c.what);
+        score->setScore(c.score);
+        t.ball.setPosition(c.position);
+        t.ball.setVelocity(c.velocity);
+        t.ball.wake();
+        CaptureStdout();
+        const StepReport report = t.world.step(fenlark::frameSeconds);
+        const BallState afterPhysics = t.ball.getState();
+        EXPECT_EQ("", GetCapturedStdout()) << "the world alone prints nothing";
+        EXPECT_EQ(c.score, score->getScore()) << "the world alone keeps the score";
+        EXPECT_EQ(c.captured, report.captured);
+        EXPECT_EQ(c.offCourse, report.offCourse);
+        EXPECT_FALSE(report.atRest);
+        EXPECT_EQ(t.world.lastSubSteps(), report.subSteps);
+
+        CaptureStdout();
+        const RulesOutcome outcome = t.rules.afterStep(t.world, report);
+        GetCapturedStdout();
+        EXPECT_EQ(c.won, outcome.won);
+        EXPECT_EQ(c.penalised, outcome.penalised);
+        EXPECT_EQ(c.restarted, outcome.restarted);
+        if (!c.won && !c.penalised) {
+            EXPECT_EQ(afterPhysics.position, t.ball.getState().position);
+            EXPECT_EQ(afterPhysics.velocity, t.ball.getState().velocity);
+        }
+    }
+}
+
+TEST(WorldStep, ReportsTheStepInWhichTheBallComesToRest) {
+    scene::Table t;
+    Level level = scene::makeLevel(scene::floorSquare(10), Vector3(0, 1, 0));
+    t.world.setLevel(level);
+    int cameToRest = 0, restingSteps = 0;
+    for (int i = 0; i < 300; ++i) {
+        const StepReport r = t.world.step(fenlark::frameSeconds);
+        EXPECT_EQ(t.world.isBallAtRest(), r.atRest);
+        EXPECT_EQ(t.world.lastSubSteps(), r.subSteps);
+        cameToRest += r.cameToRest ? 1 : 0;
+        restingSteps += r.atRest ? 1 : 0;
+        if (r.cameToRest) {
+            EXPECT_EQ(1, restingSteps) << "reported in the first step at rest";
+        }
+    }
+    ASSERT_TRUE(t.world.isBallAtRest());
+    EXPECT_EQ(1, cameToRest);
+    // A stroke wakes the ball: the next rest is reported again.
+    t.world.hit(Vector3(1, 0, 0));
+    for (int i = 0; i < 300 && !t.world.isBallAtRest(); ++i)
+        cameToRest += t.world.step(fenlark::frameSeconds).cameToRest ? 1 : 0;
+    EXPECT_EQ(2, cameToRest);
 }
 
 TEST(WorldLevel, SetLevelPlacesTheBallAndBuildsItsModel) {
@@ -226,7 +302,7 @@ TEST(WorldLevel, FailedLevelLeavesAnEmptyCourse) {
     t.world.setLevel(failed);
     EXPECT_EQ(0, t.world.getTriangleCount());
     t.ball.setPosition(Vector3(0, 1, 0));
-    t.world.step(frame);
+    t.step();
     EXPECT_LT(t.ball.getState().position.y, 1.0f);
 }
 
@@ -299,7 +375,8 @@ TEST(WorldHit, StrikeAddsToTheVelocityAndWakes) {
 }
 
 TEST(WorldInstance, FirstBallWins) {
-    Ball first(Vector3(), Vector3(), 0.3f), other(Vector3(), Vector3(), 0.3f);
+    Ball first(Vector3(), Vector3(), fenlark::ballRadius),
+        other(Vector3(), Vector3(), fenlark::ballRadius);
     World* w = World::instance(&first);
     ASSERT_NE(nullptr, w);
     EXPECT_EQ(w, World::instance(&other));

@@ -2,12 +2,19 @@
 //
 // A file is read with the game's own reader (Level::loadText), so the check and the game can
 // never disagree on what loads: when the reader refuses the file, its LevelError (line and
-// message) is the one error reported. A file that loads is then analysed for what loads but
-// plays badly, each finding tied to the line that causes it:
+// message) is the one error reported, with the misread numbers of the lines before it. A file
+// that loads is then analysed for what loads but plays badly, each finding tied to the line
+// that causes it:
+//   - a number the reader does not take as the author wrote it ("1,5", "x", a missing one);
 //   - a degenerate face (corners that coincide or lie on one line: the ball passes through);
 //   - a face whose playing side points down, where ground is expected;
+//   - a wall whose playing side faces away from the ground at its foot (out of the course);
+//   - a face lying on another one (the same corners);
+//   - a face out of the ball's reach (nowhere near ground the ball can get to from the tee);
 //   - a tee with no face under it, or standing too low above it (the ball falls through);
-//   - a cup with no face under it, or one a slow ball can never come near enough to drop in.
+//   - a cup with no face under it, or one a slow ball can never come near enough to drop in;
+//   - a cup the ball drops into while it settles on the tee, before the first stroke;
+//   - for a hole of a course: a missing "# name TEXT" or "# par N" line.
 // Units are world units; the ball and cup are the game's (radius 0.3, cup radius 1.0).
 #pragma once
 
@@ -26,6 +33,16 @@ namespace fenlark_tools {
 constexpr float minTeeHeight = 0.31f;
 // A face whose normal has a y below this turns its playing side more down than sideways.
 constexpr float downFacingY = -0.5f;
+// A face whose normal has a y above this is ground the ball rolls on (a slope of at most 60
+// degrees); between downFacingY and this it is a wall, which stops a ball rolling at it.
+constexpr float groundY = 0.5f;
+
+// What to check beyond what every level needs.
+struct CheckOptions {
+    // The file is a hole of a course: it must name itself ("# name TEXT") and state its par
+    // ("# par N"), which the round shows and scores by. A level played alone needs neither.
+    bool courseHole = false;
+};
 
 enum class Severity { warning, error };
 
@@ -44,15 +61,17 @@ LineMap mapLines(std::string_view text);
 
 // Every finding for the level text, errors first (there is at most one: the reader stops at
 // the first fault), then warnings in line order.
-std::vector<Finding> checkLevelText(std::string_view text);
+std::vector<Finding> checkLevelText(std::string_view text, const CheckOptions& options = {});
 
 // Checks one file and writes its findings as "name:line: message" (errors) and
 // "name:line: warning: message"; a finding with no line drops the ":line". Returns the exit
 // status for this file: 0 clean, 1 warnings only, 2 errors.
-int checkLevelFile(const std::string& fileName, std::ostream& out);
+int checkLevelFile(const std::string& fileName, std::ostream& out,
+                   const CheckOptions& options = {});
 
-// The whole program: checks every named file and returns the worst status; with no file,
-// prints its usage and returns 2.
+// The whole program: checks every named file and returns the worst status. "--course-hole"
+// before or among the files checks them all as holes of a course. With no file, or an option
+// it does not know, prints its usage and returns 2.
 int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 } // namespace fenlark_tools

@@ -8,6 +8,7 @@
 
 #include "play/Club.h"
 #include "play/Scorecard.h"
+#include "play/TextFile.h"
 
 namespace fenlark_tools {
 
@@ -26,10 +27,20 @@ const char* outcomeName(Outcome o) {
 }
 
 HeadlessHole::HeadlessHole() : theWorld(std::make_unique<World>(&theBall)) {
+    // No sound, no ball model, no restart: a stroke ends at the capture.
     theWorld->setPacing(false);
-    // No sound, no ball model: a reset after a win never happens here, because a stroke
-    // ends at the capture.
-    theWorld->setHooks(WorldHooks{});
+}
+
+void HeadlessHole::setWorldHooks(WorldHooks h) {
+    theWorld->setHooks(std::move(h));
+}
+
+void HeadlessHole::setRulesHooks(RulesHooks h) {
+    rules.setHooks(std::move(h));
+}
+
+RulesOutcome HeadlessHole::step() {
+    return rules.afterStep(*theWorld, theWorld->step(fenlark::frameSeconds));
 }
 
 HeadlessHole::~HeadlessHole() = default;
@@ -48,12 +59,14 @@ bool HeadlessHole::loadText(std::string_view text, LevelError* error) {
     return install(level);
 }
 
-bool HeadlessHole::install(Level& level) {
+bool HeadlessHole::install(const Level& level) {
     theWorld->setLevel(level);
     strokeCount = 0;
     holed = false;
     Scorecard::instance()->setScore(0);
-    teeRests = settle();
+    std::vector<Vector3> path;
+    teeRests = settle(&path);
+    teeFrames = int(path.size());
     return true;
 }
 
@@ -63,7 +76,7 @@ bool HeadlessHole::settle(std::vector<Vector3>* path) {
         if (theWorld->isBallAtRest())
             return true;
         sc->setScore(strokeCount);
-        theWorld->step(frameSeconds);
+        step();
         if (sc->getScore() > strokeCount) // fell off the tee: the game would charge it too
             strokeCount = sc->getScore();
         if (path)
@@ -78,7 +91,7 @@ ShotResult HeadlessHole::play(const Shot& shot, int idleFrames) {
     r.path.push_back(theWorld->getBallState().position);
     for (int i = 0; i < idleFrames; ++i) {
         sc->setScore(strokeCount);
-        theWorld->step(frameSeconds);
+        step();
     }
 
     // A fresh club at aim 0 turned by the shot's angle holds exactly that angle.
@@ -89,23 +102,24 @@ ShotResult HeadlessHole::play(const Shot& shot, int idleFrames) {
 
     for (r.frames = 1; r.frames <= maxFramesPerStroke; ++r.frames) {
         sc->setScore(strokeCount);
-        theWorld->step(frameSeconds);
-        const int score = sc->getScore();
-        if (score == -1) {
-            // The step already dropped the ball below the cup; its path ends where it was
+        const RulesOutcome ruled = step();
+        if (ruled.won) {
+            // The rules already dropped the ball below the cup; its path ends where it was
             // caught, half a unit higher.
             holed = true;
             r.outcome = Outcome::holed;
             r.restPosition = theWorld->getHolePosition();
-            r.path.push_back(theWorld->getBallState().position + Vector3(0.0f, 0.5f, 0.0f));
+            r.path.push_back(theWorld->getBallState().position +
+                             Vector3(0.0f, PlayRules::holedDrop, 0.0f));
             r.strokes = strokeCount;
             return r;
         }
-        if (score > strokeCount) {
-            // The step that found the ball off the course already put it back on the tee;
-            // the path ends where the ball fell.
-            strokeCount = score;
+        if (ruled.penalised) {
+            // The rules already put the ball back on the tee and counted the stroke; the
+            // path ends where the ball fell.
+            strokeCount = sc->getScore();
             r.outcome = Outcome::penalty;
+            r.returnedTo = theWorld->getBallState().position;
             settle();
             r.restPosition = theWorld->getBallState().position;
             r.strokes = strokeCount;
@@ -181,7 +195,7 @@ bool parseShots(std::string_view text, std::vector<Shot>& shots, int& errorLine,
             message = "expected a shot as two numbers, aim in degrees and power";
             return false;
         }
-        if (!(shot.power >= 0.0f && shot.power <= 30.0f)) {
+        if (!(shot.power >= 0.0f && shot.power <= Club::maxPower)) {
             errorLine = lineNumber;
             message = "the power must lie between 0 and 30, the most a full swing gives";
             return false;
@@ -193,12 +207,8 @@ bool parseShots(std::string_view text, std::vector<Shot>& shots, int& errorLine,
 
 int statedPar(std::string_view levelText) {
     std::size_t pos = 0;
-    while (pos < levelText.size()) {
-        std::size_t lf = levelText.find('\n', pos);
-        if (lf == std::string_view::npos)
-            lf = levelText.size();
-        std::string_view line = levelText.substr(pos, lf - pos);
-        pos = lf + 1;
+    std::string_view line;
+    while (textfile::nextLine(levelText, pos, line)) {
         if (line.empty() || line.front() != '#')
             continue;
         line = trimmed(line.substr(1));

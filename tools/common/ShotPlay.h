@@ -2,13 +2,14 @@
 //
 // A stroke starts from a ball at rest: the club is aimed (degrees about the vertical axis,
 // 0 drives the ball toward -z), the strike velocity comes from Club::prepareStrike(power),
-// World::hit gives it to the ball, and whole frames of 1/30 s are stepped until the ball is
-// at rest again, holed, or penalised (it left the course and went back to the tee, which
-// costs a stroke). The pacing wait is left out, so a stroke takes as long as its arithmetic.
+// World::hit gives it to the ball, and whole frames of fenlark::frameSeconds are stepped,
+// each followed by the game's rules, until the ball is at rest again, holed, or penalised (it
+// left the course and went back to the tee, which costs a stroke). The pacing wait is left
+// out, so a stroke takes as long as its arithmetic.
 //
 // The Scorecard is the game's single instance: a HeadlessHole sets it to its own stroke
-// count before every stroke and reads what the world did to it. Only one HeadlessHole plays
-// at a time.
+// count before every frame of a stroke, so that the rules see the game in play. Only one
+// HeadlessHole plays at a time.
 #pragma once
 
 #include <memory>
@@ -18,13 +19,12 @@
 
 #include "course/Level.h"
 #include "physics/Ball.h"
+#include "physics/Constants.h"
 #include "physics/World.h"
+#include "play/PlayRules.h"
 
 namespace fenlark_tools {
 
-// The game's ball and frame.
-constexpr float ballRadius = 0.3f;
-const float frameSeconds = float(1.0 / 30.0);
 // Frames a stroke may take before it counts as unfinished: 100 seconds of play. Rolling
 // balls on these courses settle within a few seconds; a ball still moving after this long
 // is trapped where it can never rest.
@@ -32,7 +32,7 @@ constexpr int maxFramesPerStroke = 3000;
 
 struct Shot {
     float aimDegrees = 0.0f;
-    float power = 0.0f; // strike speed, world units per second; the game allows 0 to 30
+    float power = 0.0f; // strike speed, world units per second; 0 to Club::maxPower
 };
 
 enum class Outcome { rest, holed, penalty, unfinished };
@@ -41,6 +41,7 @@ const char* outcomeName(Outcome o);
 struct ShotResult {
     Outcome outcome = Outcome::unfinished;
     Vector3 restPosition;      // where the ball lies afterwards (the tee after a penalty)
+    Vector3 returnedTo;        // after a penalty: where the rules put the ball (the tee)
     int frames = 0;            // frames stepped from the hit to the outcome
     int strokes = 0;           // strokes counted so far, penalties included
     std::vector<Vector3> path; // the ball's centre: the start, then after every frame
@@ -48,7 +49,7 @@ struct ShotResult {
 
 // Everything a search needs to go back to the position before a stroke.
 struct HoleState {
-    Ball ball{Vector3(), Vector3(), ballRadius};
+    Ball ball{Vector3(), Vector3(), fenlark::ballRadius};
     int strokes = 0;
     bool holed = false;
 };
@@ -59,6 +60,11 @@ public:
     ~HeadlessHole();
     HeadlessHole(const HeadlessHole&) = delete;
     HeadlessHole& operator=(const HeadlessHole&) = delete;
+
+    // What the world and the rules ask of the program (the ball's model, the sounds, the
+    // restart after a won game); none by default. Set them before loading.
+    void setWorldHooks(WorldHooks h);
+    void setRulesHooks(RulesHooks h);
 
     // Loads the hole with the game's reader and lets the ball drop onto the tee and settle
     // (see ballRestsOnTee). False, with the reader's error, when the file does not load.
@@ -72,24 +78,32 @@ public:
     // Steps until the ball rests; false when it never does within maxFramesPerStroke.
     bool settle(std::vector<Vector3>* path = nullptr);
 
+    // One frame and the rules after it, with the Scorecard as it stands (after a win, the
+    // holed ball falls on until the rules restart the game).
+    RulesOutcome step();
+
     HoleState save() const;
     void restore(const HoleState& s);
 
     // Whether the ball came to rest on the tee after loading, before any stroke.
     bool ballRestsOnTee() const { return teeRests; }
+    // Frames the ball took to come to rest on the tee after loading.
+    int framesToRestOnTee() const { return teeFrames; }
     int strokes() const { return strokeCount; }
     bool isHoled() const { return holed; }
     const World& world() const { return *theWorld; }
     const Ball& ball() const { return theBall; }
 
 private:
-    bool install(Level& level);
+    bool install(const Level& level);
 
-    Ball theBall{Vector3(), Vector3(), ballRadius};
+    Ball theBall{Vector3(), Vector3(), fenlark::ballRadius};
     std::unique_ptr<World> theWorld;
+    PlayRules rules;
     int strokeCount = 0;
     bool holed = false;
     bool teeRests = false;
+    int teeFrames = 0;
 };
 
 // Reads a shot list: one shot a line, "aim power" (degrees, strike speed); "#" starts a

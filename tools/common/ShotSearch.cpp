@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "physics/World.h"
+#include "play/Club.h"
 
 namespace fenlark_tools {
 
@@ -35,7 +36,7 @@ int holingNeighbours(HeadlessHole& hole, const HoleState& from, const Shot& shot
         for (float dp : {-0.15f, 0.0f, 0.15f}) {
             if (da == 0.0f && dp == 0.0f)
                 continue;
-            const Shot s{shot.aimDegrees + da, std::clamp(shot.power + dp, 0.0f, 30.0f)};
+            const Shot s{shot.aimDegrees + da, std::clamp(shot.power + dp, 0.0f, Club::maxPower)};
             hole.restore(from);
             if (hole.play(s).outcome == Outcome::holed)
                 ++holed;
@@ -61,7 +62,7 @@ bool searchShots(HeadlessHole& hole, const SearchOptions& options, std::vector<S
                 tried.push_back(Tried{s, r.outcome, r.restPosition, hole.save()});
             };
             for (float aim = 0.0f; aim < 360.0f; aim += options.aimStep)
-                for (float power = 1.0f; power <= 30.0f; power += options.powerStep)
+                for (float power = 1.0f; power <= Club::maxPower; power += options.powerStep)
                     tryShot(Shot{aim, power});
 
             // Refine around the coarse shots that came nearest the cup.
@@ -81,7 +82,8 @@ bool searchShots(HeadlessHole& hole, const SearchOptions& options, std::vector<S
                 const Shot c = coarse[i].shot;
                 for (float da = -options.aimStep / 2; da <= options.aimStep / 2; da += 0.25f)
                     for (float dp = -options.powerStep / 2; dp <= options.powerStep / 2; dp += 0.1f)
-                        tryShot(Shot{c.aimDegrees + da, std::clamp(c.power + dp, 0.0f, 30.0f)});
+                        tryShot(Shot{c.aimDegrees + da,
+                                     std::clamp(c.power + dp, 0.0f, Club::maxPower)});
             }
 
             const Tried* best = nullptr;

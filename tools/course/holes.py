@@ -7,6 +7,7 @@
 import math
 import sys
 
+from back import BACK_NINE
 from shapes import FAIRWAY, GREEN, RAMP, STONE, TEEBOX, WALL_HEIGHT, WATER, Hole
 
 
@@ -45,21 +46,32 @@ def dogleg():
     return h
 
 
+def level_change(h, half, z, y, parts, wall_height):
+    """A straight lane 2 * half wide down -z, walled all round: level at y[0] from z[0] to
+    z[1], a slope to y[1] at z[2], and level again to z[3]. parts gives the three parts'
+    group names and colours, in that order."""
+    (z0, z1, z2, z3), (y0, y1) = z, y
+    (first, first_col), (slope, slope_col), (last, last_col) = parts
+    h.group(first)
+    h.rect(-half, half, z1, z0, y0, first_col)
+    h.group(slope)
+    h.quad((-half, y0, z1), (half, y0, z1), (half, y1, z2), (-half, y1, z2), slope_col)
+    h.group(last)
+    h.rect(-half, half, z3, z2, y1, last_col)
+    h.group("walls")
+    h.walls_along([(-half, y0, z0), (half, y0, z0), (half, y0, z1), (half, y1, z2),
+                   (half, y1, z3), (-half, y1, z3), (-half, y1, z2), (-half, y0, z1),
+                   (-half, y0, z0)], wall_height)
+
+
 def terrace():
     # The ramp is long and gentle: a steeper one throws a hard-hit ball over the walls.
     h = Hole(3, 2, "The Terrace",
              ["A ramp climbs 1.5 to a raised green: too soft and the ball rolls back",
               "down, too hard and it runs to the back wall."],
              (0, 0.4, 0), (0, 1.5, -25), ["enclosed"])
-    h.group("fairway")
-    h.rect(-2.5, 2.5, -9, 3, 0, FAIRWAY)
-    h.group("ramp")
-    h.quad((-2.5, 0, -9), (2.5, 0, -9), (2.5, 1.5, -19), (-2.5, 1.5, -19), RAMP)
-    h.group("raised green")
-    h.rect(-2.5, 2.5, -31, -19, 1.5, GREEN)
-    h.group("walls")
-    h.walls_along([(-2.5, 0, 3), (2.5, 0, 3), (2.5, 0, -9), (2.5, 1.5, -19), (2.5, 1.5, -31),
-                   (-2.5, 1.5, -31), (-2.5, 1.5, -19), (-2.5, 0, -9), (-2.5, 0, 3)], 2.5)
+    level_change(h, 2.5, (3, -9, -19, -31), (0, 1.5),
+                 [("fairway", FAIRWAY), ("ramp", RAMP), ("raised green", GREEN)], 2.5)
     return h
 
 
@@ -68,15 +80,8 @@ def downhill_run():
              ["The tee stands on a high terrace; a long slope runs down to the green,",
               "and the ball gathers speed all the way: play it soft."],
              (0, 2.9, 0), (0, 0, -31), ["enclosed"])
-    h.group("tee terrace")
-    h.rect(-2.5, 2.5, -3, 3, 2.5, TEEBOX)
-    h.group("slope")
-    h.quad((-2.5, 2.5, -3), (2.5, 2.5, -3), (2.5, 0, -21), (-2.5, 0, -21), FAIRWAY)
-    h.group("green")
-    h.rect(-2.5, 2.5, -38, -21, 0, GREEN)
-    h.group("walls")
-    h.walls_along([(-2.5, 2.5, 3), (2.5, 2.5, 3), (2.5, 2.5, -3), (2.5, 0, -21), (2.5, 0, -38),
-                   (-2.5, 0, -38), (-2.5, 0, -21), (-2.5, 2.5, -3), (-2.5, 2.5, 3)], TALL)
+    level_change(h, 2.5, (3, -3, -21, -38), (2.5, 0),
+                 [("tee terrace", TEEBOX), ("slope", FAIRWAY), ("green", GREEN)], TALL)
     return h
 
 
@@ -198,7 +203,7 @@ def the_leap():
 
 
 HOLES = [straight_away, dogleg, terrace, downhill_run, the_crown, the_bowl, island_green,
-         stepping_stones, the_leap]
+         stepping_stones, the_leap] + BACK_NINE
 
 
 def main(out):

@@ -141,11 +141,18 @@ class Hole:
                 P = lambda x, z: (x, hf(x, z), z)
                 self.quad(P(x0, z0), P(x1, z0), P(x1, z1), P(x0, z1), col)
 
-    def box(self, x0, x1, z0, z1, h, col=STONE, y=0):
-        self.wall((x0, y, z0), (x1, y, z0), h, (0, 0, -1), col)
-        self.wall((x0, y, z1), (x1, y, z1), h, (0, 0, 1), col)
-        self.wall((x0, y, z0), (x0, y, z1), h, (-1, 0, 0), col)
-        self.wall((x1, y, z0), (x1, y, z1), h, (1, 0, 0), col)
+    def box(self, x0, x1, z0, z1, h, col=STONE, y=0, against=()):
+        """A block standing on the ground. Sides named in against ("x0", "x1", "z0", "z1")
+        stand flush with a wall and get no face of their own, which would lie back to back
+        with the wall's."""
+        if "z0" not in against:
+            self.wall((x0, y, z0), (x1, y, z0), h, (0, 0, -1), col)
+        if "z1" not in against:
+            self.wall((x0, y, z1), (x1, y, z1), h, (0, 0, 1), col)
+        if "x0" not in against:
+            self.wall((x0, y, z0), (x0, y, z1), h, (-1, 0, 0), col)
+        if "x1" not in against:
+            self.wall((x1, y, z0), (x1, y, z1), h, (1, 0, 0), col)
         self.rect(x0, x1, z0, z1, y + h, col)
 
     def bank(self, p, q, out, bottom=-2):

@@ -15,15 +15,14 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "ShotPlay.h"
 #include "ShotSearch.h"
 #include "ShotSweep.h"
 #include "TopView.h"
+#include "core/ConsoleOutput.h"
 #include "course/Level.h"
 #include "physics/World.h"
+#include "play/Club.h"
 
 using namespace fenlark_tools;
 
@@ -47,18 +46,12 @@ const char* const usage =
     "                        --aim/--power, the first of --shots, or the best one found\n"
     "Exit status: 0 holed out (or strokes found), 1 not holed (or none found), 2 errors.\n";
 
-// The game writes its console lines ("Score: N", the on-screen messages) to standard output.
-// The report goes to the real standard output; the game's lines are dropped.
+// The game writes its console lines ("Score: N", the on-screen messages) to its console
+// stream; the report goes to standard output, so the game's lines are dropped.
 FILE* openReport() {
-    std::fflush(stdout);
-    const int saved = dup(STDOUT_FILENO);
-    const int null = open("/dev/null", O_WRONLY);
-    if (saved < 0 || null < 0)
-        return stdout;
-    dup2(null, STDOUT_FILENO);
-    close(null);
-    FILE* report = fdopen(saved, "w");
-    return report ? report : stdout;
+    static std::ostream nowhere(nullptr);
+    console::setOutput(&nowhere);
+    return stdout;
 }
 
 std::string point(const Vector3& v) {
@@ -125,7 +118,7 @@ int main(int argc, char** argv) {
         std::cerr << usage;
         return 2;
     }
-    if (!(power >= 0.0f && power <= 30.0f)) {
+    if (!(power >= 0.0f && power <= Club::maxPower)) {
         std::cerr << "fenlark-sim: the power must lie between 0 and 30\n";
         return 2;
     }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 #include "core/Vector3.h"
@@ -19,16 +20,20 @@ public:
     // The longest level file name the dialogue takes.
     static constexpr std::size_t maxFileName = 255;
 
-    Console(std::istream& in, std::ostream& out) : in(in), out(out) {}
-    // The process's standard input and output.
+    Console(std::istream& in, std::ostream& out) : in(in), stream(&out) {}
+    // Writes to the game's console stream (console::out()) as it stands at each line.
+    explicit Console(std::istream& in) : in(in) {}
+    // Standard input and the game's console stream.
     static Console& standard();
 
     void changeBallPosition();
     void changeBallVelocity();
-    void loadLevel();
+    void loadLevel() { loadLevelFile(); }
+    // The load dialogue: the name of the file installed, or nothing when none was.
+    std::optional<std::string> loadLevelFile();
 
     bool inputEnded() const;
-    std::ostream& output() { return out; }
+    std::ostream& output();
 
 private:
     // Reads three numbers; false (with the stream ready for the next dialogue) when the answer
@@ -36,5 +41,5 @@ private:
     bool readVector(Vector3& v, const char* what);
 
     std::istream& in;
-    std::ostream& out;
+    std::ostream* stream = nullptr; // nullptr: the game's console stream
 };

@@ -1,14 +1,19 @@
-#include "app/Console.h"
+#include "play/Console.h"
 
 #include <iostream>
 #include <limits>
 
+#include "core/ConsoleOutput.h"
 #include "course/Level.h"
 #include "physics/World.h"
 
 Console& Console::standard() {
-    static Console console(std::cin, std::cout);
+    static Console console(std::cin);
     return console;
+}
+
+std::ostream& Console::output() {
+    return stream != nullptr ? *stream : console::out();
 }
 
 bool Console::inputEnded() const {
@@ -16,6 +21,7 @@ bool Console::inputEnded() const {
 }
 
 bool Console::readVector(Vector3& v, const char* what) {
+    std::ostream& out = output();
     float x = 0.0f, y = 0.0f, z = 0.0f;
     if (!inputEnded() && (in >> x >> y >> z)) {
         out << std::endl;
@@ -36,6 +42,7 @@ bool Console::readVector(Vector3& v, const char* what) {
 }
 
 void Console::changeBallPosition() {
+    std::ostream& out = output();
     World* world = World::instance();
     const BallState s = world->getBallState();
     out << "Current ball position: " << s.position.x << " " << s.position.y << " " << s.position.z
@@ -49,6 +56,7 @@ void Console::changeBallPosition() {
 }
 
 void Console::changeBallVelocity() {
+    std::ostream& out = output();
     World* world = World::instance();
     const BallState s = world->getBallState();
     out << "Current ball velocity: " << s.velocity.x << " " << s.velocity.y << " " << s.velocity.z
@@ -60,17 +68,18 @@ void Console::changeBallVelocity() {
     world->setBallVelocity(v);
 }
 
-void Console::loadLevel() {
+std::optional<std::string> Console::loadLevelFile() {
+    std::ostream& out = output();
     out << "Enter input file: " << std::endl;
     std::string name;
     if (inputEnded() || !(in >> name)) {
         out << "End of input: no level loaded, the current hole is kept." << std::endl;
-        return;
+        return std::nullopt;
     }
     if (name.size() > maxFileName) {
         out << "File name longer than " << maxFileName
             << " characters: no level loaded, the current hole is kept." << std::endl;
-        return;
+        return std::nullopt;
     }
     Level level;
     LevelError error;
@@ -81,8 +90,8 @@ void Console::loadLevel() {
         if (!error.message.empty())
             out << ": " << error.message;
         out << "; the current hole is kept." << std::endl;
-        return;
+        return std::nullopt;
     }
-    Level handed = level;
-    World::instance()->setLevel(handed);
+    World::instance()->setLevel(level);
+    return name;
 }

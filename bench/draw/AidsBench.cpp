@@ -1,0 +1,191 @@
+// What the aids cost a frame on each shipped hole, in the game's 600 x 400 window under
+// Mesa's software renderer: the frame's drawing as the game makes it with the ball at rest
+// (the camera on the ball, the club, the world, the score), plain, with every aid (the sky
+// and the fixed light, the shadow, the flag, the aim line and the power meter of a held
+// swing, the hint line, and the shot preview's dots from the kept path), and with every aid
+// while the preview must be computed again in each frame (the aim turning or the power
+// growing with the hold). One iteration clears the window, draws and waits for the renderer
+// (glFinish); the physics step and its pacing wait, the same with or without the aids, and
+// the swap are left out.
+//
+// Run: build/bench/draw/fenlark_aids_bench [Google Benchmark flags]. Without DISPLAY it
+// starts its own Xvfb. By default 5 repetitions, reported as their median and spread.
+#include <benchmark/benchmark.h>
+
+#include <GL/freeglut.h>
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Xvfb.h"
+#include "course/Level.h"
+#include "physics/Ball.h"
+#include "physics/Constants.h"
+#include "physics/World.h"
+#include "play/AimLine.h"
+#include "play/Club.h"
+#include "play/PowerMeter.h"
+#include "play/Scorecard.h"
+#include "play/ShotAids.h"
+#include "render/Aids.h"
+#include "render/Camera.h"
+#include "render/GlState.h"
+#include "render/Scene.h"
+#include "render/TerrainBatch.h"
+
+namespace {
+
+constexpr int windowWidth = 600;
+constexpr int windowHeight = 400;
+
+enum class Mode { plain, aids, aidsRecomputed };
+
+struct HoleFile {
+    std::string name;
+    std::string file;
+};
+
+std::vector<HoleFile> shippedHoles() {
+    const std::filesystem::path data = FENLARK_DATA;
+    std::vector<HoleFile> holes = {{"level", (data / "level.txt").string()}};
+    std::vector<std::filesystem::path> course;
+    std::error_code error;
+    for (const auto& e : std::filesystem::directory_iterator(data / "levels", error))
+        if (e.path().extension() == ".txt")
+            course.push_back(e.path());
+    std::sort(course.begin(), course.end());
+    for (const auto& p : course)
+        holes.push_back({p.stem().string(), p.string()});
+    return holes;
+}
+
+Ball* theBall = nullptr;
+
+// The hole in the game's world, the ball settled on its tee.
+bool install(const HoleFile& hole) {
+    Level level;
+    if (!level.load(hole.file.c_str()))
+        return false;
+    World* world = World::instance(theBall);
+    world->setLevel(level);
+    for (int i = 0; i < 3000 && !world->isBallAtRest(); ++i)
+        world->step(fenlark::frameSeconds);
+    return world->isBallAtRest();
+}
+
+void frame(benchmark::State& state, const HoleFile& hole, Mode mode) {
+    if (!install(hole)) {
+        state.SkipWithError("the hole did not load or the ball did not settle");
+        return;
+    }
+    World* world = World::instance();
+    Camera* camera = Camera::instance();
+    Club* club = Club::instance();
+    ShotAids aids;
+    const bool withAids = mode != Mode::plain;
+    const PowerReading reading = power::forHold(1.4);
+    for (auto _ : state) {
+        aidsdraw::applyLook(withAids);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glLoadIdentity();
+        const Vector3 ball = world->getBallState().position;
+        camera->setTarget(ball);
+        camera->apply();
+        aidsdraw::beginScene(withAids);
+        club->draw();
+        world->draw();
+        if (withAids) {
+            aidsdraw::drawShadow(*world, ball, theBall->getRadius());
+            aidsdraw::drawFlag(*world, camera->getEye());
+            if (mode == Mode::aidsRecomputed)
+                club->turn(0.01f); // a drag: the kept preview no longer fits
+            aidsdraw::drawPreview(aids.preview(*world, *club, reading.power));
+            aidsdraw::drawAimLine(aimLineFor(*club, ball, reading.power),
+                                  camera->getDistance() * aidsdraw::reachPerDistance, true);
+        }
+        if (withAids)
+            aidsdraw::drawScore(*Scorecard::instance(), windowWidth, windowHeight);
+        else
+            Scorecard::instance()->draw();
+        if (withAids) {
+            aidsdraw::drawPowerMeter(reading, windowWidth, windowHeight);
+            aidsdraw::drawHint("a aids   s preview on   w replay   h hole", windowWidth,
+                               windowHeight);
+        }
+        glFinish();
+    }
+    state.counters["previews"] = double(aids.previewComputations());
+    aidsdraw::applyLook(false);
+}
+
+bool hasFlag(int argc, char** argv, const char* flag) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    testsupport::XvfbOptions server;
+    server.quiet = true;
+    if (std::getenv("DISPLAY") == nullptr && !testsupport::startSharedServer(server)) {
+        std::fprintf(stderr, "no X server: set DISPLAY or install Xvfb\n");
+        return 1;
+    }
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5";
+    std::string aggregates = "--benchmark_report_aggregates_only=true";
+    if (!hasFlag(argc, argv, "--benchmark_repetitions"))
+        args.push_back(repetitions.data());
+    if (!hasFlag(argc, argv, "--benchmark_report_aggregates_only"))
+        args.push_back(aggregates.data());
+    int count = int(args.size());
+    args.push_back(nullptr);
+
+    glutInit(&count, args.data());
+    glutInitWindowSize(windowWidth, windowHeight);
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    glutCreateWindow("aids drawing");
+    glutDisplayFunc([] {});
+    for (int i = 0; i < 10; ++i)
+        glutMainLoopEvent();
+    render::setFixedState();
+    Camera::instance()->setViewport(windowWidth, windowHeight);
+    const std::string data = FENLARK_DATA;
+    scene::setBallBitmap((data + "/ball.bmp").c_str());
+    Club::instance()->buildModel();
+    theBall = new Ball(Vector3(0.0f, 3.5f, 0.0f), Vector3(), fenlark::ballRadius);
+    World* world = World::instance(theBall);
+    world->setPacing(false);
+    WorldHooks hooks;
+    hooks.terrainChanged = [](const World& w) { scene::rebuildTerrain(w); };
+    hooks.buildBallModel = [](Ball& b) { b.buildModel(); };
+    world->setHooks(hooks);
+
+    static const std::vector<HoleFile> holes = shippedHoles();
+    const struct {
+        Mode mode;
+        const char* name;
+    } modes[] = {{Mode::plain, "plain"},
+                 {Mode::aids, "aids"},
+                 {Mode::aidsRecomputed, "aids_preview_every_frame"}};
+    for (const HoleFile& h : holes)
+        for (const auto& m : modes)
+            benchmark::RegisterBenchmark(("frame/" + h.name + "/" + m.name).c_str(), frame, h,
+                                         m.mode)
+                ->Unit(benchmark::kMicrosecond)
+                ->UseRealTime();
+    benchmark::Initialize(&count, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,169 @@
+#include "app/AidsFrame.h"
+
+#include <GL/gl.h>
+#include <GL/glut.h>
+
+#include <cstdio>
+#include <string>
+
+#include "core/Timer.h"
+#include "physics/Ball.h"
+#include "physics/Constants.h"
+#include "physics/World.h"
+#include "play/AimLine.h"
+#include "play/Club.h"
+#include "play/HoverTextList.h"
+#include "play/InputController.h"
+#include "play/PlayRules.h"
+#include "play/PowerMeter.h"
+#include "play/Scorecard.h"
+#include "play/ShotAids.h"
+#include "render/Aids.h"
+#include "render/Camera.h"
+
+namespace aidsframe {
+
+namespace {
+
+// The power the preview shows while the button is not held: the last hold's, or half the
+// largest before the first.
+float idlePower = power::maximum / 2.0f;
+// The hold read once a frame, so the meter, the aim line and the preview show one power.
+PowerReading frameReading{0.0f, 0.0f, false};
+
+bool swingHeld(const World& world, const Club& club) {
+    return world.isBallAtRest() && club.isBackswinging();
+}
+
+float previewPower(const World& world, const Club& club) {
+    const InputController* input = InputController::instance();
+    if (input != nullptr && swingHeld(world, club)) {
+        frameReading = power::forHold(input->heldSeconds());
+        idlePower = frameReading.power;
+        return idlePower;
+    }
+    return idlePower;
+}
+
+} // namespace
+
+bool replaying() {
+    const ShotAids* aids = ShotAids::instance();
+    return aids != nullptr && aids->isReplaying();
+}
+
+void stopReplay() {
+    if (ShotAids* aids = ShotAids::instance())
+        aids->stopReplay();
+}
+
+bool takesKey(unsigned char key) {
+    if (!replaying())
+        return false;
+    if (key == 'q')
+        return false;
+    if (key == 'w' || key == 'h')
+        stopReplay();
+    return true;
+}
+
+void afterFrame(const RulesOutcome& outcome) {
+    ShotAids* aids = ShotAids::instance();
+    if (aids == nullptr)
+        return;
+    const ShotEnd seen = outcome.won         ? ShotEnd::holed
+                         : outcome.penalised ? ShotEnd::offCourse
+                                             : ShotEnd::frameCap;
+    aids->afterFrame(*World::instance(), seen);
+}
+
+void replayFrame() {
+    static Timer pace;
+    pace.restart();
+    World* world = World::instance();
+    Camera* camera = Camera::instance();
+    ShotAids* aids = ShotAids::instance();
+    Ball* ball = world->getBall();
+    if (ball == nullptr) {
+        aids->stopReplay();
+        return;
+    }
+    const ReplayFrame& f = aids->replayFrame();
+
+    // The ball's own model drawn where the replay has it; the ball is put back exactly as it
+    // was, with its velocity and rest history, before anything else can look at it.
+    const Ball saved = *ball;
+    ball->setPosition(f.position);
+    camera->setTarget(f.position);
+    camera->apply();
+    aidsdraw::beginScene(aids->enabled());
+    if (f.showClub)
+        f.club.draw();
+    world->draw();
+    if (aids->enabled()) {
+        aidsdraw::drawShadow(*world, f.position, ball->getRadius());
+        aidsdraw::drawFlag(*world, camera->getEye());
+    }
+    *ball = saved;
+
+    drawScore(*Scorecard::instance());
+    HoverTextList::instance()->draw();
+    char text[80];
+    std::snprintf(text, sizeof text, "Replay: stroke %d of %d  (w ends it)", f.stroke, f.strokes);
+    aidsdraw::drawBanner(text, camera->getWidth(), camera->getHeight());
+    // Paced as a frame of play is, so the replay runs at the speed the stroke was played.
+    pace.waitUntil(fenlark::pacingSeconds);
+    aids->advanceReplay();
+    glutSwapBuffers();
+}
+
+void drawScene() {
+    ShotAids* aids = ShotAids::instance();
+    World* world = World::instance();
+    const Ball* ball = world->getBall();
+    if (aids == nullptr || ball == nullptr)
+        return;
+    Club* club = Club::instance();
+    const Vector3 centre = world->getBallState().position;
+    const bool aiming = world->isBallAtRest() && !club->isSwinging();
+    const float power = previewPower(*world, *club);
+    if (aids->enabled()) {
+        aidsdraw::drawShadow(*world, centre, ball->getRadius());
+        aidsdraw::drawFlag(*world, Camera::instance()->getEye());
+    }
+    if (aids->previewOn() && aiming)
+        aidsdraw::drawPreview(aids->preview(*world, *club, power));
+    if (aids->enabled() && aiming) {
+        const float reach = Camera::instance()->getDistance() * aidsdraw::reachPerDistance;
+        aidsdraw::drawAimLine(aimLineFor(*club, centre, power),
+                              reach > aidsdraw::minimumReach ? reach : aidsdraw::minimumReach,
+                              swingHeld(*world, *club));
+    }
+}
+
+void drawScore(const Scorecard& score) {
+    const ShotAids* aids = ShotAids::instance();
+    if (aids == nullptr || !aids->enabled()) {
+        score.draw();
+        return;
+    }
+    const Camera* camera = Camera::instance();
+    aidsdraw::drawScore(score, camera->getWidth(), camera->getHeight());
+}
+
+void drawOverlay() {
+    const ShotAids* aids = ShotAids::instance();
+    if (aids == nullptr || !aids->enabled())
+        return;
+    const World* world = World::instance();
+    const Club* club = Club::instance();
+    const Camera* camera = Camera::instance();
+    if (swingHeld(*world, *club))
+        aidsdraw::drawPowerMeter(frameReading, camera->getWidth(), camera->getHeight());
+    std::string hint = "a aids   s preview ";
+    hint += aids->previewOn() ? "on" : "off";
+    hint += "   w replay   h hole";
+    aidsdraw::drawHint(hint, camera->getWidth(), camera->getHeight());
+}
+
+} // namespace aidsframe

@@ -1,0 +1,18 @@
+// ConsoleOutput: the one stream every console line of the game goes to ("Score: N", the
+// on-screen messages' echo, the commands' and the dialogues' lines). It is standard output
+// unless a tool or a test hands over a stream of its own, so that lines written by different
+// modules keep their order. Writers end each line with std::endl: a pipe reading the game
+// sees every line as soon as it is written.
+#pragma once
+
+#include <iosfwd>
+
+namespace console {
+
+// The current console stream.
+std::ostream& out();
+// Sends the console to stream (not owned; it must outlive its use); nullptr goes back to
+// standard output.
+void setOutput(std::ostream* stream);
+
+} // namespace console

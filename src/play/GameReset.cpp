@@ -1,0 +1,44 @@
+#include "play/GameReset.h"
+
+#include <cstdlib>
+#include <ostream>
+
+#include "course/Level.h"
+#include "physics/World.h"
+#include "play/Scorecard.h"
+
+namespace game {
+
+void reset(World& world, std::ostream& out, const std::function<void()>& rebuildClub) {
+    Level level;
+    if (!level.load(levelFile)) {
+        out << "Triangle input procedure filed." << std::endl;
+        std::exit(-1);
+    }
+    out << "Successfully loaded " << level.getTriangleCount() << " triangles from file input.txt"
+        << std::endl;
+    world.setLevel(level);
+    if (rebuildClub)
+        rebuildClub();
+    Scorecard::instance()->setScore(0);
+}
+
+bool reloadHole(World& world, const std::string& file, std::ostream& out) {
+    Level level;
+    LevelError error;
+    if (!level.load(file.c_str(), &error)) {
+        out << "Could not reload level file " << file;
+        if (error.line > 0)
+            out << " (line " << error.line << ")";
+        if (!error.message.empty())
+            out << ": " << error.message;
+        out << "; the hole is kept as it was." << std::endl;
+        return false;
+    }
+    world.setLevel(level);
+    out << "Reloaded " << file << ": " << level.getTriangleCount() << " triangles, the score kept"
+        << std::endl;
+    return true;
+}
+
+} // namespace game

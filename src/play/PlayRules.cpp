@@ -1,0 +1,63 @@
+#include "play/PlayRules.h"
+
+#include <cstdio>
+#include <new>
+
+#include "physics/World.h"
+#include "play/HoverTextList.h"
+#include "play/Scorecard.h"
+
+namespace {
+PlayRules* theRules = nullptr;
+}
+
+PlayRules* PlayRules::instance() {
+    // A failed allocation leaves the rules absent; the next caller tries again.
+    if (theRules == nullptr)
+        theRules = new (std::nothrow) PlayRules();
+    return theRules;
+}
+
+RulesOutcome PlayRules::afterStep(World& world, const StepReport& report) {
+    RulesOutcome outcome;
+    Scorecard* sc = Scorecard::instance();
+    bool offCourse = report.offCourse;
+
+    if (report.captured && sc->getScore() != -1) {
+        if (hooks.holed) {
+            hooks.holed(sc->getScore());
+        } else {
+            HoverTextList* messages = HoverTextList::instance();
+            messages->post(winnerSeconds, 270, 190, "WINNER", 1.0f, 0.0f, 0.0f, fontHelvetica18);
+            char text[64];
+            std::snprintf(text, sizeof text, "Your score was %d", sc->getScore());
+            messages->post(winnerSeconds, 240, 165, text, 1.0f, 0.0f, 0.0f, fontHelvetica18);
+        }
+        world.setBallPosition(world.getBallState().position - Vector3(0.0f, holedDrop, 0.0f));
+        world.setBallVelocity(Vector3(0.0f, -1.0f, 0.0f));
+        sc->setScore(-1);
+        outcome.won = true;
+        // The drop moved the ball: where it lies now decides, not where the step left it.
+        offCourse = !world.isBallOnCourse();
+    }
+
+    if (offCourse) {
+        if (sc->getScore() < 0) {
+            if (hooks.restartAfterWin)
+                hooks.restartAfterWin();
+            outcome.restarted = true;
+        } else {
+            if (hooks.playSound)
+                hooks.playSound(penaltySound);
+            HoverTextList::instance()->post(penaltySeconds, 270, 190, "Stroke Penalty", 1.0f, 0.0f,
+                                            0.0f, fontHelvetica18);
+            world.setBallPosition(world.getTeePosition());
+            world.setBallVelocity(Vector3(0.0f, 0.0f, 0.0f));
+            sc->addStrokes(1);
+            outcome.penalised = true;
+            if (hooks.penalised)
+                hooks.penalised();
+        }
+    }
+    return outcome;
+}

@@ -1,0 +1,77 @@
+#include "play/RoundCard.h"
+
+std::string statusLine(const Round& round) {
+    const RoundStatus s = round.status();
+    const std::string gap = "   ";
+    if (s.practice)
+        return "Practice: " + s.practiceName + gap + "Strokes " + std::to_string(s.strokes) + gap +
+               "n: back to the round";
+    if (s.state == RoundState::roundOver) {
+        if (s.playerCount == 1)
+            return "Round over: " + std::to_string(round.total(0)) + " (par " +
+                   std::to_string(round.parPlayed(0)) + ", " +
+                   againstPar(round.total(0), round.parPlayed(0)) + ")" + gap + "r: play again";
+        return "Round over" + gap + "Tab: scorecard" + gap + "r: play again";
+    }
+    std::string line = "Hole " + std::to_string(s.hole) + " of " + std::to_string(s.holeCount) +
+                       ": " + s.name + ", par " + std::to_string(s.par) + gap + "Strokes " +
+                       std::to_string(s.strokes) + gap + "Round " + std::to_string(s.roundStrokes) +
+                       " (par " + std::to_string(s.roundPar) + ", " +
+                       againstPar(s.roundStrokes, s.roundPar) + ")";
+    if (s.playerCount > 1)
+        line += gap + "Player " + std::to_string(s.player) + " of " + std::to_string(s.playerCount);
+    return line;
+}
+
+CardText scorecardText(const Round& round, bool bestsKept) {
+    CardText card;
+    const Course& course = round.course();
+    const int players = round.playerCount();
+    card.title = round.isAssisted() ? course.title + " (assisted)" : course.title;
+    card.header = {"Hole", "Name", "Par"};
+    for (int p = 0; p < players; ++p)
+        card.header.push_back(players > 1 ? "P" + std::to_string(p + 1) : "Strokes");
+    card.header.push_back("Best");
+
+    bool pickedUp = false;
+    for (int h = 0; h < int(course.holes.size()); ++h) {
+        const CourseHole& hole = course.holes[std::size_t(h)];
+        std::vector<std::string> row = {std::to_string(h + 1), hole.name, std::to_string(hole.par)};
+        for (int p = 0; p < players; ++p) {
+            const HoleScore& s = round.score(p, h);
+            if (!s.finished)
+                row.push_back("-");
+            else
+                row.push_back(std::to_string(s.strokes) + (s.pickedUp ? "*" : ""));
+            pickedUp = pickedUp || (s.finished && s.pickedUp);
+        }
+        const std::optional<int> best = round.bestHole(h);
+        row.push_back(best ? std::to_string(*best) : "-");
+        card.rows.push_back(std::move(row));
+    }
+
+    std::vector<std::string> totals = {"", "Total", std::to_string(course.totalPar())};
+    for (int p = 0; p < players; ++p) {
+        const int total = round.total(p), par = round.parPlayed(p);
+        totals.push_back(round.holesFinished(p) == 0
+                             ? "-"
+                             : std::to_string(total) + " (" + againstPar(total, par) + ")");
+    }
+    const std::optional<RoundBest> best = round.bestRound();
+    totals.push_back(best ? std::to_string(best->strokes) : "-");
+    card.rows.push_back(std::move(totals));
+
+    if (!bestsKept)
+        card.notes.push_back("Best scores are not kept in this game.");
+    else if (best)
+        card.notes.push_back("Best round: " + std::to_string(best->strokes) + " (par " +
+                             std::to_string(best->par) + ", " +
+                             againstPar(best->strokes, best->par) + ")");
+    else
+        card.notes.push_back("No best round yet.");
+    if (round.isAssisted())
+        card.notes.push_back("Assisted: played with the shot preview; its bests are kept apart.");
+    if (pickedUp)
+        card.notes.push_back("* picked up at the limit of " + std::to_string(course.limit));
+    return card;
+}

@@ -1,0 +1,26 @@
+// RoundCard: the words the window shows for a round, built without any drawing so that they
+// can be checked as text: the heads-up line and the scorecard's cells.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "play/Round.h"
+
+// "Hole 2 of 3: The Middle, par 3   Strokes 1   Round 2 (par 2, even)", then
+// "   Player 2 of 3" with two or more players; on a practice hole, in its place,
+// "Practice: FILE   Strokes 1   n: back to the round"; after the round,
+// "Round over: 8 (par 9, -1)   r: play again".
+std::string statusLine(const Round& round);
+
+struct CardText {
+    std::string title;                          // the course's title
+    std::vector<std::string> header;            // "Hole", "Name", "Par", a column a player, "Best"
+    std::vector<std::vector<std::string>> rows; // one a hole, then the totals' row
+    std::vector<std::string> notes;             // the best round, what the marks mean
+};
+
+// The scorecard: for each hole its number, name and par, each player's strokes ("-" while
+// not finished, "6*" picked up) and the best kept ("-" when none); then the totals. bestsKept
+// false says that no best is kept in this game.
+CardText scorecardText(const Round& round, bool bestsKept);

@@ -1,0 +1,121 @@
+#include "play/StrokeRecorder.h"
+
+#include <cstring>
+
+#include "physics/Hole.h"
+#include "physics/World.h"
+
+namespace {
+// FNV-1a over the bit patterns of the floats.
+struct Print {
+    std::uint64_t h = 14695981039346656037ull;
+
+    void add(float f) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        for (int i = 0; i < 4; ++i) {
+            h ^= (bits >> (8 * i)) & 0xffu;
+            h *= 1099511628211ull;
+        }
+    }
+    void add(Vector3 v) {
+        add(v.x);
+        add(v.y);
+        add(v.z);
+    }
+};
+} // namespace
+
+std::uint64_t terrainPrint(const World& world) {
+    Print p;
+    p.add(float(world.getTriangleCount()));
+    for (int i = 0; i < world.getTriangleCount(); ++i)
+        for (int j = 0; j < 3; ++j)
+            p.add(world.getTriangles()[i]->corner(j));
+    const Hole* cup = world.getHole();
+    p.add(cup ? cup->getPosition() : Vector3());
+    p.add(cup ? cup->getRadius() : -1.0f);
+    p.add(world.getLowestHeight());
+    return p.h;
+}
+
+void StrokeRecorder::release(const World& world, const Club& club) {
+    const Ball* ball = world.getBall();
+    if (ball == nullptr)
+        return;
+    if (open)
+        close(ShotEnd::frameCap);
+    open.emplace(StrokeRecord{ShotStart{*ball, club}, terrainPrint(world), world.getTerrainSerial(),
+                              ShotPath{}});
+    open->played.end = ShotEnd::frameCap;
+}
+
+void StrokeRecorder::afterFrame(const World& world, ShotEnd rulesSaw) {
+    if (!open)
+        return;
+    const Ball* ball = world.getBall();
+    if (ball == nullptr || world.getTerrainSerial() != open->terrainSerial) {
+        // The level changed under the stroke: what it was played on is gone.
+        open.reset();
+        return;
+    }
+    ShotPath& path = open->played;
+    path.positions.push_back(ball->getState().position);
+    const int frame = int(path.positions.size()) - 1;
+    if (rulesSaw == ShotEnd::holed || rulesSaw == ShotEnd::offCourse) {
+        close(rulesSaw);
+        return;
+    }
+    // The strike wakes the ball at the end of its frame; until then it lies at rest.
+    if (path.hitFrame < 0) {
+        if (!ball->isAtRest())
+            path.hitFrame = frame;
+    } else if (ball->isAtRest()) {
+        close(ShotEnd::rest);
+        return;
+    }
+    if (int(path.positions.size()) >= maxFrames)
+        close(ShotEnd::frameCap);
+}
+
+void StrokeRecorder::close(ShotEnd end) {
+    open->played.end = end;
+    finished.push_back(std::move(*open));
+    open.reset();
+}
+
+void StrokeRecorder::startHole() {
+    open.reset();
+    if (finished.empty())
+        return;
+    previous = std::move(finished);
+    finished.clear();
+}
+
+const StrokeRecord* StrokeRecorder::lastStroke() const {
+    if (!finished.empty())
+        return &finished.back();
+    return previous.empty() ? nullptr : &previous.back();
+}
+
+namespace replay {
+
+ShotPath stroke(const World& world, const StrokeRecord& record) {
+    if (terrainPrint(world) != record.terrainPrint)
+        return ShotPath{};
+    // However long the game let it run, the replay runs as long; a stroke closed by the
+    // frame cap is replayed to the same frame.
+    const int frames = record.played.end == ShotEnd::frameCap ? int(record.played.positions.size())
+                                                              : StrokeRecorder::maxFrames;
+    return shot::simulate(world, record.start, frames);
+}
+
+std::vector<ShotPath> hole(const World& world, const std::vector<StrokeRecord>& records) {
+    std::vector<ShotPath> paths;
+    paths.reserve(records.size());
+    for (const StrokeRecord& r : records)
+        paths.push_back(stroke(world, r));
+    return paths;
+}
+
+} // namespace replay

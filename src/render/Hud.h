@@ -1,0 +1,20 @@
+// Hud: what a round adds to the picture, drawn over the scene in GLUT bitmap fonts as the
+// score text is: the heads-up line across the top of the window, and the scorecard that fills
+// the window. Each has a dark backing so that it reads on every hole, and colours of its own.
+// Positions are window pixels; both follow the window's size at each frame.
+#pragma once
+
+#include <string>
+
+#include "play/RoundCard.h"
+
+namespace hud {
+
+// The heads-up line: gold text on a dark band along the window's top edge.
+constexpr float lineRed = 1.0f, lineGreen = 0.82f, lineBlue = 0.1f;
+constexpr int bandHeight = 24; // window pixels
+
+void drawStatusLine(const std::string& text);
+void drawScorecard(const CardText& card);
+
+} // namespace hud

@@ -1,0 +1,378 @@
+// A round of golf in the real game under Xvfb: the three-hole fixture course played to the
+// end through real key and pointer events, the console's round lines checked exactly, the
+// heads-up line and the scorecard seen on the screen, the scores file written and its bests
+// shown at the next start; and the command line's mistakes, each with its message and status.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Harness.h"
+
+using namespace e2e;
+
+namespace {
+
+const std::string dataDir = FENLARK_DATA;
+const std::string fixtureDir = FENLARK_FIXTURES;
+const std::string shotDir = FENLARK_SHOTS;
+
+constexpr int windowWidth = 600;
+constexpr int windowHeight = 400;
+
+// The heads-up line's gold and the scorecard's deep blue.
+bool isGold(int r, int g, int b) {
+    return r > 200 && g > 150 && g < 235 && b < 90;
+}
+// The card's deep blue over whatever lies behind it; the aids' sky (36, 56, 107) is lighter.
+bool isCardBlue(int r, int g, int b) {
+    return b > 35 && b < 85 && b > r + 25 && b > g + 15 && r < 30 && g < 45;
+}
+bool isSteel(int r, int g, int b) {
+    const int lo = std::min({r, g, b}), hi = std::max({r, g, b});
+    return hi - lo < 30 && hi > 70 && hi < 215;
+}
+
+// The lawn's green in full light, as no band darkens it.
+bool isLawnGreen(int r, int g, int b) {
+    return g > 100 && g > r + 40 && g > b + 40;
+}
+
+const Box hudBand{0, 0, windowWidth, 24};
+const Box belowHud{0, 30, windowWidth, windowHeight - 30};
+
+// The console lines a round writes, without the dialogues' (whose numbers depend on where
+// the ball happened to lie).
+std::string roundLines(const std::string& output) {
+    std::string kept;
+    for (const std::string& line : lines(output))
+        for (const char* prefix : {"The Test Three", "Hole ", "Round ", "New best", "Best round",
+                                   "Score: ", "HoverText: "})
+            if (line.rfind(prefix, 0) == 0) {
+                kept += line + "\n";
+                break;
+            }
+    return kept;
+}
+
+class RoundWindow : public ::testing::Test {
+protected:
+    // The course and its pictures and sounds in a folder of their own, the game started from
+    // another folder (with no level.txt), its scores kept under the test's folder.
+    void SetUp() override {
+        ASSERT_FALSE(folder.path().empty());
+        course = folder.path() + "/course";
+        std::filesystem::create_directories(course + "/holes");
+        std::filesystem::create_directories(folder.path() + "/elsewhere");
+        ASSERT_TRUE(copyFile(fixtureDir + "/course/course.txt", course + "/course.txt"));
+        for (const char* hole : {"one.txt", "two.txt", "three.txt"})
+            ASSERT_TRUE(copyFile(fixtureDir + "/course/holes/" + hole, course + "/holes/" + hole));
+        for (const char* asset : {"ball.bmp", "club.bmp", "tock.wav", "bonk.wav"})
+            ASSERT_TRUE(copyFile(dataDir + "/" + asset, course + "/" + asset));
+        ASSERT_TRUE(x.start(640, 480)) << "Xvfb did not start";
+    }
+
+    void TearDown() override {
+        if (HasFailure()) {
+            folder.keep();
+            std::cerr << "game folder kept: " << folder.path() << "\nconsole:\n"
+                      << game.output() << "\nstderr:\n"
+                      << readFile(folder.path() + "/stderr.txt");
+        }
+    }
+
+    void startRound() {
+        audioFile = folder.path() + "/audio.raw";
+        ASSERT_TRUE(game.start(
+            {FENLARK_BINARY, "--course", "../course/course.txt"}, folder.path() + "/elsewhere",
+            {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audioFile,
+             "XDG_DATA_HOME=" + folder.path() + "/xdg"},
+            folder.path() + "/stderr.txt"));
+        ASSERT_NE(std::string::npos, game.waitFor("Hole 1 of 3: The Start, par 2\n"));
+        ASSERT_TRUE(eventually([&] {
+            std::string out;
+            return x.xdotool("search --onlyvisible --name Fenlark", &out) == 0 && !out.empty();
+        }));
+        x.xdotool("mousemove --sync 300 200");
+        ASSERT_TRUE(waitForClub());
+    }
+
+    void quit() {
+        x.xdotool("key q");
+        int code = -1;
+        ASSERT_TRUE(game.waitExit(code));
+        EXPECT_EQ(0, code);
+    }
+
+    std::string shotPath(const std::string& name) const {
+        return shotDir + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+               "-" + name + ".png";
+    }
+    // The club is drawn only while the ball lies still.
+    bool waitForClub() {
+        return eventually([&] {
+            const Image img = x.screenshot();
+            return !img.empty() && countPixels(img, belowHud, isSteel).count > 150;
+        });
+    }
+
+    // The position dialogue, then what must follow.
+    ::testing::AssertionResult drop(const std::string& where, const std::string& then) {
+        const std::size_t from = game.output().size();
+        x.xdotool("key p");
+        const std::size_t p = game.waitFor("Change ball position (x y z): ", from);
+        if (p == std::string::npos)
+            return ::testing::AssertionFailure() << "no position dialogue";
+        game.write(where + "\n");
+        if (game.waitFor(then, p) == std::string::npos)
+            return ::testing::AssertionFailure() << "no \"" << then << "\" after " << where;
+        if (!waitForClub())
+            return ::testing::AssertionFailure() << "the ball did not come to rest";
+        return ::testing::AssertionSuccess();
+    }
+    ::testing::AssertionResult penalty(int score) {
+        return drop("100 5 100", "Score: " + std::to_string(score) + "\n");
+    }
+
+    TempDir folder;
+    XServer x;
+    Process game;
+    std::string course, audioFile;
+};
+
+TEST_F(RoundWindow, TheFixtureCoursePlayedToTheEndKeepsItsBestsForTheNextStart) {
+    ASSERT_NO_FATAL_FAILURE(startRound());
+
+    // The heads-up line: gold on its dark band along the top, over the scene.
+    const Image hud = x.screenshot(shotPath("hud"));
+    const PixelCount gold = countPixels(hud, hudBand, isGold);
+    EXPECT_GT(gold.count, 150) << "no heads-up line";
+    EXPECT_EQ(0, countPixels(hud, {0, 40, windowWidth, windowHeight}, isGold).count)
+        << "gold below the band";
+    // With no best kept yet, the card's best column holds dashes only.
+    x.xdotool("key Tab");
+    ASSERT_TRUE(eventually([&] {
+        return countPixels(x.screenshot(), belowHud, isCardBlue).count > 100000;
+    })) << "Tab shows no scorecard";
+    const int goldWithoutBests = countPixels(x.screenshot(), belowHud, isGold).count;
+    x.xdotool("key Tab");
+    ASSERT_TRUE(eventually([&] {
+        return countPixels(x.screenshot(), belowHud, isCardBlue).count < 1000;
+    })) << "Tab does not hide the scorecard";
+
+    // Hole 1: a penalty, then dropped into the cup. The penalty's sound comes from the
+    // course's folder.
+    ASSERT_TRUE(penalty(1));
+    ASSERT_TRUE(drop("0 0.5 -3", "Hole 2 of 3: The Middle, par 3\n"));
+    EXPECT_TRUE(eventually([&] {
+        const std::string samples = readFile(course + "/bonk.wav").substr(44);
+        return readFile(audioFile).find(samples) != std::string::npos;
+    })) << "bonk.wav was not played from the course's folder";
+
+    // Hole 2: a real swing with the middle button, a penalty, then into the cup.
+    x.xdotool("mousedown 2 sleep 0.1 mouseup 2");
+    ASSERT_NE(std::string::npos, game.waitFor("Score: 1\n", game.output().rfind("Hole 2 of 3")));
+    ASSERT_TRUE(waitForClub());
+    ASSERT_TRUE(penalty(2));
+    ASSERT_TRUE(drop("0 0.5 -5", "Hole 3 of 3: The Long One, par 4\n"));
+
+    // Hole 3: three penalties, then in: the round is over.
+    for (int s = 1; s <= 3; ++s)
+        ASSERT_TRUE(penalty(s));
+    ASSERT_TRUE(drop("0 0.5 -7", "New best round: 6 (par 9, -3)\n"));
+
+    EXPECT_EQ("The Test Three: 3 holes, par 9\n"
+              "Hole 1 of 3: The Start, par 2\n"
+              "HoverText: Stroke Penalty\n"
+              "Score: 1\n"
+              "Hole 1 holed in 1 (par 2): hole in one\n"
+              "Round after 1 hole: 1 (par 2, -1)\n"
+              "New best for hole 1: 1\n"
+              "HoverText: HOLE IN ONE\n"
+              "HoverText: hole 1 in 1, par 2\n"
+              "Hole 2 of 3: The Middle, par 3\n"
+              "Score: 1\n"
+              "HoverText: Stroke Penalty\n"
+              "Score: 2\n"
+              "Hole 2 holed in 2 (par 3): birdie\n"
+              "Round after 2 holes: 3 (par 5, -2)\n"
+              "New best for hole 2: 2\n"
+              "HoverText: BIRDIE\n"
+              "HoverText: hole 2 in 2, par 3\n"
+              "Hole 3 of 3: The Long One, par 4\n"
+              "HoverText: Stroke Penalty\n"
+              "Score: 1\n"
+              "HoverText: Stroke Penalty\n"
+              "Score: 2\n"
+              "HoverText: Stroke Penalty\n"
+              "Score: 3\n"
+              "Hole 3 holed in 3 (par 4): birdie\n"
+              "Round after 3 holes: 6 (par 9, -3)\n"
+              "New best for hole 3: 3\n"
+              "Round over: 6 (par 9, -3)\n"
+              "New best round: 6 (par 9, -3)\n"
+              "HoverText: BIRDIE\n"
+              "HoverText: hole 3 in 3, par 4\n",
+              roundLines(game.output()));
+    EXPECT_EQ(std::string::npos, game.output().find("level.txt"));
+    EXPECT_EQ(std::string::npos, game.output().find("Successfully loaded"));
+
+    // The final scorecard fills the window once the ball has dropped away.
+    ASSERT_TRUE(eventually([&] {
+        return countPixels(x.screenshot(), {0, 0, windowWidth, windowHeight}, isCardBlue).count >
+               windowWidth * windowHeight / 2;
+    })) << "no scorecard after the last hole";
+    const Image card = x.screenshot(shotPath("scorecard"));
+    EXPECT_GT(countPixels(card, belowHud, isGold).count, goldWithoutBests + 40)
+        << "the bests do not show in the card's gold column";
+    EXPECT_GT(countPixels(card, belowHud,
+                          [](int r, int g, int b) { return r > 200 && g > 200 && b > 180; })
+                  .count,
+              300)
+        << "no scores in the card";
+    ASSERT_NO_FATAL_FAILURE(quit());
+
+    const std::string scores = readFile(folder.path() + "/xdg/fenlark/scores.txt");
+    for (const char* record :
+         {"\nhole 1 1 plain ", "\nhole 2 2 plain ", "\nhole 3 3 plain ", "\nround 6 9 plain "})
+        EXPECT_NE(std::string::npos, scores.find(record)) << record << " in\n" << scores;
+
+    // The next start says the best round and shows the bests on the card.
+    Process again;
+    ASSERT_TRUE(again.start({FENLARK_BINARY, "--course", "../course/course.txt"},
+                            folder.path() + "/elsewhere",
+                            {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy",
+                             "XDG_DATA_HOME=" + folder.path() + "/xdg"},
+                            folder.path() + "/stderr-again.txt"));
+    const std::size_t best = again.waitFor("Best round: 6 (par 9, -3)\n");
+    ASSERT_NE(std::string::npos, best);
+    ASSERT_NE(std::string::npos, again.waitFor("Hole 1 of 3: The Start, par 2\n", best));
+    ASSERT_TRUE(eventually([&] {
+        std::string out;
+        return x.xdotool("search --onlyvisible --name Fenlark", &out) == 0 && !out.empty();
+    }));
+    x.xdotool("mousemove --sync 300 200 key Tab");
+    ASSERT_TRUE(eventually([&] {
+        const Image img = x.screenshot();
+        return countPixels(img, belowHud, isCardBlue).count > 100000 &&
+               countPixels(img, belowHud, isGold).count > goldWithoutBests + 40;
+    })) << "the kept bests are not on the card";
+    x.screenshot(shotPath("bests"));
+    x.xdotool("key q");
+    int code = -1;
+    ASSERT_TRUE(again.waitExit(code));
+    EXPECT_EQ(0, code);
+    EXPECT_EQ("", readFile(folder.path() + "/stderr-again.txt"));
+}
+
+// Every mistake ends with status 2 and its message on standard error before any window
+// opens: the display named does not even exist.
+// The heads-up line belongs to the round: the single hole, started with no argument, draws
+// none. Both are played on a lawn that fills the window, so a band along the top would show
+// as the lawn darkened there, and its text as gold.
+TEST_F(RoundWindow, OnlyARoundDrawsTheHeadsUpLine) {
+    const std::string lawn = folder.path() + "/lawn";
+    std::filesystem::create_directories(lawn);
+    ASSERT_TRUE(copyFile(fixtureDir + "/e2e/lawn.txt", lawn + "/level.txt"));
+    for (const char* asset : {"ball.bmp", "club.bmp", "tock.wav", "bonk.wav"})
+        ASSERT_TRUE(copyFile(dataDir + "/" + asset, lawn + "/" + asset));
+    std::ofstream(lawn + "/lawn.course") << "title The Lawn\nhole level.txt\n";
+    const int bandArea = (hudBand.x1 - hudBand.x0) * (hudBand.y1 - hudBand.y0);
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* firstLine; // on the console once the game is under way
+        bool band;
+    };
+    const Case cases[] = {
+        {"single", {}, "Welcome to Fenlark!\n", false},
+        {"round", {"--course", "lawn.course"}, "Hole 1 of 1: Wide Lawn, par 2\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> argv = {FENLARK_BINARY};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        ASSERT_TRUE(game.start(argv, lawn,
+                               {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=disk",
+                                "SDL_DISKAUDIOFILE=" + folder.path() + "/audio.raw",
+                                "XDG_DATA_HOME=" + folder.path() + "/xdg"},
+                               folder.path() + "/stderr.txt"));
+        ASSERT_NE(std::string::npos, game.waitFor(c.firstLine));
+        ASSERT_TRUE(eventually([&] {
+            std::string out;
+            return x.xdotool("search --onlyvisible --name Fenlark", &out) == 0 && !out.empty();
+        }));
+        x.xdotool("mousemove --sync 300 200");
+        ASSERT_TRUE(waitForClub());
+
+        const Image img = x.screenshot(shotPath(c.name));
+        const int gold = countPixels(img, hudBand, isGold).count;
+        const int lawnGreen = countPixels(img, hudBand, isLawnGreen).count;
+        if (c.band) {
+            EXPECT_GT(gold, 150) << "no heads-up text";
+            EXPECT_LT(lawnGreen, bandArea / 10) << "the lawn not darkened under the band";
+        } else {
+            EXPECT_EQ(0, gold) << "heads-up text in the single hole";
+            EXPECT_GT(lawnGreen, bandArea * 9 / 10) << "the top edge is not the lawn's green";
+        }
+        ASSERT_NO_FATAL_FAILURE(quit());
+    }
+}
+
+TEST_F(RoundWindow, CommandLineMistakesEndWithStatusTwoBeforeAnyWindow) {
+    const std::string dir = folder.path() + "/elsewhere";
+    std::filesystem::create_directories(dir + "/a-folder.course");
+    std::ofstream(dir + "/bad.course") << "title Bad\nhole holes/one.txt\nwobble 3\n";
+    std::ofstream(dir + "/broken.course") << "title Broken\nhole broken.txt\n";
+    std::ofstream(dir + "/broken.txt") << "# par 2\n@teePosition 0 0.4 0\n3\n1 2 x\n";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* stdoutStart; // what standard output starts with
+        const char* stderrHas;   // a piece of the message on standard error ("" none)
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "Usage: fenlark [--course FILE [--players N]]\n", ""},
+        {{"--version"}, 0, "fenlark ", ""},
+        {{"--frobnicate"}, 2, "", "fenlark: unknown option \"--frobnicate\""},
+        {{"--course", "../course/course.txt", "--players", "0"},
+         2,
+         "",
+         "--players must be from 1 to 4, not \"0\""},
+        {{"--course", "../course/course.txt", "--players", "5"},
+         2,
+         "",
+         "--players must be from 1 to 4, not \"5\""},
+        {{"--course", "missing.course"},
+         2,
+         "",
+         "cannot read course file missing.course: No such file or directory"},
+        {{"--course", "a-folder.course"}, 2, "", "a-folder.course"},
+        {{"--course", "bad.course"}, 2, "", "bad.course:3"},
+        {{"--course", "broken.course"}, 2, "", "broken.txt"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> argv = {FENLARK_BINARY};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        Process p;
+        ASSERT_TRUE(p.start(argv, dir, {"DISPLAY=:9999", "XDG_DATA_HOME=" + folder.path()},
+                            folder.path() + "/stderr.txt"));
+        int code = -1;
+        ASSERT_TRUE(p.waitExit(code)) << c.args[0];
+        EXPECT_EQ(c.status, code) << c.args[0];
+        EXPECT_EQ(0u, p.output().rfind(c.stdoutStart, 0)) << c.args[0] << ": " << p.output();
+        const std::string err = readFile(folder.path() + "/stderr.txt");
+        if (c.stderrHas[0] == '\0')
+            EXPECT_EQ("", err) << c.args[0];
+        else
+            EXPECT_NE(std::string::npos, err.find(c.stderrHas)) << c.args[0] << ": " << err;
+        EXPECT_EQ(std::string::npos, p.output().find("Welcome")) << "the game started";
+    }
+}
+
+} // namespace

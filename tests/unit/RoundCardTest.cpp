@@ -1,0 +1,111 @@
+// The words the window shows for a round: the heads-up line at each point of a round, and the
+// scorecard's cells, on a course of three holes built here (pars 2, 3, 4; limit 6).
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "RoundEvents.h"
+#include "TempFolder.h"
+#include "play/RoundCard.h"
+
+namespace {
+
+Course threeHoles() {
+    Course course;
+    course.title = "The Test Three";
+    course.limit = 6;
+    course.holes = {CourseHole{"one.txt", 1, "The Start", 2, 1},
+                    CourseHole{"two.txt", 2, "The Middle", 3, 2},
+                    CourseHole{"three.txt", 3, "The Long One", 4, 3}};
+    return course;
+}
+
+using round_events::play;
+
+TEST(RoundCard, TheHeadsUpLineAtEachPointOfARound) {
+    struct Case {
+        int players;
+        const char* events;
+        const char* line;
+    };
+    const Case cases[] = {
+        {1, "", "Hole 1 of 3: The Start, par 2   Strokes 0   Round 0 (par 0, even)"},
+        {1, "ss", "Hole 1 of 3: The Start, par 2   Strokes 2   Round 0 (par 0, even)"},
+        {1, "sh>s", "Hole 2 of 3: The Middle, par 3   Strokes 1   Round 1 (par 2, -1)"},
+        {1, "sssh>sssspph>", "Hole 3 of 3: The Long One, par 4   Strokes 0   Round 9 (par 5, +4)"},
+        {2, "sh>",
+         "Hole 1 of 3: The Start, par 2   Strokes 0   Round 0 (par 0, even)   "
+         "Player 2 of 2"},
+        {1, "sP", "Practice: levels/hole5.txt   Strokes 0   n: back to the round"},
+        {1, "sPssB", "Hole 1 of 3: The Start, par 2   Strokes 1   Round 0 (par 0, even)"},
+        {1, "ssh>sh>n", "Round over: 9 (par 9, even)   r: play again"},
+        {2, "h>h>h>h>n>n", "Round over   Tab: scorecard   r: play again"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream console;
+        Round round(threeHoles(), c.players, console);
+        round.start();
+        play(round, c.events);
+        EXPECT_EQ(c.line, statusLine(round)) << "after \"" << c.events << "\"";
+    }
+}
+
+TEST(RoundCard, TheScorecardGivesEachHoleEachPlayerTheTotalsAndTheBests) {
+    TempFolder dir;
+    std::ostringstream console, errors;
+    Bests bests(dir.path("scores.txt"), errors);
+    {
+        Round earlier(threeHoles(), 1, console, &bests);
+        earlier.start();
+        play(earlier, "ssh>sh>ssssh"); // 2, 1, 4: bests on every hole, a round of 7
+    }
+    Round round(threeHoles(), 2, console, &bests);
+    round.start();
+    play(round, "sh>sssh>spph>n"); // player 1: 1 then 3; player 2: 3 then picked up
+    const CardText card = scorecardText(round, true);
+    EXPECT_EQ("The Test Three", card.title);
+    EXPECT_EQ((std::vector<std::string>{"Hole", "Name", "Par", "P1", "P2", "Best"}), card.header);
+    const std::vector<std::vector<std::string>> rows = {
+        {"1", "The Start", "2", "1", "3", "1"},
+        {"2", "The Middle", "3", "3", "6*", "1"},
+        {"3", "The Long One", "4", "-", "-", "4"},
+        {"", "Total", "9", "4 (-1)", "9 (+4)", "7"},
+    };
+    EXPECT_EQ(rows, card.rows);
+    EXPECT_EQ(
+        (std::vector<std::string>{"Best round: 7 (par 9, -2)", "* picked up at the limit of 6"}),
+        card.notes);
+}
+
+TEST(RoundCard, ASinglePlayersCardAndOneWithoutBests) {
+    std::ostringstream console;
+    Round round(threeHoles(), 1, console);
+    round.start();
+    const CardText fresh = scorecardText(round, false);
+    EXPECT_EQ((std::vector<std::string>{"Hole", "Name", "Par", "Strokes", "Best"}), fresh.header);
+    EXPECT_EQ((std::vector<std::string>{"", "Total", "9", "-", "-"}), fresh.rows.back());
+    EXPECT_EQ((std::vector<std::string>{"Best scores are not kept in this game."}), fresh.notes);
+    EXPECT_EQ((std::vector<std::string>{"No best round yet."}), scorecardText(round, true).notes);
+}
+
+// A round played with the shot preview says so on its card, in the title and in a note, from
+// the moment it is marked; a new round starts plain again.
+TEST(RoundCard, AnAssistedRoundIsMarkedOnItsCard) {
+    std::ostringstream console;
+    Round round(threeHoles(), 1, console);
+    round.start();
+    EXPECT_EQ("The Test Three", scorecardText(round, true).title);
+    round.markAssisted();
+    const CardText card = scorecardText(round, true);
+    EXPECT_EQ("The Test Three (assisted)", card.title);
+    EXPECT_EQ((std::vector<std::string>{
+                  "No best round yet.",
+                  "Assisted: played with the shot preview; its bests are kept apart."}),
+              card.notes);
+    round.start();
+    EXPECT_EQ("The Test Three", scorecardText(round, true).title);
+}
+
+} // namespace
