@@ -8,7 +8,6 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <GL/glut.h>
-#include <X11/Xlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -146,9 +145,6 @@ void readCommandLine(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // A large terrain's lists compile on several threads, each talking to the X server: the
-    // connection must be opened thread-safe, before GLUT opens it.
-    XInitThreads();
     // The level's triangles are built on several threads, each allocating its share.
     growHeapsInLargeSteps();
     readCommandLine(argc, argv);

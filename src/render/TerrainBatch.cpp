@@ -2,25 +2,17 @@
 
 #include <GL/gl.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <utility>
 #include <vector>
 
 #include "course/Triangle.h"
 #include "physics/World.h"
-#include "render/WorkerContexts.h"
 
 namespace {
-
-// Terrains of more faces than this compile their chunks on several threads at once; below it
-// the threads would cost more than they save.
-constexpr std::int32_t parallelFrom = 16384;
 
 // One vertex as the arrays hand it over: position, normal, diffuse colour (red, green, blue,
 // alpha), interleaved.
@@ -136,75 +128,6 @@ void TerrainBatch::release() {
     lastFaces = 0;
 }
 
-namespace {
-
-// The normal a face's corners carry: its own, or for a degenerate face the last one sent
-// before it; haveNormal is false while no face before has had one.
-struct NormalSoFar {
-    bool haveNormal = false;
-    Vector3 lastNormal;
-};
-
-// What the faces before face i leave: the last face with a normal among them.
-NormalSoFar normalBefore(Triangle* const* triangles, std::int32_t i) {
-    NormalSoFar n;
-    while (i > 0) {
-        const Triangle& t = *triangles[--i];
-        if (!t.isDegenerate()) {
-            n.haveNormal = true;
-            n.lastNormal = t.normal();
-            break;
-        }
-    }
-    return n;
-}
-
-// Compiles faces [from, to) into list name, each carrying its normal and colour as the
-// face-by-face loop sends them; n is what the faces before left. False when the GL had no
-// memory for all of it (a list cut short) or the arrays could not be had.
-bool compileChunk(Triangle* const* triangles, std::int32_t from, std::int32_t to, GLuint name,
-                  NormalSoFar n) {
-    bool ok = true;
-    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glNewList(name, GL_COMPILE);
-    try {
-        std::vector<BatchVertex> vertices;
-        vertices.reserve(3 * std::size_t(to - from));
-        for (std::int32_t i = from; i < to; ++i) {
-            const Triangle& t = *triangles[i];
-            if (!t.isDegenerate()) {
-                if (!n.haveNormal) {
-                    // The faces so far take the caller's normal; from here on each carries one.
-                    compileDraw(vertices, false);
-                    vertices.clear();
-                    n.haveNormal = true;
-                }
-                n.lastNormal = t.normal();
-            }
-            const float* diffuse = t.getDiffuseColor();
-            const Vector3& normal = n.lastNormal;
-            for (int j = 0; j < 3; ++j) {
-                const Vector3& c = t.corner(j);
-                vertices.push_back(BatchVertex{{c.x, c.y, c.z},
-                                               {normal.x, normal.y, normal.z},
-                                               {diffuse[0], diffuse[1], diffuse[2], diffuse[3]}});
-            }
-        }
-        compileDraw(vertices, n.haveNormal);
-    } catch (const std::bad_alloc&) {
-        ok = false;
-    }
-    glEndList();
-    glPopClientAttrib();
-    if (glGetError() == GL_OUT_OF_MEMORY)
-        ok = false;
-    return ok;
-}
-
-} // namespace
-
 void TerrainBatch::build(Triangle* const* triangles, std::int32_t count, Cutting cutting) {
     release();
     if (triangles == nullptr || count <= 0)
@@ -217,23 +140,44 @@ void TerrainBatch::build(Triangle* const* triangles, std::int32_t count, Cutting
     if (names == 0)
         return; // no lists to be had: the world keeps drawing face by face
 
-    // Each chunk's list is whole in itself: it starts from what the faces before it leave, so
-    // the chunks compile in any order, on any thread, to the lists one pass would make.
-    std::atomic<bool> failed{false};
-    auto compile = [&](std::size_t k) {
-        const std::int32_t from = runs[k].first;
-        const std::int32_t to = from + runs[k].count;
-        if (!compileChunk(triangles, from, to, names + GLuint(k), normalBefore(triangles, from)))
-            failed = true;
-    };
-    if (count > parallelFrom) {
-        render::runWithSharedLists(runs.size(), compile);
-    } else {
-        for (std::size_t k = 0; k < runs.size() && !failed; ++k)
-            compile(k);
-    }
-    if (failed) {
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    std::vector<BatchVertex> vertices;
+    vertices.reserve(3 * std::size_t(facesPerChunk));
+    bool normalSent = false;
+    Vector3 normal;
+    bool outOfMemory = false;
+    for (std::size_t k = 0; k < runs.size() && !outOfMemory; ++k) {
+        glNewList(names + GLuint(k), GL_COMPILE);
+        vertices.clear();
+        const std::int32_t end = runs[k].first + runs[k].count;
+        for (std::int32_t i = runs[k].first; i < end; ++i) {
+            const Triangle& t = *triangles[i];
+            if (!t.isDegenerate()) {
+                if (!normalSent) {
+                    // The faces so far take the caller's normal; from here on each carries one.
+                    compileDraw(vertices, false);
+                    vertices.clear();
+                    normalSent = true;
+                }
+                normal = t.normal();
+            }
+            const float* diffuse = t.getDiffuseColor();
+            for (int j = 0; j < 3; ++j) {
+                const Vector3& c = t.corner(j);
+                vertices.push_back(BatchVertex{{c.x, c.y, c.z},
+                                               {normal.x, normal.y, normal.z},
+                                               {diffuse[0], diffuse[1], diffuse[2], diffuse[3]}});
+            }
+        }
+        compileDraw(vertices, normalSent);
+        glEndList();
         // A list cut short would show part of the course: draw it face by face instead.
+        outOfMemory = glGetError() == GL_OUT_OF_MEMORY;
+    }
+    glPopClientAttrib();
+    if (outOfMemory) {
         glDeleteLists(names, GLsizei(runs.size()));
         return;
     }
@@ -244,9 +188,8 @@ void TerrainBatch::build(Triangle* const* triangles, std::int32_t count, Cutting
     for (int i = 0; i < 4; ++i)
         lastDiffuse[i] = last.getDiffuseColor()[i];
     lastColor = last.cornerColor(2);
-    const NormalSoFar n = normalBefore(triangles, count);
-    lastNormal = n.lastNormal;
-    haveNormal = n.haveNormal;
+    lastNormal = normal;
+    haveNormal = normalSent;
     source = triangles;
     sourceCount = count;
 }

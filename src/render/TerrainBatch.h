@@ -26,8 +26,7 @@
 // The game keeps one batch: commands install scene::rebuildTerrain as the world's
 // terrainChanged hook, and World::draw uses the batch only while it was built from that
 // world's current triangles, falling back to the loop otherwise. All calls need the window's
-// GL context to be current. A terrain of many faces compiles its chunks on several threads at
-// once, each with a context that shares the window's lists (render/WorkerContexts.h).
+// GL context to be current.
 #pragma once
 
 #include <cstdint>

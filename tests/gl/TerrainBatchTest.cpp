@@ -1,6 +1,6 @@
 // The batched terrain against drawing it triangle by triangle: the same screenshot pixel for
-// pixel on bumpy courses of a few hundred and of tens of thousands of faces (compiled on several
-// threads) with their own colours and normals, the same GL state left behind for the next frame,
+// pixel on bumpy courses of a few hundred and of tens of thousands of faces (thousands of chunks)
+// with their own colours and normals, the same GL state left behind for the next frame,
 // the batch following each new level, and a rebuilt level releasing the display lists it replaces.
 #include <gtest/gtest.h>
 
@@ -98,11 +98,10 @@ TEST(TerrainBatch, SamePictureAndStateAsTriangleByTriangle) {
          true,
          GL_SMOOTH,
          20.0f},
-        // Past 16 384 faces the chunks are compiled on several threads.
-        {"a terrain compiled on several threads", {.squares = 100}, false, GL_SMOOTH, 10.0f},
-        // 14 644 degenerate faces first: the chunks compiled away from the first face start
-        // with and without a normal sent before them.
-        {"many degenerate faces ahead, compiled on several threads",
+        // Tens of thousands of faces in thousands of chunks.
+        {"a large terrain", {.squares = 100}, false, GL_SMOOTH, 10.0f},
+        // 14 644 degenerate faces first: several whole chunks go out before any normal is sent.
+        {"many degenerate faces ahead of a large terrain",
          {.squares = 130, .leadingDegenerate = 14644},
          true,
          GL_FLAT,
@@ -175,8 +174,8 @@ TEST(TerrainBatch, FollowsEachNewLevelAndReleasesTheListItReplaces) {
     EXPECT_FALSE(scene::drawTerrainBatch(world));
 }
 
-// A terrain compiled on several threads keeps its chunks' lists only as long as its batch: a
-// smaller course or an empty one leaves the lists of a small batch, or none.
+// A large terrain keeps its chunks' lists only as long as its batch: a smaller course or an
+// empty one leaves the lists of a small batch, or none.
 TEST(TerrainBatch, ALargeTerrainReleasesEveryChunk) {
     ASSERT_TRUE(gltest::ensureWindow());
     World world(nullptr);
