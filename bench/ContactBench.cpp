@@ -118,7 +118,7 @@ void buildBench(benchmark::State& state, TerrainShape shape) {
     Course& c = course(shape);
     ContactIndex index;
     for (auto _ : state) {
-        index.build(c.world.getCornerRecords(), c.world.getTriangleCount());
+        index.build(c.world.getTriangles(), c.world.getTriangleCount());
         benchmark::ClobberMemory();
     }
     addCounters(state, c);

@@ -145,6 +145,8 @@ void readCommandLine(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The level's triangles are built on several threads, each allocating its share.
+    growHeapsInLargeSteps();
     readCommandLine(argc, argv);
     // A round is played with the aids shown; the single hole starts without them, as plain
     // as it always was.

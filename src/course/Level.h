@@ -45,6 +45,11 @@ struct LevelLines {
 // the array itself, which may be null. Called by whoever took the triangles over.
 void freeTriangles(Triangle** triangles, std::int32_t count);
 
+// Lets the threads that build a large level's triangles (a few hundred bytes each, millions
+// of them) grow their heaps in large steps, so that they do not queue on the kernel's lock of
+// the memory map at every step. Process-wide: for a program to call once at start.
+void growHeapsInLargeSteps();
+
 class Level {
 public:
     // The longest line the reader takes; a longer one ends the read.

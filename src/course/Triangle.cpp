@@ -122,29 +122,40 @@ Vector3 rotate(const float m[16], const Vector3& v) {
 
 } // namespace frames
 
+const Vector3 Triangle::red(1.0f, 0.0f, 0.0f);
+
+LocalFrame LocalFrame::fromMatrix(const float full[16]) {
+    LocalFrame f;
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row)
+            f.m[3 * column + row] = full[4 * column + row];
+    return f;
+}
+
+void LocalFrame::toMatrix(const Vector3& origin, float out[16]) const {
+    for (int column = 0; column < 3; ++column) {
+        for (int row = 0; row < 3; ++row)
+            out[4 * column + row] = m[3 * column + row];
+        out[4 * column + 3] = 0.0f;
+    }
+    translation(origin, out + 12);
+    out[15] = 1.0f;
+}
+
 Triangle::Triangle(Vector3 c0, Vector3 c1, Vector3 c2) {
-    corners[0] = c0;
-    corners[1] = c1;
-    corners[2] = c2;
-    for (Vector3& color : cornerColors)
-        color = Vector3(1.0f, 0.0f, 0.0f);
+    const Vector3 c[3] = {c0, c1, c2};
+    for (int j = 0; j < 3; ++j)
+        for (int k = 0; k < 3; ++k)
+            corners[j][k] = c[j][k];
 
     const Vector3 a = c1 - c0;
     const Vector3 b = c2 - c0;
-    unitNormal = b.cross(a);
-    unitNormal.normalize();
+    Vector3 n = b.cross(a);
+    n.normalize();
+    for (int k = 0; k < 3; ++k)
+        unitNormal[k] = n[k];
 
     buildFrames();
-
-    // Coincident or collinear corners leave a zero cross product, whose normalisation is not
-    // a number; the frames of such a face are meaningless and the contact tests skip it.
-    degenerate = !unitNormal.isFinite() || !isFinite(faceFrame.toLocal);
-    for (const EdgeFrame& edge : edgeFrames)
-        if (!isFinite(edge.toLocal) || !edge.localEnd.isFinite())
-            degenerate = true;
-    for (const Vector3& local : faceFrame.localCorners)
-        if (!local.isFinite())
-            degenerate = true;
 }
 
 void Triangle::setDiffuseColor(float r, float g, float b, float a) {
@@ -154,10 +165,11 @@ void Triangle::setDiffuseColor(float r, float g, float b, float a) {
     diffuseColor[3] = a;
 }
 
-FaceFrame Triangle::computeFaceFrame() {
+FaceFrame Triangle::computeFaceFrame() const {
+    const Vector3 c0 = corner(0);
     const Vector3 p0(0.0f, 0.0f, 0.0f);
-    Vector3 p1 = corners[1] - corners[0];
-    Vector3 p2 = corners[2] - corners[0];
+    Vector3 p1 = corner(1) - c0;
+    Vector3 p2 = corner(2) - c0;
 
     // First turn c2 - c0 onto the positive x axis.
     float theta1 = 0.0f;
@@ -183,20 +195,20 @@ FaceFrame Triangle::computeFaceFrame() {
     // origin, each multiplied onto the right.
     FaceFrame frame;
     float shift[16];
-    frames::translation(-corners[0], shift);
+    frames::translation(-c0, shift);
     frames::multiply(r2, r1, frame.toLocal);
     frames::multiply(frame.toLocal, shift, frame.toLocal);
 
     frame.localCorners[0] = p0;
     frame.localCorners[1] = p1;
     frame.localCorners[2] = p2;
-    frame.owner = this;
+    frame.owner = const_cast<Triangle*>(this);
     return frame;
 }
 
-EdgeFrame Triangle::computeEdgeFrame(int i) {
-    const Vector3& start = corners[i];
-    const Vector3& end = corners[(i + 1) % 3];
+EdgeFrame Triangle::computeEdgeFrame(int i) const {
+    const Vector3 start = corner(i);
+    const Vector3 end = corner((i + 1) % 3);
     Vector3 d = end - start;
 
     float theta = 0.0f;
@@ -214,19 +226,54 @@ EdgeFrame Triangle::computeEdgeFrame(int i) {
     frames::multiply(r, shift, frame.toLocal);
     frame.localStart = Vector3(0.0f, 0.0f, 0.0f);
     frame.localEnd = d;
-    frame.owner = this;
+    frame.owner = const_cast<Triangle*>(this);
+    return frame;
+}
+
+FaceFrame Triangle::getFaceFrame() const {
+    FaceFrame frame;
+    faceFrame.toMatrix(corner(0), frame.toLocal);
+    frame.localCorners[1] = Vector3(faceCorners[0], 0.0f, faceCorners[1]);
+    frame.localCorners[2] = Vector3(faceCorners[2], 0.0f, 0.0f);
+    frame.owner = const_cast<Triangle*>(this);
+    return frame;
+}
+
+EdgeFrame Triangle::edgeFrame(int i) const {
+    EdgeFrame frame;
+    edgeFrames[i].toMatrix(corner(i), frame.toLocal);
+    frame.localEnd = Vector3(edgeLengths[i], 0.0f, 0.0f);
+    frame.owner = const_cast<Triangle*>(this);
     return frame;
 }
 
 void Triangle::cornerRecords(CornerRecord out[3]) {
     for (int j = 0; j < 3; ++j) {
-        out[j].position = corners[j];
+        out[j].position = corner(j);
         out[j].owner = this;
     }
 }
 
 void Triangle::buildFrames() {
-    faceFrame = computeFaceFrame();
-    for (int i = 0; i < 3; ++i)
-        edgeFrames[i] = computeEdgeFrame(i);
+    // The full records are made once here and kept in the compact form; a frame with anything
+    // not finite in it (the fourth row included) marks the face degenerate.
+    const FaceFrame face = computeFaceFrame();
+    faceFrame = LocalFrame::fromMatrix(face.toLocal);
+    faceCorners[0] = face.localCorners[1].x;
+    faceCorners[1] = face.localCorners[1].z;
+    faceCorners[2] = face.localCorners[2].x;
+
+    // Coincident or collinear corners leave a zero cross product, whose normalisation is not
+    // a number; the frames of such a face are meaningless and the contact tests skip it.
+    degenerate = !normal().isFinite() || !isFinite(face.toLocal);
+    for (const Vector3& local : face.localCorners)
+        if (!local.isFinite())
+            degenerate = true;
+    for (int i = 0; i < 3; ++i) {
+        const EdgeFrame edge = computeEdgeFrame(i);
+        edgeFrames[i] = LocalFrame::fromMatrix(edge.toLocal);
+        edgeLengths[i] = edge.localEnd.x;
+        if (!isFinite(edge.toLocal) || !edge.localEnd.isFinite())
+            degenerate = true;
+    }
 }

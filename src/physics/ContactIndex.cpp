@@ -30,11 +30,12 @@ struct Bounds {
 // The triangle's box widened by its own margin, or false when a corner is not finite.
 // Inlined: called once a triangle in the build and once a candidate in a query, where a call
 // costs more than the box itself (the caller then reads the box back through memory).
-[[gnu::always_inline]] inline bool triangleBounds(const CornerRecord* records, std::int32_t i,
+[[gnu::always_inline]] inline bool triangleBounds(Triangle* const* triangles, std::int32_t i,
                                                   Bounds& b) {
-    const CornerRecord* r = records + 3 * std::size_t(i);
+    const Triangle& t = *triangles[i];
+    const Vector3 c0 = t.corner(0), c1 = t.corner(1), c2 = t.corner(2);
     for (int k = 0; k < 3; ++k) {
-        const double a = r[0].position[k], c = r[1].position[k], d = r[2].position[k];
+        const double a = c0[k], c = c1[k], d = c2[k];
         b.low[k] = std::min(a, std::min(c, d));
         b.high[k] = std::max(a, std::max(c, d));
     }
@@ -100,7 +101,7 @@ double largestMagnitude(const Vector3& v) {
 void ContactIndex::clear() {
     built = false;
     count = 0;
-    records = nullptr;
+    source = nullptr;
     columns = rows = 0;
     terrainScale = 0.0;
     cellStart.clear();
@@ -125,25 +126,25 @@ std::int32_t ContactIndex::cellRow(double z) const {
     return r >= double(rows - 1) ? rows - 1 : std::int32_t(r);
 }
 
-void ContactIndex::build(const CornerRecord* corners, std::int32_t n) {
+void ContactIndex::build(Triangle* const* triangles, std::int32_t n) {
     // Without memory for the index the search simply scans every record.
     try {
-        fill(corners, n);
+        fill(triangles, n);
     } catch (const std::bad_alloc&) {
         clear();
     }
 }
 
-void ContactIndex::fill(const CornerRecord* corners, std::int32_t n) {
+void ContactIndex::fill(Triangle* const* triangles, std::int32_t n) {
     clear();
-    if (n < 0 || (n > 0 && !corners))
+    if (n < 0 || (n > 0 && !triangles))
         return;
-    records = corners;
+    source = triangles;
     count = n;
 
     // First pass: which triangles take part, their boxes over the ground, the extent of the
     // terrain and the typical size of a triangle. The boxes are kept so that the later passes
-    // read 32 bytes a triangle instead of its three corner records.
+    // read 32 bytes a triangle instead of going back to the triangles.
     struct Ground {
         double lowX, highX, lowZ, highZ; // lowX not-a-number: not indexed
     };
@@ -153,11 +154,10 @@ void ContactIndex::fill(const CornerRecord* corners, std::int32_t n) {
     std::int64_t indexedCount = 0;
     for (std::int32_t i = 0; i < n; ++i) {
         Bounds b;
-        if (!triangleBounds(records, i, b)) {
+        if (!triangleBounds(source, i, b)) {
             // A corner that is not finite leaves a face without frames, which the search
             // skips; anything else would be a terrain this index cannot bound.
-            if (records[3 * std::size_t(i)].owner &&
-                records[3 * std::size_t(i)].owner->isDegenerate()) {
+            if (source[i] && source[i]->isDegenerate()) {
                 ground[std::size_t(i)].lowX = NAN;
                 continue;
             }
@@ -289,7 +289,7 @@ bool ContactIndex::query(const Vector3& start, const Vector3& end, double contac
             for (std::uint32_t e = cellStart[cellIndex]; e < cellStart[cellIndex + 1]; ++e) {
                 const std::int32_t i = entries[e];
                 Bounds b;
-                triangleBounds(records, i, b);
+                triangleBounds(source, i, b);
                 if (!overlaps(b, path))
                     continue;
                 // A triangle listed in several cells under the box is taken from the first
@@ -303,7 +303,7 @@ bool ContactIndex::query(const Vector3& start, const Vector3& end, double contac
     }
     for (const std::int32_t i : wide) {
         Bounds b;
-        triangleBounds(records, i, b);
+        triangleBounds(source, i, b);
         if (overlaps(b, path) && nearBall(b, sweep))
             out.push_back(i);
     }

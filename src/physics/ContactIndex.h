@@ -30,9 +30,8 @@
 
 class ContactIndex {
 public:
-    // Builds the index over n triangles from their corner records (3n, as the world keeps
-    // them: record 3i + j is corner j of triangle i). Replaces any earlier index.
-    void build(const CornerRecord* corners, std::int32_t n);
+    // Builds the index over n triangles from their corners. Replaces any earlier index.
+    void build(Triangle* const* triangles, std::int32_t n);
     void clear();
 
     // The triangles whose records a sphere of the given contact radius, its centre moving
@@ -52,15 +51,15 @@ public:
     std::size_t memoryBytes() const;
 
 private:
-    void fill(const CornerRecord* corners, std::int32_t n);
+    void fill(Triangle* const* triangles, std::int32_t n);
     std::int32_t cellColumn(double x) const;
     std::int32_t cellRow(double z) const;
 
     bool built = false;
     std::int32_t count = 0;
-    const CornerRecord* records = nullptr; // not owned: the world's corner records
-    double originX = 0.0, originZ = 0.0;   // the low corner of the grid
-    double cell = 1.0;                     // edge of a square cell
+    Triangle* const* source = nullptr;   // not owned: the world's triangles
+    double originX = 0.0, originZ = 0.0; // the low corner of the grid
+    double cell = 1.0;                   // edge of a square cell
     double inverseCell = 1.0;
     std::int32_t columns = 0, rows = 0;
     double terrainScale = 0.0; // the largest coordinate magnitude of the indexed triangles

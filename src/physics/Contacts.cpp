@@ -55,6 +55,73 @@ float smallerRoot(double a, double b, double discriminant) {
         std::cerr << "(" << v->x << ", " << v->y << ", " << v->z << ")" << std::flush;
     std::exit(-1);
 }
+
+// The face test in face-local coordinates, the face's corners (0, 0, 0), (x1, 0, z1) and
+// (x2, 0, z2); r is the contact radius.
+float faceTime(double r, Vector3 localStart, Vector3 localEnd, double x1, double z1, double x2,
+               double z2) {
+    const double hS = -double(localStart.y);
+    const double hE = -double(localEnd.y);
+    if (r > hS)
+        return 1.0f; // starts within reach of the plane, or behind it
+    if (hS == hE)
+        return 1.0f; // runs parallel to the plane
+    const float t = float((r - hS) / (hE - hS));
+    if (t < 0.0f || t > 1.0f)
+        return 1.0f;
+    const Vector3 c = localStart + (localEnd - localStart) * t;
+    const double cx = c.x, cz = c.z;
+    const bool inside =
+        (x1 / z1) * cz < cx && x2 + (x1 - x2) * (cz - z2) / (z1 - z2) > cx && cz > 0.0;
+    return inside ? t : 1.0f;
+}
+
+// The edge test in the coordinates of a standard edge frame, the edge running from the
+// origin to (length, 0, 0); ownerNormal is the normal of the edge's face.
+float edgeTime(double r, Vector3 localStart, Vector3 localEnd, float length, Vector3 ownerNormal,
+               Vector3 displacement) {
+    const Vector3& s = localStart;
+    const Vector3& en = localEnd;
+    if (s.y == en.y && s.z == en.z)
+        return 1.0f; // parallel to the edge, or standing still
+    const double dy = double(en.y) - double(s.y);
+    const double dz = double(en.z) - double(s.z);
+    const double a = float(dy * dy + dz * dz);
+    const double b = 2.0 * (double(s.y) * dy + double(s.z) * dz);
+    const double c = double(s.y) * double(s.y) + double(s.z) * double(s.z) - r * r;
+    const double discriminant = b * b - 4.0 * a * c;
+    if (discriminant < 0.0)
+        return 1.0f;
+    const float t = smallerRoot(a, b, discriminant);
+    if (t < 0.0f || t > 1.0f)
+        return 1.0f; // outside the path, or the centre started within reach of the line
+    const float x = float(double(s.x) + (double(en.x) - double(s.x)) * double(t));
+    if (x < 0.0f || x > length)
+        return 1.0f; // passes beyond an end: the corner test answers there
+    if (!(ownerNormal.dot(displacement) <= 0.0))
+        return 1.0f; // moving away from the owner face
+    return t;
+}
+
+// The corner test in world coordinates.
+float cornerTime(double r, Vector3 start, Vector3 end, Vector3 position) {
+    const Vector3 d = end - start;
+    const Vector3 m = start - position;
+    const double a = float(d.dot(d));
+    const double b = float(2.0 * m.dot(d));
+    const double c0 = m.dot(m) - r * r;
+    const double discriminant = b * b - 4.0 * a * c0;
+    if (discriminant < 0.0)
+        return 1.0f;
+    if (a == 0.0)
+        return 1.0f; // a path of zero length meets nothing
+    const float t = smallerRoot(a, b, discriminant);
+    if (t < 0.0f || t > 1.0f)
+        return 1.0f;
+    if (!(d.y <= 0.0f))
+        return 1.0f; // rising paths are not caught by corners
+    return t;
+}
 } // namespace
 
 double World::contactRadius() const {
@@ -71,6 +138,7 @@ struct AllTriangles {
 } // namespace
 
 ContactFound World::findContact(const Motion& m, Vector3 end) {
+    awaitIndex();
     if (broadPhase && contactIndex.query(m.position, end, contactRadius(), candidates))
         return searchOver(m, end, candidates);
     return searchOver(m, end, AllTriangles{triangleCount});
@@ -78,42 +146,50 @@ ContactFound World::findContact(const Motion& m, Vector3 end) {
 
 // The search over the given triangles' records, taken in rising triangle order: the faces,
 // then edges 3i to 3i + 2, then corners 3i to 3i + 2, exactly as the full scan meets them.
+// Each record is read from its triangle's compact frames, through the same tests as the full
+// records go.
 template <class TriangleIds>
 ContactFound World::searchOver(const Motion& m, Vector3 end, const TriangleIds& ids) const {
     Earliest faces, edges, corners;
     const std::size_t count = ids.size();
+    const double r = contactRadius();
 
     // Degenerate faces have no normal to answer a contact with; they never catch the ball.
     for (std::size_t k = 0; k < count; ++k) {
-        const FaceFrame& f = faceFrames[ids[k]];
-        if (f.owner->isDegenerate())
+        const Triangle& t = *triangles[ids[k]];
+        if (t.isDegenerate())
             continue;
-        const Vector3 localStart = m.position.transformPoint(f.toLocal);
-        const Vector3 localEnd = end.transformPoint(f.toLocal);
-        faces.fold(faceContactTime(localStart, localEnd, f), *f.owner);
+        const LocalFrame& f = t.faceToLocal();
+        float shift[3];
+        f.translation(t.corner(0), shift);
+        faces.fold(faceTime(r, f.apply(m.position, shift), f.apply(end, shift), t.faceX1(),
+                            t.faceZ1(), t.faceX2(), 0.0f),
+                   t);
     }
     faces.finish();
 
     const Vector3 displacement = end - m.position;
     for (std::size_t k = 0; k < count; ++k) {
-        for (std::size_t j = 0; j < 3; ++j) {
-            const EdgeFrame& e = edgeFrames[3 * std::size_t(ids[k]) + j];
-            if (e.owner->isDegenerate())
-                continue;
-            const Vector3 localStart = m.position.transformPoint(e.toLocal);
-            const Vector3 localEnd = end.transformPoint(e.toLocal);
-            edges.fold(edgeContactTime(localStart, localEnd, e, displacement), *e.owner);
+        const Triangle& t = *triangles[ids[k]];
+        if (t.isDegenerate())
+            continue;
+        for (int j = 0; j < 3; ++j) {
+            const LocalFrame& e = t.edgeToLocal(j);
+            float shift[3];
+            e.translation(t.corner(j), shift);
+            edges.fold(edgeTime(r, e.apply(m.position, shift), e.apply(end, shift), t.edgeLength(j),
+                                t.normal(), displacement),
+                       t);
         }
     }
     edges.finish();
 
     for (std::size_t k = 0; k < count; ++k) {
-        for (std::size_t j = 0; j < 3; ++j) {
-            const CornerRecord& c = cornerRecords[3 * std::size_t(ids[k]) + j];
-            if (c.owner->isDegenerate())
-                continue;
-            corners.fold(cornerContactTime(m.position, end, c), *c.owner);
-        }
+        const Triangle& t = *triangles[ids[k]];
+        if (t.isDegenerate())
+            continue;
+        for (int j = 0; j < 3; ++j)
+            corners.fold(cornerTime(r, m.position, end, t.corner(j)), t);
     }
     corners.finish();
 
@@ -164,23 +240,8 @@ void World::collide(Motion& m, Vector3 end) {
 }
 
 float World::faceContactTime(Vector3 localStart, Vector3 localEnd, const FaceFrame& f) const {
-    const double r = contactRadius();
-    const double hS = -double(localStart.y);
-    const double hE = -double(localEnd.y);
-    if (r > hS)
-        return 1.0f; // starts within reach of the plane, or behind it
-    if (hS == hE)
-        return 1.0f; // runs parallel to the plane
-    const float t = float((r - hS) / (hE - hS));
-    if (t < 0.0f || t > 1.0f)
-        return 1.0f;
-    const Vector3 c = localStart + (localEnd - localStart) * t;
-    const double x1 = f.localCorners[1].x, z1 = f.localCorners[1].z;
-    const double x2 = f.localCorners[2].x, z2 = f.localCorners[2].z;
-    const double cx = c.x, cz = c.z;
-    const bool inside = (x1 / z1) * cz < cx && x2 + (x1 - x2) * (cz - z2) / (z1 - z2) > cx &&
-                        cz > 0.0;
-    return inside ? t : 1.0f;
+    return faceTime(contactRadius(), localStart, localEnd, f.localCorners[1].x, f.localCorners[1].z,
+                    f.localCorners[2].x, f.localCorners[2].z);
 }
 
 float World::edgeContactTime(Vector3 localStart, Vector3 localEnd, const EdgeFrame& e,
@@ -188,46 +249,10 @@ float World::edgeContactTime(Vector3 localStart, Vector3 localEnd, const EdgeFra
     if (e.localStart.x != 0.0f || e.localStart.y != 0.0f || e.localStart.z != 0.0f ||
         e.localEnd.y != 0.0f || e.localEnd.z != 0.0f)
         reportNonStandardEdge(e);
-    const Vector3& s = localStart;
-    const Vector3& en = localEnd;
-    if (s.y == en.y && s.z == en.z)
-        return 1.0f; // parallel to the edge, or standing still
-    const double r = contactRadius();
-    const double dy = double(en.y) - double(s.y);
-    const double dz = double(en.z) - double(s.z);
-    const double a = float(dy * dy + dz * dz);
-    const double b = 2.0 * (double(s.y) * dy + double(s.z) * dz);
-    const double c = double(s.y) * double(s.y) + double(s.z) * double(s.z) - r * r;
-    const double discriminant = b * b - 4.0 * a * c;
-    if (discriminant < 0.0)
-        return 1.0f;
-    const float t = smallerRoot(a, b, discriminant);
-    if (t < 0.0f || t > 1.0f)
-        return 1.0f; // outside the path, or the centre started within reach of the line
-    const float x = float(double(s.x) + (double(en.x) - double(s.x)) * double(t));
-    if (x < 0.0f || x > e.localEnd.x)
-        return 1.0f; // passes beyond an end: the corner test answers there
-    if (!(e.owner->normal().dot(displacement) <= 0.0))
-        return 1.0f; // moving away from the owner face
-    return t;
+    return edgeTime(contactRadius(), localStart, localEnd, e.localEnd.x, e.owner->normal(),
+                    displacement);
 }
 
 float World::cornerContactTime(Vector3 start, Vector3 end, const CornerRecord& c) const {
-    const double r = contactRadius();
-    const Vector3 d = end - start;
-    const Vector3 m = start - c.position;
-    const double a = float(d.dot(d));
-    const double b = float(2.0 * m.dot(d));
-    const double c0 = m.dot(m) - r * r;
-    const double discriminant = b * b - 4.0 * a * c0;
-    if (discriminant < 0.0)
-        return 1.0f;
-    if (a == 0.0)
-        return 1.0f; // a path of zero length meets nothing
-    const float t = smallerRoot(a, b, discriminant);
-    if (t < 0.0f || t > 1.0f)
-        return 1.0f;
-    if (!(d.y <= 0.0f))
-        return 1.0f; // rising paths are not caught by corners
-    return t;
+    return cornerTime(contactRadius(), start, end, c.position);
 }

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <new>
+#include <system_error>
 
 #include "core/Timer.h"
 #include "course/Level.h"
@@ -12,6 +13,8 @@
 namespace {
 // Gravity along y, world units per second squared (the float -19.6).
 constexpr float gravity = -19.6f;
+// Terrains smaller than this build their contact index at once: a thread would cost more.
+constexpr std::int32_t backgroundIndexFrom = 20000;
 } // namespace
 
 World* World::single = nullptr;
@@ -68,22 +71,22 @@ void World::setLevel(const Level& level) {
 }
 
 void World::buildContactArrays() {
-    const std::int32_t n = triangleCount;
-    edgeFrames = new EdgeFrame[3 * std::size_t(n)];
-    cornerRecords = new CornerRecord[3 * std::size_t(n)];
-    faceFrames = new FaceFrame[std::size_t(n)];
-    for (std::int32_t i = 0; i < n; ++i)
-        for (int j = 0; j < 3; ++j)
-            edgeFrames[3 * std::size_t(i) + j] = triangles[i]->edgeFrame(j);
-    for (std::int32_t i = 0; i < n; ++i) {
-        CornerRecord records[3];
-        triangles[i]->cornerRecords(records);
-        for (int j = 0; j < 3; ++j)
-            cornerRecords[3 * std::size_t(i) + j] = records[j];
+    // The triangles carry their own contact frames: only the index is left to build.
+    if (triangleCount >= backgroundIndexFrom) {
+        try {
+            indexBuilder = std::thread(
+                [index = &contactIndex, t = triangles, n = triangleCount] { index->build(t, n); });
+            return;
+        } catch (const std::system_error&) {
+            // No thread to be had: built here instead.
+        }
     }
-    for (std::int32_t i = 0; i < n; ++i)
-        faceFrames[i] = triangles[i]->getFaceFrame();
-    contactIndex.build(cornerRecords, n);
+    contactIndex.build(triangles, triangleCount);
+}
+
+void World::awaitIndex() const {
+    if (indexBuilder.joinable())
+        indexBuilder.join();
 }
 
 std::unique_ptr<World> World::lookAhead(const World& source, Ball* b) {
@@ -91,10 +94,9 @@ std::unique_ptr<World> World::lookAhead(const World& source, Ball* b) {
     w->ownsTerrain = false;
     w->triangles = source.triangles;
     w->triangleCount = source.triangleCount;
-    w->edgeFrames = source.edgeFrames;
-    w->faceFrames = source.faceFrames;
-    w->cornerRecords = source.cornerRecords;
-    // The copy points at source's corner records, which it shares; its query is read-only.
+    // The copy points at source's triangles, which it shares; its query is read-only. A
+    // source index still building on its own thread is finished first.
+    source.awaitIndex();
     w->contactIndex = source.contactIndex;
     w->broadPhase = source.broadPhase;
     w->teePosition = source.teePosition;
@@ -107,19 +109,13 @@ std::unique_ptr<World> World::lookAhead(const World& source, Ball* b) {
 }
 
 void World::releaseTerrain() {
-    if (ownsTerrain) {
+    awaitIndex();
+    if (ownsTerrain)
         freeTriangles(triangles, triangleCount);
-        delete[] edgeFrames;
-        delete[] cornerRecords;
-        delete[] faceFrames;
-    }
     // A level installed later is this world's own.
     ownsTerrain = true;
     triangles = nullptr;
     triangleCount = 0;
-    edgeFrames = nullptr;
-    cornerRecords = nullptr;
-    faceFrames = nullptr;
     contactIndex.clear();
 }
 

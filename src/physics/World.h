@@ -1,8 +1,8 @@
 // World: the physics of the game. It reports what happened in each step and leaves what
 // that means for the score, the messages and the next hole to the rules of play.
 //
-// The world owns the terrain of the current level (the triangles taken over from a Level and
-// three flat arrays of face frames, edge frames and corner records built from them), the
+// The world owns the terrain of the current level (the triangles taken over from a Level,
+// which keep the only copy of their contact frames, and the contact index over them), the
 // Hole and a Timer; it points to the Ball but never owns it. step() is the whole per-frame
 // simulation: gravity, sub-steps through the contacts, the pacing wait and rest detection;
 // it returns a StepReport (captured by the cup, off the course, at rest).
@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "course/BallState.h"
@@ -46,6 +47,27 @@ struct StepReport {
 struct ContactFound {
     float fraction; // of the sub-step's path, in [0, 1]; exactly 1.0 means no contact
     Vector3 normal; // normalised sum of the owner normals met at that moment
+};
+
+// The terrain's contact records as separate values: face record i, and edge and corner
+// records 3i + j, made on demand from triangle i (the search itself reads the triangles'
+// compact frames). For tests and tools; an index must name an existing record.
+struct FaceFrameList {
+    Triangle* const* triangles;
+    FaceFrame operator[](std::size_t i) const { return triangles[i]->getFaceFrame(); }
+    bool operator==(const FaceFrameList&) const = default; // the same triangles
+};
+struct EdgeFrameList {
+    Triangle* const* triangles;
+    EdgeFrame operator[](std::size_t i) const { return triangles[i / 3]->edgeFrame(int(i % 3)); }
+    bool operator==(const EdgeFrameList&) const = default;
+};
+struct CornerRecordList {
+    Triangle* const* triangles;
+    CornerRecord operator[](std::size_t i) const {
+        return CornerRecord{triangles[i / 3]->corner(int(i % 3)), triangles[i / 3]};
+    }
+    bool operator==(const CornerRecordList&) const = default;
 };
 
 class World {
@@ -81,7 +103,10 @@ public:
     // scan stays as the reference the index is checked against.
     void setBroadPhase(bool on) { broadPhase = on; }
     bool usesBroadPhase() const { return broadPhase; }
-    const ContactIndex& getContactIndex() const { return contactIndex; }
+    const ContactIndex& getContactIndex() const {
+        awaitIndex();
+        return contactIndex;
+    }
 
     // Takes over the level's triangles (a Level never frees them) and puts the ball on its
     // tee with its starting velocity.
@@ -112,9 +137,9 @@ public:
     // Read access for drawing, tools and tests.
     int getTriangleCount() const { return triangleCount; }
     Triangle* const* getTriangles() const { return triangles; }
-    const EdgeFrame* getEdgeFrames() const { return edgeFrames; }
-    const FaceFrame* getFaceFrames() const { return faceFrames; }
-    const CornerRecord* getCornerRecords() const { return cornerRecords; }
+    EdgeFrameList getEdgeFrames() const { return EdgeFrameList{triangles}; }
+    FaceFrameList getFaceFrames() const { return FaceFrameList{triangles}; }
+    CornerRecordList getCornerRecords() const { return CornerRecordList{triangles}; }
     const Hole* getHole() const { return hole; }
     Vector3 getTeePosition() const { return teePosition; }
     Vector3 getHolePosition() const { return holePosition; }
@@ -133,6 +158,8 @@ private:
     ContactFound searchOver(const Motion& m, Vector3 end, const TriangleIds& ids) const;
     void buildContactArrays();
     void releaseTerrain();
+    // Waits until the contact index of the current terrain is built.
+    void awaitIndex() const;
     double contactRadius() const;
 
     Ball* ball = nullptr; // not owned
@@ -140,9 +167,6 @@ private:
     std::int32_t triangleCount = 0;
     Timer* timer = nullptr;
     Hole* hole = nullptr;
-    EdgeFrame* edgeFrames = nullptr;
-    FaceFrame* faceFrames = nullptr;
-    CornerRecord* cornerRecords = nullptr;
     Vector3 teePosition;
     Vector3 holePosition;
     float lowestHeight = 0.0f;
@@ -151,9 +175,12 @@ private:
     bool pacing = true;
     int subStepsTaken = 0;
     std::uint64_t terrainSerial = 0;
-    bool ownsTerrain = true; // false in a look-ahead world: the arrays are another world's
+    bool ownsTerrain = true; // false in a look-ahead world: the triangles are another world's
 
-    ContactIndex contactIndex; // over cornerRecords; rebuilt with the contact arrays
+    ContactIndex contactIndex; // over the triangles' corners; rebuilt with each terrain
+    // A large terrain's index is built on this thread while the program prepares the rest
+    // (its picture above all); whatever reads the index first waits for it.
+    mutable std::thread indexBuilder;
     bool broadPhase = true;
     std::vector<std::int32_t> candidates; // the last query's triangles, kept to reuse memory
 

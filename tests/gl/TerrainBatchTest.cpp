@@ -1,7 +1,7 @@
 // The batched terrain against drawing it triangle by triangle: the same screenshot pixel for
-// pixel on a bumpy course of a few hundred faces with their own colours and normals, the same
-// GL state left behind for the next frame, the batch following each new level, and a rebuilt
-// level releasing the display list it replaces.
+// pixel on bumpy courses of a few hundred and of tens of thousands of faces (thousands of chunks)
+// with their own colours and normals, the same GL state left behind for the next frame,
+// the batch following each new level, and a rebuilt level releasing the display lists it replaces.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -98,6 +98,14 @@ TEST(TerrainBatch, SamePictureAndStateAsTriangleByTriangle) {
          true,
          GL_SMOOTH,
          20.0f},
+        // Tens of thousands of faces in thousands of chunks.
+        {"a large terrain", {.squares = 100}, false, GL_SMOOTH, 10.0f},
+        // 14 644 degenerate faces first: several whole chunks go out before any normal is sent.
+        {"many degenerate faces ahead of a large terrain",
+         {.squares = 130, .leadingDegenerate = 14644},
+         true,
+         GL_FLAT,
+         20.0f},
     };
     ASSERT_TRUE(gltest::ensureWindow());
     scene::setBallBitmap((tmp + "no-such-ball.bmp").c_str());
@@ -164,6 +172,43 @@ TEST(TerrainBatch, FollowsEachNewLevelAndReleasesTheListItReplaces) {
     EXPECT_EQ(0u, scene::terrainBatch().displayList());
     EXPECT_EQ(otherLists, liveLists());
     EXPECT_FALSE(scene::drawTerrainBatch(world));
+}
+
+// A large terrain keeps its chunks' lists only as long as its batch: a smaller course or an
+// empty one leaves the lists of a small batch, or none.
+TEST(TerrainBatch, ALargeTerrainReleasesEveryChunk) {
+    ASSERT_TRUE(gltest::ensureWindow());
+    World world(nullptr);
+    world.setPacing(false);
+    world.setHooks(batchingHooks());
+    Level small;
+    ASSERT_TRUE(small.loadText(gridText({.squares = 4}, 1u)));
+    world.setLevel(small);
+    const int smallChunks = scene::terrainBatch().chunkCount();
+    const int otherLists = liveLists() - smallChunks;
+
+    for (int squares : {100, 130}) {
+        SCOPED_TRACE(squares);
+        Level large;
+        ASSERT_TRUE(large.loadText(gridText({.squares = squares}, 5u)));
+        ASSERT_GT(large.triangleCount, 16384);
+        world.setLevel(large);
+        EXPECT_TRUE(scene::drawTerrainBatch(world));
+        // One list a chunk, the small batch's lists gone.
+        EXPECT_GE(scene::terrainBatch().chunkCount(), 2);
+        EXPECT_EQ(otherLists + scene::terrainBatch().chunkCount(), liveLists());
+
+        Level again;
+        ASSERT_TRUE(again.loadText(gridText({.squares = 4}, 1u)));
+        world.setLevel(again);
+        EXPECT_EQ(otherLists + smallChunks, liveLists());
+    }
+    Level large;
+    ASSERT_TRUE(large.loadText(gridText({.squares = 100}, 6u)));
+    world.setLevel(large);
+    Level empty;
+    world.setLevel(empty);
+    EXPECT_EQ(otherLists, liveLists());
 }
 
 TEST(TerrainBatch, IsNotUsedForTrianglesItWasNotBuiltFrom) {

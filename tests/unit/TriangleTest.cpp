@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include "course/Triangle.h"
 
@@ -390,6 +394,113 @@ TEST(Triangle, FramesKeepTheirInvariantsForEveryFace) {
             EXPECT_NEAR((end - start).length(), e.localEnd.x, tol);
             expectNear(Vector3(0, 0, 0), start.transformPoint(e.toLocal), tol);
             expectNear(e.localEnd, end.transformPoint(e.toLocal), tol);
+        }
+    }
+}
+
+// A triangle keeps its frames in a compact form; the records it hands out must be the ones
+// computed from its corners, bit for bit (the sign of a zero included), and a point taken
+// through the compact frame must round exactly as through the full matrix.
+TEST(Triangle, KeptFramesAreTheComputedOnesBitForBit) {
+    std::vector<std::array<Vector3, 3>> faces = {
+        {Vector3(0, 0, 0), Vector3(4, 0, 0), Vector3(4, 0, 4)},
+        {Vector3(1, 2, 3), Vector3(5, 1, 2), Vector3(2, 4, 7)},
+        {Vector3(0, 0, 0), Vector3(-1, 0, 2), Vector3(-3, 0, 0)},
+        {Vector3(0, 0, 0), Vector3(0, 1, 0), Vector3(0, 0, 2)},
+        {Vector3(100, 50, -200), Vector3(103, 50, -199), Vector3(101, 52, -196)},
+        {Vector3(-7.25f, 0.5f, 3), Vector3(-7.5f, 0.25f, 3.5f), Vector3(-6.75f, 0.75f, 3.25f)},
+    };
+    // And faces at random, near and far from the origin.
+    std::uint32_t seed = 12345;
+    auto uniform = [&seed](float low, float high) {
+        seed = seed * 1664525u + 1013904223u;
+        return low + (high - low) * float(seed >> 8) / float(1u << 24);
+    };
+    for (int i = 0; i < 200; ++i) {
+        const float reach = i % 2 ? 1000.0f : 3.0f;
+        const Vector3 c0(uniform(-reach, reach), uniform(-5, 5), uniform(-reach, reach));
+        faces.push_back({c0, c0 + Vector3(uniform(-2, 2), uniform(-1, 1), uniform(-2, 2)),
+                         c0 + Vector3(uniform(-2, 2), uniform(-1, 1), uniform(-2, 2))});
+    }
+    const Vector3 points[] = {Vector3(0, 0, 0), Vector3(1, -2, 3), Vector3(-0.3f, 7.5f, 1e-3f),
+                              Vector3(250, 1, -900), Vector3(-1e-20f, 0, 5)};
+    auto sameBits = [](const float* a, const float* b, int n) {
+        return std::memcmp(a, b, sizeof(float) * std::size_t(n)) == 0;
+    };
+    auto expectSameBits = [](const Vector3& a, const Vector3& b) {
+        const float x[3] = {a.x, a.y, a.z}, y[3] = {b.x, b.y, b.z};
+        EXPECT_EQ(0, std::memcmp(x, y, sizeof x))
+            << "(" << a.x << ", " << a.y << ", " << a.z << ") against (" << b.x << ", " << b.y
+            << ", " << b.z << ")";
+    };
+    int tested = 0;
+    for (std::size_t k = 0; k < faces.size(); ++k) {
+        SCOPED_TRACE(::testing::Message() << "face " << k);
+        const Triangle t(faces[k][0], faces[k][1], faces[k][2]);
+        if (t.isDegenerate())
+            continue;
+        ++tested;
+        const FaceFrame kept = t.getFaceFrame(), computed = t.computeFaceFrame();
+        EXPECT_TRUE(sameBits(computed.toLocal, kept.toLocal, 16));
+        for (int j = 0; j < 3; ++j)
+            expectSameBits(computed.localCorners[j], kept.localCorners[j]);
+        EXPECT_EQ(computed.localCorners[1].x, t.faceX1());
+        EXPECT_EQ(computed.localCorners[1].z, t.faceZ1());
+        EXPECT_EQ(computed.localCorners[2].x, t.faceX2());
+        float shift[3];
+        t.faceToLocal().translation(t.corner(0), shift);
+        for (const Vector3& p : points)
+            expectSameBits(p.transformPoint(computed.toLocal), t.faceToLocal().apply(p, shift));
+        for (int i = 0; i < 3; ++i) {
+            const EdgeFrame keptEdge = t.edgeFrame(i), computedEdge = t.computeEdgeFrame(i);
+            EXPECT_TRUE(sameBits(computedEdge.toLocal, keptEdge.toLocal, 16)) << "edge " << i;
+            expectSameBits(computedEdge.localStart, keptEdge.localStart);
+            expectSameBits(computedEdge.localEnd, keptEdge.localEnd);
+            EXPECT_EQ(computedEdge.localEnd.x, t.edgeLength(i));
+            t.edgeToLocal(i).translation(t.corner(i), shift);
+            for (const Vector3& p : points)
+                expectSameBits(p.transformPoint(computedEdge.toLocal),
+                               t.edgeToLocal(i).apply(p, shift));
+        }
+    }
+    EXPECT_GT(tested, 150); // the random faces are seldom degenerate
+}
+
+// The compact frame keeps the rotation and works the translation out again from the point
+// the frame moves to the origin, as the matrix product rounded it; a point goes through it as
+// through the full matrix, whose fourth row is never read.
+TEST(LocalFrame, KeepsTheRotationAndWorksOutTheTranslation) {
+    struct Case {
+        float degrees;
+        Vector3 axis, origin;
+    };
+    const Case cases[] = {
+        {0.0f, Vector3(0, 1, 0), Vector3(0, 0, 0)},
+        {45.00004f, Vector3(0, 1, 0), Vector3(-3, 0.5f, 7)},
+        {147.3519f, Vector3(-1, 0, 0), Vector3(1, 2, 3)},
+        {77.3957f, Vector3(0, 0.8944f, -0.4472f), Vector3(1000.25f, -12.5f, 999.75f)},
+        {180.0f, Vector3(0, 1, 0), Vector3(-0.0f, 1e-20f, -4e5f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.degrees);
+        float rotation[16], shift[16], full[16];
+        frames::rotation(c.degrees, c.axis, rotation);
+        frames::translation(-c.origin, shift);
+        frames::multiply(rotation, shift, full);
+        const LocalFrame f = LocalFrame::fromMatrix(full);
+        const int kept[9] = {0, 1, 2, 4, 5, 6, 8, 9, 10};
+        for (int i = 0; i < 9; ++i)
+            EXPECT_EQ(full[kept[i]], f.m[i]) << "element " << kept[i];
+        float back[16];
+        f.toMatrix(c.origin, back);
+        EXPECT_EQ(0, std::memcmp(full, back, sizeof full));
+        float t[3];
+        f.translation(c.origin, t);
+        for (const Vector3& p : {Vector3(0.1f, -3, 7), c.origin, Vector3(-250, 4, 1e-3f)}) {
+            const Vector3 a = p.transformPoint(full), b = f.apply(p, t);
+            EXPECT_EQ(a.x, b.x);
+            EXPECT_EQ(a.y, b.y);
+            EXPECT_EQ(a.z, b.z);
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "SceneSupport.h"
 #include "physics/Hole.h"
@@ -266,13 +267,13 @@ TEST(WorldLevel, ContactArraysFollowTheTriangles) {
     ASSERT_EQ(2, t.world.getTriangleCount());
     Triangle* const* tri = t.world.getTriangles();
     // The shared diagonal occurs once for each face, in each face's direction.
-    const EdgeFrame* edges = t.world.getEdgeFrames();
+    const EdgeFrameList edges = t.world.getEdgeFrames();
     EXPECT_EQ(tri[0], edges[2].owner);
     EXPECT_EQ(tri[1], edges[3].owner);
     EXPECT_NEAR(0.0, Vector3(4, 0, 4).transformPoint(edges[2].toLocal).length(), 1e-5);
     EXPECT_NEAR(0.0, Vector3(0, 0, 0).transformPoint(edges[3].toLocal).length(), 1e-5);
     EXPECT_NEAR(std::sqrt(32.0), edges[2].localEnd.x, 1e-5);
-    const CornerRecord* corners = t.world.getCornerRecords();
+    const CornerRecordList corners = t.world.getCornerRecords();
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 3; ++j) {
             EXPECT_EQ(tri[i]->corner(j), corners[3 * i + j].position);
@@ -303,6 +304,60 @@ TEST(WorldLevel, FailedLevelLeavesAnEmptyCourse) {
     t.ball.setPosition(Vector3(0, 1, 0));
     t.step();
     EXPECT_LT(t.ball.getState().position.y, 1.0f);
+}
+
+// A bumpy grid of squares of one unit, two faces each: large enough that the world builds
+// its contact index beside the caller.
+std::vector<scene::Face> bumpyGrid(int n) {
+    auto at = [](int i, int j) {
+        return Vector3(float(i), float(0.3 * std::sin(0.7 * i) * std::cos(0.5 * j)), float(j));
+    };
+    std::vector<scene::Face> faces;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            // Both faces with their playing side up, as in scene::floorSquare.
+            faces.push_back(scene::Face{at(i, j), at(i + 1, j), at(i + 1, j + 1)});
+            faces.push_back(scene::Face{at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+        }
+    return faces;
+}
+
+// The index of a large terrain is ready whenever it is asked for, and a terrain replaced while
+// its index may still be building is released cleanly.
+TEST(WorldLevel, ALargeTerrainsIndexIsThereWhenFirstNeeded) {
+    const std::vector<scene::Face> grid = bumpyGrid(110); // 24 200 faces
+    scene::Table indexed, scanned;
+    scanned.world.setBroadPhase(false);
+    for (scene::Table* t : {&indexed, &scanned}) {
+        // Replaced at once, and then installed again.
+        Level first = scene::makeLevel(grid, Vector3(20.5f, 2, 30.5f));
+        t->world.setLevel(first);
+        Level second = scene::makeLevel(grid, Vector3(20.5f, 2, 30.5f));
+        t->world.setLevel(second);
+    }
+    // Stepping first: the search waits for the index.
+    const Vector3 push(3, 0, -2);
+    indexed.world.hit(push);
+    scanned.world.hit(push);
+    int contacts = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        indexed.world.step(float(1.0 / 30.0));
+        scanned.world.step(float(1.0 / 30.0));
+        const BallState a = indexed.world.getBallState(), b = scanned.world.getBallState();
+        ASSERT_EQ(b.position, a.position) << "frame " << frame;
+        ASSERT_EQ(b.velocity, a.velocity) << "frame " << frame;
+        contacts += indexed.world.lastSubSteps() - 1;
+    }
+    EXPECT_GT(contacts, 0); // it came down onto the grid
+    const ContactIndex& index = indexed.world.getContactIndex();
+    EXPECT_TRUE(index.isBuilt());
+    EXPECT_EQ(indexed.world.getTriangleCount(), index.triangleCount());
+
+    // Asked for first, before any step.
+    Level third = scene::makeLevel(grid);
+    indexed.world.setLevel(third);
+    EXPECT_TRUE(indexed.world.getContactIndex().isBuilt());
+    EXPECT_EQ(24200, indexed.world.getContactIndex().triangleCount());
 }
 
 TEST(WorldHit, StrikeAddsToTheVelocityAndWakes) {

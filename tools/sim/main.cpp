@@ -20,6 +20,7 @@
 #include "ShotSweep.h"
 #include "TopView.h"
 #include "core/ConsoleOutput.h"
+#include "course/Level.h"
 #include "physics/World.h"
 #include "play/Club.h"
 
@@ -72,6 +73,7 @@ bool number(const char* text, float& value) {
 } // namespace
 
 int main(int argc, char** argv) {
+    growHeapsInLargeSteps();
     std::string levelFile, shotsFile, svgFile, recordFile;
     float aim = 0.0f, power = 10.0f;
     bool oneShot = false, search = false, sweep = false;
