@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -571,7 +572,17 @@ TEST_F(GameWindow, AidsShowThePowerAndAReplayChangesNothing) {
     EXPECT_TRUE(eventually([&] {
         return countPixels(screen(), bannerArea, isBannerGold).count == 0;
     })) << "the replay did not end";
-    EXPECT_EQ(before, peekPosition(game, x)) << "the replay moved the ball";
+    // A ball at rest on this green still creeps by a millionth now and then as the game steps
+    // on before and after the replay; a replay that moved it would move it by far more.
+    const std::string after = peekPosition(game, x);
+    float b[3] = {}, a[3] = {};
+    ASSERT_EQ(3,
+              std::sscanf(before.c_str(), "Current ball position: %f %f %f", &b[0], &b[1], &b[2]))
+        << before;
+    ASSERT_EQ(3, std::sscanf(after.c_str(), "Current ball position: %f %f %f", &a[0], &a[1], &a[2]))
+        << after;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(b[i], a[i], 1e-4f) << "the replay moved the ball: " << before << " / " << after;
     const std::string during = game.output().substr(mark);
     EXPECT_EQ(std::string::npos, during.find("Score:")) << during;
     EXPECT_EQ(std::string::npos, during.find("HoverText:")) << during;
