@@ -116,6 +116,16 @@ std::vector<TerrainBatch::Chunk> TerrainBatch::cutRuns(Triangle* const* triangle
     return chunks;
 }
 
+TerrainBatch::Cutting TerrainBatch::gameCutting(Triangle* const* triangles, std::int32_t count) {
+    Cutting cutting{chunkExtent, minFacesPerChunk};
+    if (triangles == nullptr || count <= 0)
+        return cutting;
+    while (cutting.extent < maxChunkExtent &&
+           cutRuns(triangles, count, cutting).size() > std::size_t(chunkBudget))
+        cutting.extent *= 2.0f;
+    return cutting;
+}
+
 void TerrainBatch::release() {
     if (firstList != 0)
         glDeleteLists(firstList, GLsizei(chunks.size()));
