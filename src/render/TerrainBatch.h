@@ -100,9 +100,10 @@ private:
         std::int32_t first;
         std::int32_t count;
     };
-    // The chunks of a course: consecutive runs, cut and joined as described above.
+    // The chunks of a course: consecutive runs, cut and joined as described above. With a
+    // limit, the cut stops once it has more chunks than that (a trial cut's early answer).
     static std::vector<Chunk> cutRuns(Triangle* const* triangles, std::int32_t count,
-                                      Cutting cutting);
+                                      Cutting cutting, std::size_t limit = SIZE_MAX);
 
     unsigned int firstList = 0;
     std::vector<Chunk> chunks;
