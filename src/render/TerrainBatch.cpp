@@ -83,24 +83,12 @@ void compileDraw(const std::vector<BatchVertex>& vertices, bool withNormals) {
 TerrainBatch::~TerrainBatch() = default;
 
 std::vector<TerrainBatch::Chunk> TerrainBatch::cutRuns(Triangle* const* triangles,
-                                                       std::int32_t count, Cutting cutting) {
-    std::vector<Chunk> runs;
-    Chunk run{Frustum::emptyBox(), 0, 0};
-    for (std::int32_t i = 0; i < count; ++i) {
-        const Frustum::Box face = faceBox(*triangles[i]);
-        const Frustum::Box grown = joined(run.box, face);
-        if (run.count == facesPerChunk || (run.count > 0 && spans(grown, cutting.extent))) {
-            runs.push_back(run);
-            run = Chunk{face, i, 1};
-        } else {
-            run.box = grown;
-            ++run.count;
-        }
-    }
-    runs.push_back(run);
-
+                                                       std::int32_t count, Cutting cutting,
+                                                       std::size_t limit) {
+    // Each run, once closed, joins the chunk before it or starts one: the chunks grow as the
+    // faces are read, so a trial cut can stop as soon as it has too many.
     std::vector<Chunk> chunks;
-    for (const Chunk& r : runs) {
+    auto close = [&chunks, cutting](const Chunk& r) {
         if (!chunks.empty() && r.count < cutting.minFaces &&
             chunks.back().count + r.count <= facesPerChunk) {
             Chunk& before = chunks.back();
@@ -108,12 +96,38 @@ std::vector<TerrainBatch::Chunk> TerrainBatch::cutRuns(Triangle* const* triangle
             if (before.count < cutting.minFaces || !spans(both, 2.0f * cutting.extent)) {
                 before.box = both;
                 before.count += r.count;
-                continue;
+                return;
             }
         }
         chunks.push_back(r);
+    };
+    Chunk run{Frustum::emptyBox(), 0, 0};
+    for (std::int32_t i = 0; i < count; ++i) {
+        const Frustum::Box face = faceBox(*triangles[i]);
+        const Frustum::Box grown = joined(run.box, face);
+        if (run.count == facesPerChunk || (run.count > 0 && spans(grown, cutting.extent))) {
+            close(run);
+            if (chunks.size() > limit)
+                return chunks;
+            run = Chunk{face, i, 1};
+        } else {
+            run.box = grown;
+            ++run.count;
+        }
     }
+    close(run);
     return chunks;
+}
+
+TerrainBatch::Cutting TerrainBatch::gameCutting(Triangle* const* triangles, std::int32_t count) {
+    Cutting cutting{chunkExtent, minFacesPerChunk};
+    if (triangles == nullptr || count <= 0)
+        return cutting;
+    while (cutting.extent < maxChunkExtent &&
+           cutRuns(triangles, count, cutting, std::size_t(chunkBudget)).size() >
+               std::size_t(chunkBudget))
+        cutting.extent *= 2.0f;
+    return cutting;
 }
 
 void TerrainBatch::release() {

@@ -8,7 +8,11 @@
 // fewer than minFacesPerChunk faces (a row's last few squares, large walls, faces scattered
 // over the course) joins the run before it when their box together stays within twice the
 // extent or when that one is short too: that bounds the chunks, and so the box tests and
-// list calls of a frame, to about two for every minFacesPerChunk faces. Keeping the runs in
+// list calls of a frame, to about two for every minFacesPerChunk faces. On a large course
+// the game's cut widens the extent (doubling it, up to maxChunkExtent) until the chunks are
+// at most chunkBudget: each list has a fixed cost to compile, which at a million faces in
+// short strips would dominate the time to the first frame, while longer strips still leave
+// out most of a large course outside the view. Keeping the runs in
 // the course's order keeps the picture: the chunks drawn go out in that order, so the faces
 // drawn are the faces of the full course, in their order, less those that lie wholly outside
 // the view volume and would give no pixel. Where two faces tie in depth (coplanar copies,
@@ -46,6 +50,10 @@ public:
     static constexpr float chunkExtent = 8.0f;
     // A run shorter than this joins its neighbour (see above).
     static constexpr std::int32_t minFacesPerChunk = 16;
+    // The game's cut keeps to this many chunks where widening the extent, up to
+    // maxChunkExtent, gets it there.
+    static constexpr std::int32_t chunkBudget = 8192;
+    static constexpr float maxChunkExtent = 64.0f;
 
     TerrainBatch() = default;
     ~TerrainBatch(); // leaves the lists to the context: the process ends with it
@@ -61,11 +69,15 @@ public:
 
     // Compiles the faces into new display lists and deletes the ones they replace. An empty
     // terrain, or one the GL has no memory for, gets no list: the world then draws it face by
-    // face. The game cuts with chunkExtent and minFacesPerChunk; tests cut finer.
+    // face. The game cuts as gameCutting says; tests cut finer.
     void build(Triangle* const* triangles, std::int32_t count) {
-        build(triangles, count, Cutting{chunkExtent, minFacesPerChunk});
+        build(triangles, count, gameCutting(triangles, count));
     }
     void build(Triangle* const* triangles, std::int32_t count, Cutting cutting);
+    // The game's cut of these faces: chunkExtent and minFacesPerChunk, the extent doubled
+    // while the course would fall into more than chunkBudget chunks and it is below
+    // maxChunkExtent.
+    static Cutting gameCutting(Triangle* const* triangles, std::int32_t count);
     void release();
     // Draws the compiled faces; nothing when there is no list. With cull, the chunks wholly
     // outside the view of the current projection and modelview matrices are left out.
@@ -88,9 +100,10 @@ private:
         std::int32_t first;
         std::int32_t count;
     };
-    // The chunks of a course: consecutive runs, cut and joined as described above.
+    // The chunks of a course: consecutive runs, cut and joined as described above. With a
+    // limit, the cut stops once it has more chunks than that (a trial cut's early answer).
     static std::vector<Chunk> cutRuns(Triangle* const* triangles, std::int32_t count,
-                                      Cutting cutting);
+                                      Cutting cutting, std::size_t limit = SIZE_MAX);
 
     unsigned int firstList = 0;
     std::vector<Chunk> chunks;

@@ -390,3 +390,57 @@ TEST(TerrainCulling, LargeCoursesFallIntoStripsAndEveryReplacedListIsReleased) {
         EXPECT_EQ(world.getTriangleCount(), batch.drawnFaces());
     }
 }
+
+TEST(TerrainCulling, LargeCoursesGetWiderChunksWithinTheBudget) {
+    ASSERT_TRUE(gltest::ensureWindow());
+    World world(nullptr);
+    world.setPacing(false);
+    world.setHooks(batchingHooks());
+    struct Case {
+        int squares;
+        bool shuffled;
+        float extent; // the game's cut
+    };
+    const Case cases[] = {
+        {60, false, TerrainBatch::chunkExtent},    // 7 strips a row: well within the budget
+        {300, false, 16.0f},                       // 38 strips a row at 8 units, 19 at 16
+        {300, true, TerrainBatch::maxChunkExtent}, // no order: no extent helps, the widest
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.squares) + (c.shuffled ? " shuffled" : ""));
+        Level level;
+        ASSERT_TRUE(level.loadText(gridText(largeGrid(c.squares, 1.0f, 0.5f, c.shuffled), 11u)));
+        world.setLevel(level);
+        const TerrainBatch& batch = scene::terrainBatch();
+        ASSERT_TRUE(batch.isBuiltFrom(world.getTriangles(), world.getTriangleCount()));
+        const TerrainBatch::Cutting cut =
+            TerrainBatch::gameCutting(world.getTriangles(), world.getTriangleCount());
+        EXPECT_EQ(c.extent, cut.extent);
+        EXPECT_EQ(TerrainBatch::minFacesPerChunk, cut.minFaces);
+
+        // The game's batch is that cut; half its extent would have gone over the budget.
+        TerrainBatch same, half;
+        same.build(world.getTriangles(), world.getTriangleCount(), cut);
+        EXPECT_EQ(same.chunkCount(), batch.chunkCount());
+        if (c.extent > TerrainBatch::chunkExtent) {
+            half.build(world.getTriangles(), world.getTriangleCount(),
+                       TerrainBatch::Cutting{c.extent / 2.0f, cut.minFaces});
+            EXPECT_GT(half.chunkCount(), TerrainBatch::chunkBudget);
+        }
+        if (!c.shuffled) {
+            EXPECT_LE(batch.chunkCount(), TerrainBatch::chunkBudget);
+            EXPECT_GT(batch.chunkCount(), 100);
+        }
+
+        // From the game's starting camera part of an ordered course is still left out; drawn
+        // without culling, every face goes out once.
+        const Camera camera = cameraFor(views[0], world);
+        drawFrames(camera, [&world] { world.draw(); });
+        if (!c.shuffled && c.squares > 100) {
+            EXPECT_LT(batch.drawnChunks(), batch.chunkCount() / 2) << "most of it left out";
+        }
+        batch.draw(false);
+        EXPECT_EQ(batch.chunkCount(), batch.drawnChunks());
+        EXPECT_EQ(world.getTriangleCount(), batch.drawnFaces());
+    }
+}
