@@ -128,9 +128,13 @@ void loadPractice() {
 void draw() {
     if (!game)
         return;
+    const Camera* camera = Camera::instance();
+    if (camera == nullptr)
+        return;
+    const int width = camera->getWidth(), height = camera->getHeight();
     if (game->scorecardShown())
-        hud::drawScorecard(scorecardText(game->round(), game->bestsKept()));
-    hud::drawStatusLine(statusLine(game->round()));
+        hud::drawScorecard(scorecardText(game->round(), game->bestsKept()), width, height);
+    hud::drawStatusLine(statusLine(game->round()), width, height);
 }
 
 } // namespace roundplay

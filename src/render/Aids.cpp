@@ -13,6 +13,7 @@
 #include "play/PowerMeter.h"
 #include "play/Scorecard.h"
 #include "play/ShotSimulator.h"
+#include "render/Overlay.h"
 
 namespace {
 
@@ -48,33 +49,6 @@ constexpr int shadowSegments = 20;
 
 int lookShown = -1; // the look last applied: -1 none yet, 0 plain, 1 aids
 
-// A 2D overlay in window pixels, unlit and over everything; undone by endOverlay. The size
-// comes from the caller (the camera keeps it from the last reshape): asking GLUT for it is a
-// round trip to the X server, which a frame would wait for each time.
-void beginOverlay(int width, int height) {
-    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT | GL_LINE_BIT);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0.0, double(width), 0.0, double(height), -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-}
-
-void endOverlay() {
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopAttrib();
-}
-
 // Green through yellow to red as the fraction goes from 0 to 1.
 void powerColour(float fraction, float alpha) {
     const float f = fraction < 0.0f ? 0.0f : (fraction > 1.0f ? 1.0f : fraction);
@@ -83,31 +57,11 @@ void powerColour(float fraction, float alpha) {
     glColor4f(r, 0.15f + 0.85f * g, 0.1f, alpha);
 }
 
-void quad(int x0, int y0, int x1, int y1) {
-    glBegin(GL_QUADS);
-    glVertex2i(x0, y0);
-    glVertex2i(x1, y0);
-    glVertex2i(x1, y1);
-    glVertex2i(x0, y1);
-    glEnd();
-}
-
-// Text in a bitmap font at a window pixel, in the overlay's projection.
+// Text in a bitmap font at a window pixel, in an overlay of its own.
 void text(int width, int height, int x, int y, const std::string& s, void* font, float r, float g,
           float b) {
-    beginOverlay(width, height);
-    glColor3f(r, g, b);
-    glRasterPos2i(x, y);
-    for (const char c : s)
-        glutBitmapCharacter(font, static_cast<unsigned char>(c));
-    endOverlay();
-}
-
-int textWidth(void* font, const std::string& s) {
-    int w = 0;
-    for (const char c : s)
-        w += glutBitmapWidth(font, static_cast<unsigned char>(c));
-    return w;
+    const Overlay pixels(width, height);
+    overlay::text(font, x, y, s, r, g, b);
 }
 
 Vector3 unit(Vector3 v) {
@@ -318,15 +272,15 @@ MeterBox meterBox(int windowWidth, int) {
 
 void drawPowerMeter(const PowerReading& reading, int windowWidth, int windowHeight) {
     const MeterBox box = meterBox(windowWidth, windowHeight);
-    beginOverlay(windowWidth, windowHeight);
+    const Overlay pixels(windowWidth, windowHeight);
     glColor4f(0.0f, 0.0f, 0.0f, 0.6f);
-    quad(box.x0 - 3, box.y0 - 3, box.x1 + 3, box.y1 + 3);
+    overlay::quad(box.x0 - 3, box.y0 - 3, box.x1 + 3, box.y1 + 3);
     const float f =
         reading.fraction < 0.0f ? 0.0f : (reading.fraction > 1.0f ? 1.0f : reading.fraction);
     const int fill = box.x0 + int(std::lround(double(f) * (box.x1 - box.x0)));
     if (fill > box.x0) {
         powerColour(f, 1.0f);
-        quad(box.x0, box.y0, fill, box.y1);
+        overlay::quad(box.x0, box.y0, fill, box.y1);
     }
     glColor3f(1.0f, 1.0f, 1.0f);
     glLineWidth(1.0f);
@@ -336,13 +290,11 @@ void drawPowerMeter(const PowerReading& reading, int windowWidth, int windowHeig
     glVertex2f(float(box.x1) - 0.5f, float(box.y1) - 0.5f);
     glVertex2f(float(box.x0) + 0.5f, float(box.y1) - 0.5f);
     glEnd();
-    endOverlay();
 
     char label[48];
     std::snprintf(label, sizeof label, reading.atCap ? "Power %.1f  MAX" : "Power %.1f",
                   double(reading.power));
-    text(windowWidth, windowHeight, box.x0, box.y1 + 8, label, GLUT_BITMAP_HELVETICA_18, 1.0f, 1.0f,
-         1.0f);
+    overlay::text(GLUT_BITMAP_HELVETICA_18, box.x0, box.y1 + 8, label, 1.0f, 1.0f, 1.0f);
 }
 
 void drawScore(const Scorecard& score, int windowWidth, int windowHeight) {
@@ -353,13 +305,13 @@ void drawScore(const Scorecard& score, int windowWidth, int windowHeight) {
 }
 
 void drawHint(const std::string& line, int windowWidth, int windowHeight) {
-    const int width = textWidth(GLUT_BITMAP_HELVETICA_12, line);
+    const int width = overlay::textWidth(GLUT_BITMAP_HELVETICA_12, line);
     text(windowWidth, windowHeight, windowWidth - width - 6, 8, line, GLUT_BITMAP_HELVETICA_12,
          0.85f, 0.9f, 1.0f);
 }
 
 void drawBanner(const std::string& line, int windowWidth, int windowHeight) {
-    const int width = textWidth(GLUT_BITMAP_HELVETICA_18, line);
+    const int width = overlay::textWidth(GLUT_BITMAP_HELVETICA_18, line);
     text(windowWidth, windowHeight, (windowWidth - width) / 2, windowHeight - 56, line,
          GLUT_BITMAP_HELVETICA_18, 1.0f, 0.85f, 0.2f);
 }

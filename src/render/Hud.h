@@ -1,7 +1,8 @@
 // Hud: what a round adds to the picture, drawn over the scene in GLUT bitmap fonts as the
 // score text is: the heads-up line across the top of the window, and the scorecard that fills
 // the window. Each has a dark backing so that it reads on every hole, and colours of its own.
-// Positions are window pixels; both follow the window's size at each frame.
+// Positions are window pixels; both follow the window's size the caller gives at each frame
+// (the camera's, from the last reshape).
 #pragma once
 
 #include <string>
@@ -14,7 +15,7 @@ namespace hud {
 constexpr float lineRed = 1.0f, lineGreen = 0.82f, lineBlue = 0.1f;
 constexpr int bandHeight = 24; // window pixels
 
-void drawStatusLine(const std::string& text);
-void drawScorecard(const CardText& card);
+void drawStatusLine(const std::string& text, int windowWidth, int windowHeight);
+void drawScorecard(const CardText& card, int windowWidth, int windowHeight);
 
 } // namespace hud
