@@ -12,19 +12,15 @@
 // starts its own Xvfb. By default 5 repetitions, reported as their median and spread.
 #include <benchmark/benchmark.h>
 
-#include <GL/freeglut.h>
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "Xvfb.h"
+#include "BenchWindow.h"
 #include "course/Level.h"
 #include "physics/Ball.h"
 #include "physics/Constants.h"
@@ -36,14 +32,13 @@
 #include "play/ShotAids.h"
 #include "render/Aids.h"
 #include "render/Camera.h"
-#include "render/GlState.h"
 #include "render/Scene.h"
 #include "render/TerrainBatch.h"
 
 namespace {
 
-constexpr int windowWidth = 600;
-constexpr int windowHeight = 400;
+using benchwindow::windowHeight;
+using benchwindow::windowWidth;
 
 enum class Mode { plain, aids, aidsRecomputed };
 
@@ -125,41 +120,12 @@ void frame(benchmark::State& state, const HoleFile& hole, Mode mode) {
     aidsdraw::applyLook(false);
 }
 
-bool hasFlag(int argc, char** argv, const char* flag) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0)
-            return true;
-    return false;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    testsupport::XvfbOptions server;
-    server.quiet = true;
-    if (std::getenv("DISPLAY") == nullptr && !testsupport::startSharedServer(server)) {
-        std::fprintf(stderr, "no X server: set DISPLAY or install Xvfb\n");
+    benchwindow::Arguments args(argc, argv);
+    if (!benchwindow::open(args, "aids drawing"))
         return 1;
-    }
-    std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=5";
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
-    if (!hasFlag(argc, argv, "--benchmark_repetitions"))
-        args.push_back(repetitions.data());
-    if (!hasFlag(argc, argv, "--benchmark_report_aggregates_only"))
-        args.push_back(aggregates.data());
-    int count = int(args.size());
-    args.push_back(nullptr);
-
-    glutInit(&count, args.data());
-    glutInitWindowSize(windowWidth, windowHeight);
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    glutCreateWindow("aids drawing");
-    glutDisplayFunc([] {});
-    for (int i = 0; i < 10; ++i)
-        glutMainLoopEvent();
-    render::setFixedState();
-    Camera::instance()->setViewport(windowWidth, windowHeight);
     const std::string data = FENLARK_DATA;
     scene::setBallBitmap((data + "/ball.bmp").c_str());
     Club::instance()->buildModel();
@@ -184,7 +150,7 @@ int main(int argc, char** argv) {
                                          m.mode)
                 ->Unit(benchmark::kMicrosecond)
                 ->UseRealTime();
-    benchmark::Initialize(&count, args.data());
+    benchmark::Initialize(&args.count(), args.values());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -14,49 +14,28 @@
 // --benchmark_format asks for another output).
 #include <benchmark/benchmark.h>
 
-#include <GL/freeglut.h>
 #include <GL/gl.h>
 #include <GL/glu.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "Xvfb.h"
+#include "BenchWindow.h"
 #include "course/Triangle.h"
 #include "render/Camera.h"
-#include "render/GlState.h"
 #include "render/TerrainBatch.h"
 
 namespace {
 
-constexpr int windowWidth = 600; // the game's window
-constexpr int windowHeight = 400;
+using benchwindow::windowHeight;
+using benchwindow::windowWidth;
 constexpr float courseSide = 32.0f; // world units: a large hole
 const std::int64_t sizes[] = {100, 1000, 10000, 100000, 1000000};
-
-// ---- the window ----
-
-// The game's fixed state, and what the game leaves behind once it runs: the flat shading the
-// ball's model switches on for good and the shininess of the club's material.
-void openWindow(int& argc, char** argv) {
-    glutInit(&argc, argv);
-    glutInitWindowSize(windowWidth, windowHeight);
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    glutCreateWindow("terrain drawing");
-    glutDisplayFunc([] {});
-    for (int i = 0; i < 10; ++i)
-        glutMainLoopEvent();
-    glViewport(0, 0, windowWidth, windowHeight);
-    render::setFixedState();
-    glShadeModel(GL_FLAT);
-    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 20.0f);
-}
 
 // ---- the courses and the two views ----
 
@@ -248,13 +227,6 @@ private:
     std::map<std::string, std::map<std::string, double>> medians;
 };
 
-bool hasFlag(int argc, char** argv, const char* prefix) {
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]).rfind(prefix, 0) == 0)
-            return true;
-    return false;
-}
-
 void registerAll() {
     for (View v : {View::whole, View::play}) {
         const std::string name = viewName(v);
@@ -280,26 +252,17 @@ void registerAll() {
 } // namespace
 
 int main(int argc, char** argv) {
-    testsupport::XvfbOptions server;
-    server.quiet = true; // its notes on displays already taken are no part of the table
-    if (std::getenv("DISPLAY") == nullptr && !testsupport::startSharedServer(server)) {
-        std::fprintf(stderr, "no X server: set DISPLAY or install Xvfb\n");
+    benchwindow::Arguments args(argc, argv);
+    if (!benchwindow::open(args, "terrain drawing"))
         return 1;
-    }
-    std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=5";
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
-    if (!hasFlag(argc, argv, "--benchmark_repetitions"))
-        args.push_back(repetitions.data());
-    if (!hasFlag(argc, argv, "--benchmark_report_aggregates_only"))
-        args.push_back(aggregates.data());
-    int count = int(args.size());
-    args.push_back(nullptr);
-    openWindow(count, args.data());
+    // What the game leaves behind once it runs: the flat shading the ball's model switches on
+    // for good and the shininess of the club's material.
+    glShadeModel(GL_FLAT);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 20.0f);
     registerAll();
     // Initialize takes the flags it knows out of the list.
-    const bool ownFormat = hasFlag(count, args.data(), "--benchmark_format");
-    benchmark::Initialize(&count, args.data());
+    const bool ownFormat = benchwindow::hasFlag(args.count(), args.values(), "--benchmark_format");
+    benchmark::Initialize(&args.count(), args.values());
     if (ownFormat) {
         benchmark::RunSpecifiedBenchmarks();
     } else {
