@@ -2,6 +2,7 @@
 // good file in exactly the field it is about.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -21,20 +22,21 @@ struct Fields {
     bool signature = true;
 };
 
+// Little-endian fields, as bitmaps and wave files both store them. A field that does not fit
+// in the bytes is the test's own mistake: at() stops it there, and the test fails on it.
 inline void put32(std::vector<unsigned char>& b, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = static_cast<unsigned char>(v >> (8 * i));
+    for (std::size_t i = 0; i < 4; ++i)
+        b.at(at + i) = static_cast<unsigned char>(v >> (8 * i));
 }
 inline void put16(std::vector<unsigned char>& b, std::size_t at, std::uint16_t v) {
-    b[at] = static_cast<unsigned char>(v);
-    b[at + 1] = static_cast<unsigned char>(v >> 8);
+    b.at(at) = static_cast<unsigned char>(v);
+    b.at(at + 1) = static_cast<unsigned char>(v >> 8);
 }
 
 // Headers as the fields say, followed by the given pixel bytes exactly as they stand.
 inline std::vector<unsigned char> build(const Fields& f, const std::vector<unsigned char>& pixels) {
-    std::vector<unsigned char> b;
-    b.reserve(54 + pixels.size());
-    b.resize(54, 0);
+    // Sized once for headers and pixels: nothing moves after the headers are written.
+    std::vector<unsigned char> b(54 + pixels.size(), 0);
     if (f.signature) {
         b[0] = 'B';
         b[1] = 'M';
@@ -49,8 +51,7 @@ inline std::vector<unsigned char> build(const Fields& f, const std::vector<unsig
     put16(b, 28, f.bitsPerPixel);
     put32(b, 30, f.compression);
     put32(b, 34, f.imageSize < 0 ? std::uint32_t(pixels.size()) : std::uint32_t(f.imageSize));
-    for (unsigned char p : pixels)
-        b.push_back(p);
+    std::copy(pixels.begin(), pixels.end(), b.begin() + 54);
     return b;
 }
 

@@ -20,6 +20,7 @@ namespace {
 
 using bitmap::Problem;
 using bmpfile::Fields;
+using bmpfile::put32;
 
 std::vector<unsigned char> bytesOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -70,13 +71,11 @@ TEST(HostileBitmapFile, EachInputHasItsOutcome) {
     };
     for (const BitmapCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto file =
-            bmpfile::build(c.fields, std::vector<unsigned char>(c.pixelBytes, 0x5A));
+        const auto file = bmpfile::build(c.fields, std::vector<unsigned char>(c.pixelBytes, 0x5A));
         const bitmap::Decoded d = bitmap::decode(file.data(), file.size());
         EXPECT_EQ(c.expected, d.problem) << bitmap::describe(d);
         if (c.expected == Problem::none)
-            EXPECT_EQ(std::size_t(c.fields.width) * std::size_t(c.fields.height) * 3,
-                      d.rgb.size());
+            EXPECT_EQ(std::size_t(c.fields.width) * std::size_t(c.fields.height) * 3, d.rgb.size());
         else
             EXPECT_TRUE(d.rgb.empty());
     }
@@ -97,11 +96,6 @@ TEST(HostileBitmapFile, EveryPrefixOfAGoodFileIsRefusedOrWhole) {
             EXPECT_TRUE(d.rgb.empty());
         }
     }
-}
-
-void put32(std::vector<unsigned char>& b, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b[at + std::size_t(i)] = static_cast<unsigned char>(v >> (8 * i));
 }
 
 // A canonical 8-bit mono PCM wave: a 44-byte header and n samples.
@@ -128,8 +122,7 @@ struct WaveCase {
     bool accepted;
 };
 
-std::vector<unsigned char> changed(std::vector<unsigned char> b, std::size_t at,
-                                   std::uint32_t v) {
+std::vector<unsigned char> changed(std::vector<unsigned char> b, std::size_t at, std::uint32_t v) {
     put32(b, at, v);
     return b;
 }
@@ -140,8 +133,7 @@ TEST(HostileWaveFile, EachInputHasItsOutcome) {
         {"a good file", good, true},
         {"empty", {}, false},
         {"the header alone, data length 0", pcmWave(0), true},
-        {"cut inside the samples", std::vector<unsigned char>(good.begin(), good.end() - 1),
-         false},
+        {"cut inside the samples", std::vector<unsigned char>(good.begin(), good.end() - 1), false},
         {"data length 2^32 - 1", changed(good, 40, 0xFFFFFFFF), false},
         {"data length one beyond the file", changed(good, 40, 65), false},
         // The RIFF length is not what the reader goes by; the chunks are.
@@ -161,8 +153,7 @@ TEST(HostileWaveFile, EachInputHasItsOutcome) {
 // What the fuzzers found, one folder per target. Each input once made its target fail; the
 // bitmap and wave inputs must now be refused or read whole, without a sanitizer report.
 TEST(FuzzRegressions, KeptInputsAreHandled) {
-    const std::filesystem::path root =
-        std::filesystem::path(FENLARK_FIXTURES) / "fuzz-regressions";
+    const std::filesystem::path root = std::filesystem::path(FENLARK_FIXTURES) / "fuzz-regressions";
     int seen = 0;
     for (const char* target : {"bitmap", "bitmap_file", "wave"}) {
         const std::filesystem::path dir = root / target;
