@@ -2,15 +2,18 @@
 
 #include <GL/gl.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 #include <vector>
 
 #include "course/Triangle.h"
 #include "physics/World.h"
+#include "render/WorkerContexts.h"
 
 namespace {
 
@@ -154,43 +157,76 @@ void TerrainBatch::build(Triangle* const* triangles, std::int32_t count, Cutting
     if (names == 0)
         return; // no lists to be had: the world keeps drawing face by face
 
-    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    std::vector<BatchVertex> vertices;
-    vertices.reserve(3 * std::size_t(facesPerChunk));
-    bool normalSent = false;
-    Vector3 normal;
-    bool outOfMemory = false;
-    for (std::size_t k = 0; k < runs.size() && !outOfMemory; ++k) {
-        glNewList(names + GLuint(k), GL_COMPILE);
-        vertices.clear();
+    // What the faces before each chunk leave, as the face-by-face loop would have it when it
+    // reaches the chunk's first face: whether one of them sent a normal, and the last one sent.
+    // Known up front, each chunk compiles on its own, on whichever thread takes it.
+    struct NormalSoFar {
+        bool sent = false;
+        Vector3 normal;
+    };
+    std::vector<NormalSoFar> before(runs.size());
+    NormalSoFar after;
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        before[k] = after;
         const std::int32_t end = runs[k].first + runs[k].count;
-        for (std::int32_t i = runs[k].first; i < end; ++i) {
-            const Triangle& t = *triangles[i];
-            if (!t.isDegenerate()) {
-                if (!normalSent) {
-                    // The faces so far take the caller's normal; from here on each carries one.
-                    compileDraw(vertices, false);
-                    vertices.clear();
-                    normalSent = true;
-                }
-                normal = t.normal();
-            }
-            const float* diffuse = t.getDiffuseColor();
-            for (int j = 0; j < 3; ++j) {
-                const Vector3& c = t.corner(j);
-                vertices.push_back(BatchVertex{{c.x, c.y, c.z},
-                                               {normal.x, normal.y, normal.z},
-                                               {diffuse[0], diffuse[1], diffuse[2], diffuse[3]}});
-            }
-        }
-        compileDraw(vertices, normalSent);
-        glEndList();
-        // A list cut short would show part of the course: draw it face by face instead.
-        outOfMemory = glGetError() == GL_OUT_OF_MEMORY;
+        for (std::int32_t i = runs[k].first; i < end; ++i)
+            if (!triangles[i]->isDegenerate())
+                after = NormalSoFar{true, triangles[i]->normal()};
     }
-    glPopClientAttrib();
+
+    std::atomic<bool> outOfMemory{false};
+    auto compile = [&](std::size_t k) {
+        if (outOfMemory)
+            return;
+        // Each thread keeps its own room for one chunk's corners.
+        static thread_local std::vector<BatchVertex> vertices;
+        glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glNewList(names + GLuint(k), GL_COMPILE);
+        try {
+            vertices.clear();
+            vertices.reserve(3 * std::size_t(facesPerChunk));
+            bool normalSent = before[k].sent;
+            Vector3 normal = before[k].normal;
+            const std::int32_t end = runs[k].first + runs[k].count;
+            for (std::int32_t i = runs[k].first; i < end; ++i) {
+                const Triangle& t = *triangles[i];
+                if (!t.isDegenerate()) {
+                    if (!normalSent) {
+                        // The faces so far take the caller's normal; from here on each
+                        // carries one.
+                        compileDraw(vertices, false);
+                        vertices.clear();
+                        normalSent = true;
+                    }
+                    normal = t.normal();
+                }
+                const float* diffuse = t.getDiffuseColor();
+                for (int j = 0; j < 3; ++j) {
+                    const Vector3& c = t.corner(j);
+                    vertices.push_back(
+                        BatchVertex{{c.x, c.y, c.z},
+                                    {normal.x, normal.y, normal.z},
+                                    {diffuse[0], diffuse[1], diffuse[2], diffuse[3]}});
+                }
+            }
+            compileDraw(vertices, normalSent);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        }
+        glEndList();
+        glPopClientAttrib();
+        // A list cut short would show part of the course: draw it face by face instead.
+        if (glGetError() == GL_OUT_OF_MEMORY)
+            outOfMemory = true;
+    };
+    if (count >= parallelFrom) {
+        render::runWithSharedLists(runs.size(), compile);
+    } else {
+        for (std::size_t k = 0; k < runs.size() && !outOfMemory; ++k)
+            compile(k);
+    }
     if (outOfMemory) {
         glDeleteLists(names, GLsizei(runs.size()));
         return;
@@ -202,8 +238,8 @@ void TerrainBatch::build(Triangle* const* triangles, std::int32_t count, Cutting
     for (int i = 0; i < 4; ++i)
         lastDiffuse[i] = last.getDiffuseColor()[i];
     lastColor = last.cornerColor(2);
-    lastNormal = normal;
-    haveNormal = normalSent;
+    lastNormal = after.normal;
+    haveNormal = after.sent;
     source = triangles;
     sourceCount = count;
 }

@@ -54,6 +54,9 @@ public:
     // maxChunkExtent, gets it there.
     static constexpr std::int32_t chunkBudget = 8192;
     static constexpr float maxChunkExtent = 64.0f;
+    // From this many faces on, the chunks compile on several threads: fewer would not repay
+    // the threads and their contexts.
+    static constexpr std::int32_t parallelFrom = 20000;
 
     TerrainBatch() = default;
     ~TerrainBatch(); // leaves the lists to the context: the process ends with it
