@@ -10,6 +10,7 @@
 #include <GL/glut.h>
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -37,6 +38,7 @@
 #include "render/ClubModel.h"
 #include "render/GlState.h"
 #include "render/Scene.h"
+#include "render/WorkerContexts.h"
 
 namespace {
 
@@ -53,11 +55,16 @@ class LevelLoad {
 public:
     void start() {
         try {
-            reader = std::thread([this] { loaded = level.load(game::levelFile); });
+            reader = std::thread([this] {
+                loaded = level.load(game::levelFile);
+                finished = true;
+            });
         } catch (const std::system_error&) {
             // No thread to be had: read when the level is taken.
         }
     }
+    // Whether the read is still going on.
+    bool running() const { return reader.joinable() && !finished; }
     // Waits for the read (or reads now, when it never started); true when it succeeded.
     bool take(Level& out) {
         if (reader.joinable())
@@ -72,6 +79,7 @@ private:
     std::thread reader;
     Level level;
     bool loaded = false;
+    std::atomic<bool> finished{false};
 };
 
 void initGame(LevelLoad& levelLoad) {
@@ -102,6 +110,10 @@ void initGame(LevelLoad& levelLoad) {
         return;
     }
 
+    // A level still being read is a large one: its terrain's lists will compile on several
+    // threads, whose contexts are made meanwhile.
+    if (levelLoad.running())
+        render::prepareSharedLists();
     Level level;
     if (!levelLoad.take(level)) {
         console::out() << "Triangle input procedure failed." << std::endl;

@@ -104,18 +104,26 @@ std::vector<TerrainBatch::Chunk> TerrainBatch::cutRuns(Triangle* const* triangle
         }
         chunks.push_back(r);
     };
-    Chunk run{Frustum::emptyBox(), 0, 0};
+    // The normal the faces so far leave, for each run to start from.
+    bool normalSent = false;
+    Vector3 normal;
+    Chunk run{Frustum::emptyBox(), 0, 0, false, normal};
     for (std::int32_t i = 0; i < count; ++i) {
-        const Frustum::Box face = faceBox(*triangles[i]);
+        const Triangle& t = *triangles[i];
+        const Frustum::Box face = faceBox(t);
         const Frustum::Box grown = joined(run.box, face);
         if (run.count == facesPerChunk || (run.count > 0 && spans(grown, cutting.extent))) {
             close(run);
             if (chunks.size() > limit)
                 return chunks;
-            run = Chunk{face, i, 1};
+            run = Chunk{face, i, 1, normalSent, normal};
         } else {
             run.box = grown;
             ++run.count;
+        }
+        if (!t.isDegenerate()) {
+            normalSent = true;
+            normal = t.normal();
         }
     }
     close(run);
@@ -141,6 +149,7 @@ void TerrainBatch::release() {
     haveNormal = false;
     source = nullptr;
     sourceCount = 0;
+    threads = 0;
     lastChunks = 0;
     lastFaces = 0;
 }
@@ -157,23 +166,6 @@ void TerrainBatch::build(Triangle* const* triangles, std::int32_t count, Cutting
     if (names == 0)
         return; // no lists to be had: the world keeps drawing face by face
 
-    // What the faces before each chunk leave, as the face-by-face loop would have it when it
-    // reaches the chunk's first face: whether one of them sent a normal, and the last one sent.
-    // Known up front, each chunk compiles on its own, on whichever thread takes it.
-    struct NormalSoFar {
-        bool sent = false;
-        Vector3 normal;
-    };
-    std::vector<NormalSoFar> before(runs.size());
-    NormalSoFar after;
-    for (std::size_t k = 0; k < runs.size(); ++k) {
-        before[k] = after;
-        const std::int32_t end = runs[k].first + runs[k].count;
-        for (std::int32_t i = runs[k].first; i < end; ++i)
-            if (!triangles[i]->isDegenerate())
-                after = NormalSoFar{true, triangles[i]->normal()};
-    }
-
     std::atomic<bool> outOfMemory{false};
     auto compile = [&](std::size_t k) {
         if (outOfMemory)
@@ -187,8 +179,9 @@ void TerrainBatch::build(Triangle* const* triangles, std::int32_t count, Cutting
         try {
             vertices.clear();
             vertices.reserve(3 * std::size_t(facesPerChunk));
-            bool normalSent = before[k].sent;
-            Vector3 normal = before[k].normal;
+            // Known up front, each chunk compiles on its own, on whichever thread takes it.
+            bool normalSent = runs[k].normalSent;
+            Vector3 normal = runs[k].normal;
             const std::int32_t end = runs[k].first + runs[k].count;
             for (std::int32_t i = runs[k].first; i < end; ++i) {
                 const Triangle& t = *triangles[i];
@@ -221,8 +214,9 @@ void TerrainBatch::build(Triangle* const* triangles, std::int32_t count, Cutting
         if (glGetError() == GL_OUT_OF_MEMORY)
             outOfMemory = true;
     };
+    std::size_t compiledOn = 1;
     if (count >= parallelFrom) {
-        render::runWithSharedLists(runs.size(), compile);
+        compiledOn = render::runWithSharedLists(runs.size(), compile);
     } else {
         for (std::size_t k = 0; k < runs.size() && !outOfMemory; ++k)
             compile(k);
@@ -238,8 +232,14 @@ void TerrainBatch::build(Triangle* const* triangles, std::int32_t count, Cutting
     for (int i = 0; i < 4; ++i)
         lastDiffuse[i] = last.getDiffuseColor()[i];
     lastColor = last.cornerColor(2);
-    lastNormal = after.normal;
-    haveNormal = after.sent;
+    // What the last face leaves, by the same rule as each chunk's start.
+    const Triangle* lastWithNormal = nullptr;
+    for (std::int32_t i = count - 1; i >= chunks.back().first && !lastWithNormal; --i)
+        if (!triangles[i]->isDegenerate())
+            lastWithNormal = triangles[i];
+    haveNormal = lastWithNormal != nullptr || chunks.back().normalSent;
+    lastNormal = lastWithNormal ? lastWithNormal->normal() : chunks.back().normal;
+    threads = compiledOn;
     source = triangles;
     sourceCount = count;
 }

@@ -102,14 +102,28 @@ void prepare(std::size_t count) {
 
 } // namespace
 
+namespace {
+
+std::size_t threadsWanted(std::size_t jobs) {
+    return std::min<std::size_t>(
+        {jobs, maxListThreads, std::max(1u, std::thread::hardware_concurrency())});
+}
+
+} // namespace
+
+void prepareSharedLists() {
+    const std::size_t wanted = threadsWanted(maxListThreads);
+    if (wanted > 1)
+        prepare(wanted - 1);
+}
+
 std::size_t runWithSharedLists(std::size_t count, const std::function<void(std::size_t)>& job) {
     std::atomic<std::size_t> next{0};
     auto take = [&] {
         for (std::size_t i; (i = next.fetch_add(1)) < count;)
             job(i);
     };
-    const std::size_t wanted = std::min<std::size_t>(
-        {count, maxListThreads, std::max(1u, std::thread::hardware_concurrency())});
+    const std::size_t wanted = threadsWanted(count);
     std::size_t threadsTaking = 1;
     if (wanted > 1) {
         prepare(wanted - 1);

@@ -26,4 +26,8 @@ inline constexpr std::size_t maxListThreads = 8;
 // many threads took part.
 std::size_t runWithSharedLists(std::size_t count, const std::function<void(std::size_t)>& job);
 
+// Makes the contexts runWithSharedLists will use for the current context now, where the
+// caller has time to spare before the lists are compiled.
+void prepareSharedLists();
+
 } // namespace render
