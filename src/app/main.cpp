@@ -8,7 +8,9 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <GL/glut.h>
+#include <X11/Xlib.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -16,6 +18,7 @@
 #include <ostream>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "app/Commands.h"
 #include "app/Frame.h"
@@ -35,13 +38,51 @@
 #include "render/ClubModel.h"
 #include "render/GlState.h"
 #include "render/Scene.h"
+#include "render/WorkerContexts.h"
 
 namespace {
 
 constexpr int windowWidth = 600;
 constexpr int windowHeight = 400;
 
-void initGame() {
+// The single hole's level, read on a thread of its own while GLUT opens the window and the
+// GL driver starts: the two take about as long as each other on a large course, and neither
+// needs the other. The level is only taken (and a failure only reported) once the window is
+// open, exactly where it was read before. It lives in main's frame, which std::exit does not
+// unwind: an exit while the reader still runs (GLUT finding no display) ends it with the
+// process instead of destroying a running thread.
+class LevelLoad {
+public:
+    void start() {
+        try {
+            reader = std::thread([this] {
+                loaded = level.load(game::levelFile);
+                finished = true;
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: read when the level is taken.
+        }
+    }
+    // Whether the read is still going on.
+    bool running() const { return reader.joinable() && !finished; }
+    // Waits for the read (or reads now, when it never started); true when it succeeded.
+    bool take(Level& out) {
+        if (reader.joinable())
+            reader.join();
+        else
+            loaded = level.load(game::levelFile);
+        out = level;
+        return loaded;
+    }
+
+private:
+    std::thread reader;
+    Level level;
+    bool loaded = false;
+    std::atomic<bool> finished{false};
+};
+
+void initGame(LevelLoad& levelLoad) {
     render::setFixedState();
 
     glutCreateMenu(frame::menu);
@@ -69,8 +110,12 @@ void initGame() {
         return;
     }
 
+    // A level still being read is a large one: its terrain's lists will compile on several
+    // threads, whose contexts are made meanwhile.
+    if (levelLoad.running())
+        render::prepareSharedLists();
     Level level;
-    if (!level.load(game::levelFile)) {
+    if (!levelLoad.take(level)) {
         console::out() << "Triangle input procedure failed." << std::endl;
         std::exit(-1);
     }
@@ -152,6 +197,12 @@ int main(int argc, char** argv) {
     // as it always was.
     if (ShotAids* aids = ShotAids::instance())
         aids->setEnabled(roundplay::active());
+    LevelLoad levelLoad;
+    if (!roundplay::active())
+        levelLoad.start();
+    // A large terrain's lists compile on several threads, each with its own context on the
+    // game's X connection: the connection must be thread-safe from the start.
+    XInitThreads();
     glutInit(&argc, argv);
     glutInitWindowSize(windowWidth, windowHeight);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
@@ -165,7 +216,7 @@ int main(int argc, char** argv) {
     glutMouseFunc(frame::mouse);
 
     console::out() << "Welcome to Fenlark!" << std::endl;
-    initGame();
+    initGame(levelLoad);
     glutMainLoop();
     return 0;
 }

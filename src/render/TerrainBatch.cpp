@@ -2,15 +2,18 @@
 
 #include <GL/gl.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 #include <vector>
 
 #include "course/Triangle.h"
 #include "physics/World.h"
+#include "render/WorkerContexts.h"
 
 namespace {
 
@@ -101,18 +104,26 @@ std::vector<TerrainBatch::Chunk> TerrainBatch::cutRuns(Triangle* const* triangle
         }
         chunks.push_back(r);
     };
-    Chunk run{Frustum::emptyBox(), 0, 0};
+    // The normal the faces so far leave, for each run to start from.
+    bool normalSent = false;
+    Vector3 normal;
+    Chunk run{Frustum::emptyBox(), 0, 0, false, normal};
     for (std::int32_t i = 0; i < count; ++i) {
-        const Frustum::Box face = faceBox(*triangles[i]);
+        const Triangle& t = *triangles[i];
+        const Frustum::Box face = faceBox(t);
         const Frustum::Box grown = joined(run.box, face);
         if (run.count == facesPerChunk || (run.count > 0 && spans(grown, cutting.extent))) {
             close(run);
             if (chunks.size() > limit)
                 return chunks;
-            run = Chunk{face, i, 1};
+            run = Chunk{face, i, 1, normalSent, normal};
         } else {
             run.box = grown;
             ++run.count;
+        }
+        if (!t.isDegenerate()) {
+            normalSent = true;
+            normal = t.normal();
         }
     }
     close(run);
@@ -138,6 +149,7 @@ void TerrainBatch::release() {
     haveNormal = false;
     source = nullptr;
     sourceCount = 0;
+    threads = 0;
     lastChunks = 0;
     lastFaces = 0;
 }
@@ -154,43 +166,61 @@ void TerrainBatch::build(Triangle* const* triangles, std::int32_t count, Cutting
     if (names == 0)
         return; // no lists to be had: the world keeps drawing face by face
 
-    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    std::vector<BatchVertex> vertices;
-    vertices.reserve(3 * std::size_t(facesPerChunk));
-    bool normalSent = false;
-    Vector3 normal;
-    bool outOfMemory = false;
-    for (std::size_t k = 0; k < runs.size() && !outOfMemory; ++k) {
+    std::atomic<bool> outOfMemory{false};
+    auto compile = [&](std::size_t k) {
+        if (outOfMemory)
+            return;
+        // Each thread keeps its own room for one chunk's corners.
+        static thread_local std::vector<BatchVertex> vertices;
+        glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
         glNewList(names + GLuint(k), GL_COMPILE);
-        vertices.clear();
-        const std::int32_t end = runs[k].first + runs[k].count;
-        for (std::int32_t i = runs[k].first; i < end; ++i) {
-            const Triangle& t = *triangles[i];
-            if (!t.isDegenerate()) {
-                if (!normalSent) {
-                    // The faces so far take the caller's normal; from here on each carries one.
-                    compileDraw(vertices, false);
-                    vertices.clear();
-                    normalSent = true;
+        try {
+            vertices.clear();
+            vertices.reserve(3 * std::size_t(facesPerChunk));
+            // Known up front, each chunk compiles on its own, on whichever thread takes it.
+            bool normalSent = runs[k].normalSent;
+            Vector3 normal = runs[k].normal;
+            const std::int32_t end = runs[k].first + runs[k].count;
+            for (std::int32_t i = runs[k].first; i < end; ++i) {
+                const Triangle& t = *triangles[i];
+                if (!t.isDegenerate()) {
+                    if (!normalSent) {
+                        // The faces so far take the caller's normal; from here on each
+                        // carries one.
+                        compileDraw(vertices, false);
+                        vertices.clear();
+                        normalSent = true;
+                    }
+                    normal = t.normal();
                 }
-                normal = t.normal();
+                const float* diffuse = t.getDiffuseColor();
+                for (int j = 0; j < 3; ++j) {
+                    const Vector3& c = t.corner(j);
+                    vertices.push_back(
+                        BatchVertex{{c.x, c.y, c.z},
+                                    {normal.x, normal.y, normal.z},
+                                    {diffuse[0], diffuse[1], diffuse[2], diffuse[3]}});
+                }
             }
-            const float* diffuse = t.getDiffuseColor();
-            for (int j = 0; j < 3; ++j) {
-                const Vector3& c = t.corner(j);
-                vertices.push_back(BatchVertex{{c.x, c.y, c.z},
-                                               {normal.x, normal.y, normal.z},
-                                               {diffuse[0], diffuse[1], diffuse[2], diffuse[3]}});
-            }
+            compileDraw(vertices, normalSent);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
         }
-        compileDraw(vertices, normalSent);
         glEndList();
+        glPopClientAttrib();
         // A list cut short would show part of the course: draw it face by face instead.
-        outOfMemory = glGetError() == GL_OUT_OF_MEMORY;
+        if (glGetError() == GL_OUT_OF_MEMORY)
+            outOfMemory = true;
+    };
+    std::size_t compiledOn = 1;
+    if (count >= parallelFrom) {
+        compiledOn = render::runWithSharedLists(runs.size(), compile);
+    } else {
+        for (std::size_t k = 0; k < runs.size() && !outOfMemory; ++k)
+            compile(k);
     }
-    glPopClientAttrib();
     if (outOfMemory) {
         glDeleteLists(names, GLsizei(runs.size()));
         return;
@@ -202,8 +232,14 @@ void TerrainBatch::build(Triangle* const* triangles, std::int32_t count, Cutting
     for (int i = 0; i < 4; ++i)
         lastDiffuse[i] = last.getDiffuseColor()[i];
     lastColor = last.cornerColor(2);
-    lastNormal = normal;
-    haveNormal = normalSent;
+    // What the last face leaves, by the same rule as each chunk's start.
+    const Triangle* lastWithNormal = nullptr;
+    for (std::int32_t i = count - 1; i >= chunks.back().first && !lastWithNormal; --i)
+        if (!triangles[i]->isDegenerate())
+            lastWithNormal = triangles[i];
+    haveNormal = lastWithNormal != nullptr || chunks.back().normalSent;
+    lastNormal = lastWithNormal ? lastWithNormal->normal() : chunks.back().normal;
+    threads = compiledOn;
     source = triangles;
     sourceCount = count;
 }

@@ -54,6 +54,9 @@ public:
     // maxChunkExtent, gets it there.
     static constexpr std::int32_t chunkBudget = 8192;
     static constexpr float maxChunkExtent = 64.0f;
+    // From this many faces on, the chunks compile on several threads: fewer would not repay
+    // the threads and their contexts.
+    static constexpr std::int32_t parallelFrom = 20000;
 
     TerrainBatch() = default;
     ~TerrainBatch(); // leaves the lists to the context: the process ends with it
@@ -90,6 +93,8 @@ public:
     // The first of the batch's lists (their names run on from it), 0 when there is none.
     unsigned int displayList() const { return firstList; }
     std::int32_t chunkCount() const { return std::int32_t(chunks.size()); }
+    // The threads that compiled the lists of the last build (1 for a small course).
+    std::size_t compileThreads() const { return threads; }
     // What the last draw sent: chunks and the faces in them.
     std::int32_t drawnChunks() const { return lastChunks; }
     std::int64_t drawnFaces() const { return lastFaces; }
@@ -99,6 +104,10 @@ private:
         Frustum::Box box; // of the faces' corners, world units
         std::int32_t first;
         std::int32_t count;
+        // What the faces before this chunk leave, as the face-by-face loop has it when it
+        // reaches the first: whether one of them sent a normal, and the last one sent.
+        bool normalSent;
+        Vector3 normal;
     };
     // The chunks of a course: consecutive runs, cut and joined as described above. With a
     // limit, the cut stops once it has more chunks than that (a trial cut's early answer).
@@ -115,6 +124,7 @@ private:
     bool haveNormal = false;
     Triangle* const* source = nullptr; // not owned; only compared
     std::int32_t sourceCount = 0;
+    std::size_t threads = 0;
     mutable std::int32_t lastChunks = 0;
     mutable std::int64_t lastFaces = 0;
 };
