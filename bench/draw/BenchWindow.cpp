@@ -8,6 +8,7 @@
 #include "Xvfb.h"
 #include "render/Camera.h"
 #include "render/GlState.h"
+#include "render/WorkerContexts.h"
 
 namespace benchwindow {
 
@@ -34,6 +35,8 @@ bool open(Arguments& args, const char* title) {
         std::fprintf(stderr, "no X server: set DISPLAY or install Xvfb\n");
         return false;
     }
+    // Large benchmark courses compile their lists on several threads, as in the game.
+    render::initListThreads();
     glutInit(&args.count(), args.values());
     glutInitWindowSize(windowWidth, windowHeight);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);

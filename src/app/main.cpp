@@ -8,7 +8,6 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <GL/glut.h>
-#include <X11/Xlib.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -202,7 +201,7 @@ int main(int argc, char** argv) {
         levelLoad.start();
     // A large terrain's lists compile on several threads, each with its own context on the
     // game's X connection: the connection must be thread-safe from the start.
-    XInitThreads();
+    render::initListThreads();
     glutInit(&argc, argv);
     glutInitWindowSize(windowWidth, windowHeight);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);

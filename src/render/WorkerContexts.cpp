@@ -111,6 +111,10 @@ std::size_t threadsWanted(std::size_t jobs) {
 
 } // namespace
 
+void initListThreads() {
+    XInitThreads();
+}
+
 void prepareSharedLists() {
     const std::size_t wanted = threadsWanted(maxListThreads);
     if (wanted > 1)

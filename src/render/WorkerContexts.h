@@ -26,6 +26,10 @@ inline constexpr std::size_t maxListThreads = 8;
 // many threads took part.
 std::size_t runWithSharedLists(std::size_t count, const std::function<void(std::size_t)>& job);
 
+// Makes the X connections opened from now on safe to use from several threads, as the list
+// threads use the window's. Call it before the window's connection is opened (glutInit).
+void initListThreads();
+
 // Makes the contexts runWithSharedLists will use for the current context now, where the
 // caller has time to spare before the lists are compiled.
 void prepareSharedLists();

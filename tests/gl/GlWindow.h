@@ -11,6 +11,7 @@
 
 #include "Xvfb.h"
 #include "render/GlState.h"
+#include "render/WorkerContexts.h"
 
 namespace gltest {
 
@@ -28,6 +29,8 @@ inline bool ensureWindow() {
         int argc = 1;
         char name[] = "gltest";
         char* argv[] = {name, nullptr};
+        // Large test courses compile their lists on several threads, as in the game.
+        render::initListThreads();
         glutInit(&argc, argv);
         glutInitWindowSize(windowWidth, windowHeight);
         glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
