@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -211,6 +212,54 @@ protected:
         ASSERT_TRUE(keyUntil("r", "Hole 1 of 3"));
     }
 
+    // Plays rounds, sampling the game after each, until the warm-up and three more are done
+    // and the time is up.
+    void playRounds(std::chrono::seconds length, const std::function<void()>& oneRound,
+                    std::vector<Sample>& samples) {
+        const auto end = Clock::now() + length;
+        int rounds = 0;
+        while (rounds < warmUpRounds + 3 || Clock::now() < end) {
+            ASSERT_NO_FATAL_FAILURE(oneRound()) << "in round " << rounds + 1;
+            ASSERT_TRUE(game.running()) << "the game ended in round " << rounds + 1;
+            Sample s;
+            ASSERT_TRUE(sample(s)) << "in round " << rounds + 1;
+            samples.push_back(s);
+            ++rounds;
+        }
+    }
+
+    // The rounds after the warm-up hold no more textures, lists or memory than the last round
+    // of it did, within the slack; the table of every round is printed and shown on failure.
+    static void expectNoGrowth(const std::vector<Sample>& samples, const char* played) {
+        const Sample& warm = samples[warmUpRounds - 1];
+        long maxRss = 0, maxTextures = 0, maxLists = 0;
+        for (std::size_t i = warmUpRounds; i < samples.size(); ++i) {
+            maxRss = std::max(maxRss, samples[i].rssKb);
+            maxTextures = std::max(maxTextures, samples[i].textures);
+            maxLists = std::max(maxLists, samples[i].lists);
+        }
+        std::ostringstream table;
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            table << "round " << i + 1 << ": swaps " << samples[i].swaps << ", VmRSS "
+                  << samples[i].rssKb << " kB, textures " << samples[i].textures << ", lists "
+                  << samples[i].lists << "\n";
+        std::cout << samples.size() << " " << played << " played\n" << table.str();
+
+        // The game keeps one club texture, one ball texture, one club list and one ball list.
+        EXPECT_GE(warm.textures, 2) << table.str();
+        EXPECT_GE(warm.lists, 2) << table.str();
+        EXPECT_LE(maxTextures, warm.textures) << table.str();
+        EXPECT_LE(maxLists, warm.lists) << table.str();
+        EXPECT_LE(maxRss, warm.rssKb + rssSlackKb) << table.str();
+    }
+
+    void quitWithZero() {
+        ASSERT_TRUE(keyUntil("q", "")) << "the quit key";
+        int code = -1;
+        ASSERT_TRUE(game.waitExit(code));
+        EXPECT_EQ(0, code);
+    }
+
     TempDir folder;
     XServer x;
     Process game;
@@ -221,85 +270,27 @@ protected:
 
 TEST_F(Soak, LongPlayNeitherCrashesNorHangsNorGrows) {
     ASSERT_NO_FATAL_FAILURE(launch({}));
-    const auto end = Clock::now() + std::chrono::seconds(soakSeconds());
     std::vector<Sample> samples;
-    int rounds = 0;
-    while (rounds < warmUpRounds + 3 || Clock::now() < end) {
-        ASSERT_NO_FATAL_FAILURE(round()) << "in round " << rounds + 1;
-        ASSERT_TRUE(game.running()) << "the game ended in round " << rounds + 1;
-        Sample s;
-        ASSERT_TRUE(sample(s)) << "in round " << rounds + 1;
-        samples.push_back(s);
-        ++rounds;
-    }
-
-    const Sample& warm = samples[warmUpRounds - 1];
-    long maxRss = 0, maxTextures = 0, maxLists = 0;
-    for (std::size_t i = warmUpRounds; i < samples.size(); ++i) {
-        maxRss = std::max(maxRss, samples[i].rssKb);
-        maxTextures = std::max(maxTextures, samples[i].textures);
-        maxLists = std::max(maxLists, samples[i].lists);
-    }
-    std::ostringstream table;
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        table << "round " << i + 1 << ": swaps " << samples[i].swaps << ", VmRSS "
-              << samples[i].rssKb << " kB, textures " << samples[i].textures << ", lists "
-              << samples[i].lists << "\n";
-    std::cout << rounds << " rounds played\n" << table.str();
-
-    // The game keeps one club texture, one ball texture, one club list and one ball list.
-    EXPECT_GE(warm.textures, 2) << table.str();
-    EXPECT_GE(warm.lists, 2) << table.str();
-    EXPECT_LE(maxTextures, warm.textures) << table.str();
-    EXPECT_LE(maxLists, warm.lists) << table.str();
-    EXPECT_LE(maxRss, warm.rssKb + rssSlackKb) << table.str();
-
+    ASSERT_NO_FATAL_FAILURE(playRounds(
+        std::chrono::seconds(soakSeconds()), [this] { round(); }, samples));
+    expectNoGrowth(samples, "rounds");
     const std::string out = game.output();
-    EXPECT_GE(std::count(out.begin(), out.end(), '\n'), rounds * 10);
-    ASSERT_TRUE(keyUntil("q", "")) << "the quit key";
-    int code = -1;
-    ASSERT_TRUE(game.waitExit(code));
-    EXPECT_EQ(0, code);
+    EXPECT_GE(std::count(out.begin(), out.end(), '\n'), long(samples.size()) * 10);
+    quitWithZero();
 }
 
 TEST_F(Soak, RoundsOfACourseNeitherCrashNorHangNorGrow) {
     ASSERT_NO_FATAL_FAILURE(launch({"--course", "course.txt"}));
     ASSERT_NE(std::string::npos, game.waitFor("Hole 1 of 3: The Start, par 2\n"));
-    const auto end = Clock::now() + std::chrono::seconds(soakSeconds() / 2);
     std::vector<Sample> samples;
-    int rounds = 0;
-    while (rounds < warmUpRounds + 3 || Clock::now() < end) {
-        ASSERT_NO_FATAL_FAILURE(courseRound()) << "in round " << rounds + 1;
-        ASSERT_TRUE(game.running()) << "the game ended in round " << rounds + 1;
-        Sample s;
-        ASSERT_TRUE(sample(s)) << "in round " << rounds + 1;
-        samples.push_back(s);
-        ++rounds;
-    }
-    const Sample& warm = samples[warmUpRounds - 1];
-    std::ostringstream table;
-    long maxRss = 0, maxTextures = 0, maxLists = 0;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        table << "round " << i + 1 << ": VmRSS " << samples[i].rssKb << " kB, textures "
-              << samples[i].textures << ", lists " << samples[i].lists << "\n";
-        if (i >= std::size_t(warmUpRounds)) {
-            maxRss = std::max(maxRss, samples[i].rssKb);
-            maxTextures = std::max(maxTextures, samples[i].textures);
-            maxLists = std::max(maxLists, samples[i].lists);
-        }
-    }
-    std::cout << rounds << " rounds of the course played\n" << table.str();
-    EXPECT_LE(maxTextures, warm.textures) << table.str();
-    EXPECT_LE(maxLists, warm.lists) << table.str();
-    EXPECT_LE(maxRss, warm.rssKb + rssSlackKb) << table.str();
+    ASSERT_NO_FATAL_FAILURE(playRounds(
+        std::chrono::seconds(soakSeconds() / 2), [this] { courseRound(); }, samples));
+    expectNoGrowth(samples, "rounds of the course");
     const std::vector<std::string> said = lines(game.output());
-    EXPECT_EQ(rounds, std::count_if(said.begin(), said.end(), [](const std::string& l) {
-                  return l.rfind("Round over: ", 0) == 0;
-              }));
-    ASSERT_TRUE(keyUntil("q", "")) << "the quit key";
-    int code = -1;
-    ASSERT_TRUE(game.waitExit(code));
-    EXPECT_EQ(0, code);
+    EXPECT_EQ(long(samples.size()),
+              std::count_if(said.begin(), said.end(),
+                            [](const std::string& l) { return l.rfind("Round over: ", 0) == 0; }));
+    quitWithZero();
 }
 
 } // namespace
