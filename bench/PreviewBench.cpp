@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ShippedHoles.h"
 #include "course/Level.h"
 #include "physics/Ball.h"
 #include "physics/World.h"
@@ -50,18 +51,6 @@ struct Hole {
     }
 };
 
-std::vector<std::string> shippedHoles() {
-    const std::filesystem::path data = FENLARK_DATA;
-    std::vector<std::string> course;
-    std::error_code error;
-    for (const auto& e : std::filesystem::directory_iterator(data / "levels", error))
-        if (e.path().extension() == ".txt")
-            course.push_back(e.path().string());
-    std::sort(course.begin(), course.end());
-    course.insert(course.begin(), (data / "level.txt").string());
-    return course;
-}
-
 void preview(benchmark::State& state, const std::string& file) {
     Hole h(file);
     if (!h.ready) {
@@ -97,7 +86,7 @@ void lookAhead(benchmark::State& state, const std::string& file) {
 }
 
 const bool registered = [] {
-    for (const std::string& file : shippedHoles()) {
+    for (const std::string& file : testsupport::shippedHoles(FENLARK_DATA)) {
         const std::string name = std::filesystem::path(file).stem().string();
         benchmark::RegisterBenchmark(("preview/" + name + "/whole").c_str(), preview, file)
             ->Unit(benchmark::kMicrosecond)

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "BenchWindow.h"
+#include "ShippedHoles.h"
 #include "course/Level.h"
 #include "physics/Ball.h"
 #include "physics/Constants.h"
@@ -48,16 +49,9 @@ struct HoleFile {
 };
 
 std::vector<HoleFile> shippedHoles() {
-    const std::filesystem::path data = FENLARK_DATA;
-    std::vector<HoleFile> holes = {{"level", (data / "level.txt").string()}};
-    std::vector<std::filesystem::path> course;
-    std::error_code error;
-    for (const auto& e : std::filesystem::directory_iterator(data / "levels", error))
-        if (e.path().extension() == ".txt")
-            course.push_back(e.path());
-    std::sort(course.begin(), course.end());
-    for (const auto& p : course)
-        holes.push_back({p.stem().string(), p.string()});
+    std::vector<HoleFile> holes;
+    for (const std::string& file : testsupport::shippedHoles(FENLARK_DATA))
+        holes.push_back({std::filesystem::path(file).stem().string(), file});
     return holes;
 }
 

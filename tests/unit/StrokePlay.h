@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "SceneSupport.h"
+#include "ShippedHoles.h"
 
 #include "course/Level.h"
 #include "physics/Ball.h"
@@ -184,16 +185,7 @@ struct Snapshot {
 
 // The shipped holes: the one the game starts with, then the course's in name order.
 inline std::vector<std::string> shippedHoles() {
-    const std::filesystem::path data = FENLARK_DATA;
-    std::vector<std::string> course;
-    std::error_code error;
-    for (const auto& e : std::filesystem::directory_iterator(data / "levels", error))
-        if (e.path().extension() == ".txt")
-            course.push_back(e.path().string());
-    std::sort(course.begin(), course.end());
-    std::vector<std::string> files = {(data / "level.txt").string()};
-    files.insert(files.end(), course.begin(), course.end());
-    return files;
+    return testsupport::shippedHoles(FENLARK_DATA);
 }
 
 } // namespace strokeplay
