@@ -114,28 +114,14 @@ protected:
             folder.path() + "/stderr.txt"));
         if (!waitForWindow)
             return;
-        ASSERT_TRUE(eventually([&] { return !windowId().empty(); })) << "no window appeared";
+        ASSERT_TRUE(eventually([&] { return !x.gameWindow().empty(); })) << "no window appeared";
         // No window manager: the keyboard focus follows the pointer.
         x.xdotool("mousemove --sync 300 200");
     }
 
     void TearDown() override {
-        if (HasFailure()) {
-            folder.keep();
-            std::cerr << "game folder kept: " << folder.path() << "\nconsole:\n"
-                      << game.output() << "\nstderr:\n"
-                      << readFile(folder.path() + "/stderr.txt");
-        }
-    }
-
-    std::string windowId() {
-        std::string out;
-        if (x.xdotool("search --onlyvisible --name Fenlark", &out) != 0)
-            return "";
-        std::istringstream in(out);
-        std::string id;
-        in >> id;
-        return id;
+        if (HasFailure())
+            keepAfterFailure(folder, game);
     }
 
     void key(const std::string& k) { x.xdotool("key " + k); }
@@ -187,7 +173,7 @@ TEST_F(GameWindow, StartsWithTheBannerAndATitledWindowOf600By400) {
     ASSERT_NO_FATAL_FAILURE(startGame("green.txt"));
     ASSERT_NE(std::string::npos, game.waitFor(banner));
     EXPECT_EQ(0u, game.output().find(banner)) << "the banner is the first line";
-    const std::string id = windowId();
+    const std::string id = x.gameWindow();
     std::string name, geometry;
     x.xdotool("getwindowname " + id, &name);
     EXPECT_EQ(title + "\n", name);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 #include <thread>
@@ -277,6 +278,16 @@ int XServer::xdotool(const std::string& arguments, std::string* out) const {
     return run("xdotool " + arguments, out);
 }
 
+std::string XServer::gameWindow() const {
+    std::string out;
+    if (xdotool("search --onlyvisible --name Fenlark", &out) != 0)
+        return "";
+    std::istringstream in(out);
+    std::string id;
+    in >> id;
+    return id;
+}
+
 Image XServer::screenshot(const std::string& pngPath) const {
     Image img;
     std::string ppm;
@@ -354,6 +365,16 @@ std::vector<std::string> lines(const std::string& text) {
     for (std::string line; std::getline(in, line);)
         out.push_back(line);
     return out;
+}
+
+void keepAfterFailure(TempDir& folder, Process& game, std::size_t lastConsoleChars) {
+    folder.keep();
+    const std::string out = game.output();
+    const bool cut = lastConsoleChars != 0 && out.size() > lastConsoleChars;
+    std::cerr << "game folder kept: " << folder.path()
+              << (cut ? "\nlast console lines:\n" : "\nconsole:\n")
+              << (cut ? out.substr(out.size() - lastConsoleChars) : out) << "\nstderr:\n"
+              << readFile(folder.path() + "/stderr.txt");
 }
 
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {

@@ -94,6 +94,8 @@ public:
     // its standard output.
     int run(const std::string& command, std::string* out = nullptr) const;
     int xdotool(const std::string& arguments, std::string* out = nullptr) const;
+    // The id of the game's window once it is shown, or "" while there is none.
+    std::string gameWindow() const;
     // The whole screen; the PNG is kept for a person to look at when pngPath is not empty.
     Image screenshot(const std::string& pngPath = "") const;
 
@@ -120,6 +122,11 @@ bool copyFile(const std::string& from, const std::string& to);
 std::string readFile(const std::string& path);
 // The lines of text (a console's output), without their line feeds.
 std::vector<std::string> lines(const std::string& text);
+
+// After a failed test: keeps the game's folder for a person to look at, and prints where it
+// is, the game's console (only its last lastConsoleChars when that is not zero) and its error
+// output, which the tests send to stderr.txt in that folder.
+void keepAfterFailure(TempDir& folder, Process& game, std::size_t lastConsoleChars = 0);
 
 // Polls a condition until it holds or the deadline passes.
 bool eventually(const std::function<bool()>& condition,

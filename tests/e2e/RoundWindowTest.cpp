@@ -77,12 +77,8 @@ protected:
     }
 
     void TearDown() override {
-        if (HasFailure()) {
-            folder.keep();
-            std::cerr << "game folder kept: " << folder.path() << "\nconsole:\n"
-                      << game.output() << "\nstderr:\n"
-                      << readFile(folder.path() + "/stderr.txt");
-        }
+        if (HasFailure())
+            keepAfterFailure(folder, game);
     }
 
     void startRound() {
@@ -93,10 +89,7 @@ protected:
              "XDG_DATA_HOME=" + folder.path() + "/xdg"},
             folder.path() + "/stderr.txt"));
         ASSERT_NE(std::string::npos, game.waitFor("Hole 1 of 3: The Start, par 2\n"));
-        ASSERT_TRUE(eventually([&] {
-            std::string out;
-            return x.xdotool("search --onlyvisible --name Fenlark", &out) == 0 && !out.empty();
-        }));
+        ASSERT_TRUE(eventually([&] { return !x.gameWindow().empty(); }));
         x.xdotool("mousemove --sync 300 200");
         ASSERT_TRUE(waitForClub());
     }
@@ -251,10 +244,7 @@ TEST_F(RoundWindow, TheFixtureCoursePlayedToTheEndKeepsItsBestsForTheNextStart) 
     const std::size_t best = again.waitFor("Best round: 6 (par 9, -3)\n");
     ASSERT_NE(std::string::npos, best);
     ASSERT_NE(std::string::npos, again.waitFor("Hole 1 of 3: The Start, par 2\n", best));
-    ASSERT_TRUE(eventually([&] {
-        std::string out;
-        return x.xdotool("search --onlyvisible --name Fenlark", &out) == 0 && !out.empty();
-    }));
+    ASSERT_TRUE(eventually([&] { return !x.gameWindow().empty(); }));
     x.xdotool("mousemove --sync 300 200 key Tab");
     ASSERT_TRUE(eventually([&] {
         const Image img = x.screenshot();
@@ -303,10 +293,7 @@ TEST_F(RoundWindow, OnlyARoundDrawsTheHeadsUpLine) {
                                 "XDG_DATA_HOME=" + folder.path() + "/xdg"},
                                folder.path() + "/stderr.txt"));
         ASSERT_NE(std::string::npos, game.waitFor(c.firstLine));
-        ASSERT_TRUE(eventually([&] {
-            std::string out;
-            return x.xdotool("search --onlyvisible --name Fenlark", &out) == 0 && !out.empty();
-        }));
+        ASSERT_TRUE(eventually([&] { return !x.gameWindow().empty(); }));
         x.xdotool("mousemove --sync 300 200");
         ASSERT_TRUE(waitForClub());
 

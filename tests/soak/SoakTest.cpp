@@ -106,13 +106,8 @@ protected:
     }
 
     void TearDown() override {
-        if (HasFailure()) {
-            folder.keep();
-            const std::string out = game.output();
-            std::cerr << "game folder kept: " << folder.path() << "\nlast console lines:\n"
-                      << out.substr(out.size() > 3000 ? out.size() - 3000 : 0) << "\nstderr:\n"
-                      << readFile(folder.path() + "/stderr.txt");
-        }
+        if (HasFailure())
+            keepAfterFailure(folder, game, 3000);
     }
 
     // Sends a key and waits for the text it must print; false when it never comes.
