@@ -29,9 +29,7 @@ Arguments::Arguments(int argc, char** argv) : list(argv, argv + argc) {
 }
 
 bool open(Arguments& args, const char* title) {
-    testsupport::XvfbOptions server;
-    server.quiet = true; // its notes on displays already taken are no part of the figures
-    if (std::getenv("DISPLAY") == nullptr && !testsupport::startSharedServer(server)) {
+    if (std::getenv("DISPLAY") == nullptr && !testsupport::startSharedServer()) {
         std::fprintf(stderr, "no X server: set DISPLAY or install Xvfb\n");
         return false;
     }

@@ -210,9 +210,7 @@ int main(int argc, char** argv) {
         fs::create_symlink(fs::absolute(fs::path(o.data) / f), folder / f, ec);
 
     if (!std::getenv("DISPLAY")) {
-        testsupport::XvfbOptions server;
-        server.quiet = true;
-        if (!testsupport::startSharedServer(server)) {
+        if (!testsupport::startSharedServer()) {
             std::cerr << "no X server: set DISPLAY or install Xvfb\n";
             return 1;
         }

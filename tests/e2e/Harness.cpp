@@ -253,7 +253,6 @@ bool XServer::start(int width, int height) {
     testsupport::XvfbOptions options;
     options.width = width;
     options.height = height;
-    options.quiet = true;
     options.deadline = patience;
     return server.start(options);
 }

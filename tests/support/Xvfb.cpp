@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -33,6 +35,19 @@ void endChild(pid_t pid) {
     waitpid(pid, &status, 0);
 }
 
+// What the server printed, from the start of its log file.
+std::string readLog(int fd) {
+    std::string text;
+    char chunk[4096];
+    ssize_t n;
+    off_t at = 0;
+    while ((n = pread(fd, chunk, sizeof chunk, at)) > 0) {
+        text.append(chunk, std::size_t(n));
+        at += n;
+    }
+    return text;
+}
+
 } // namespace
 
 bool Xvfb::available() {
@@ -54,6 +69,13 @@ bool Xvfb::start(const XvfbOptions& options) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         return false;
+    // The server's output; an anonymous file, so nothing is left behind.
+    const int log = memfd_create("xvfb-log", MFD_CLOEXEC);
+    if (log < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return false;
+    }
     const std::string screen =
         std::to_string(options.width) + "x" + std::to_string(options.height) + "x24";
     std::vector<std::string> args = {
@@ -72,20 +94,18 @@ bool Xvfb::start(const XvfbOptions& options) {
             _exit(1);
         // The display number goes to this descriptor: keep it open across exec.
         fcntl(fds[1], F_SETFD, 0);
-        if (options.quiet) {
-            const int devnull = open("/dev/null", O_RDWR);
-            if (devnull >= 0) {
-                dup2(devnull, 0);
-                dup2(devnull, 1);
-                dup2(devnull, 2);
-            }
-        }
+        const int devnull = open("/dev/null", O_RDONLY);
+        if (devnull >= 0)
+            dup2(devnull, 0);
+        dup2(log, 1);
+        dup2(log, 2);
         execv(FENLARK_XVFB, argv.data());
         _exit(127);
     }
     close(fds[1]);
     if (child < 0) {
         close(fds[0]);
+        close(log);
         return false;
     }
     pid = child;
@@ -108,8 +128,12 @@ bool Xvfb::start(const XvfbOptions& options) {
     close(fds[0]);
     if (!complete || number.empty()) {
         stop();
+        const std::string notes = readLog(log);
+        close(log);
+        std::fprintf(stderr, "Xvfb gave no display number; it printed:\n%s", notes.c_str());
         return false;
     }
+    close(log);
     name = ":" + number;
     return true;
 #else

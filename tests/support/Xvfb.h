@@ -3,6 +3,11 @@
 // no TCP, and no reset when its last client leaves (-noreset, so one game after another can
 // use it). The server gets SIGTERM if the process that started it dies.
 //
+// With -displayfd the server finds its display by trying :0, :1, ... in turn and prints two
+// lines for each one another server holds ("SocketCreateListener() failed", "server already
+// running"). That is its normal search, not a clash, so its output is kept aside in a file of
+// its own and shown on the error stream only when the start fails.
+//
 // Every start waits for the display number until a deadline and then gives up, so a server
 // that never answers fails the caller instead of hanging it.
 //
@@ -20,8 +25,6 @@ namespace testsupport {
 struct XvfbOptions {
     int width = 1024; // pixels of the screen
     int height = 768;
-    // The server's own notes (displays already taken, missing fonts) go to /dev/null.
-    bool quiet = false;
     std::chrono::milliseconds deadline{30000}; // for the display number to come back
 };
 

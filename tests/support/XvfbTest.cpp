@@ -46,7 +46,6 @@ TEST(Xvfb, ServesTheScreenAskedForWithoutKeyRepeat) {
         testsupport::XvfbOptions options;
         options.width = c.width;
         options.height = c.height;
-        options.quiet = true;
         ASSERT_TRUE(server.start(options));
         ASSERT_TRUE(server.running());
         const std::string& name = server.display();
@@ -67,15 +66,33 @@ TEST(Xvfb, ServesTheScreenAskedForWithoutKeyRepeat) {
     }
 }
 
-TEST(Xvfb, TwoServersGetTwoDisplays) {
-    testsupport::XvfbOptions options;
-    options.quiet = true;
+// The second server passes over the first one's display on its way to a free one; that search
+// prints listener failures, which must stay out of the test's own output.
+TEST(Xvfb, TwoServersGetTwoDisplaysAndPrintNothing) {
     testsupport::Xvfb a, b;
-    ASSERT_TRUE(a.start(options));
-    ASSERT_TRUE(b.start(options));
+    ::testing::internal::CaptureStderr();
+    const bool started = a.start() && b.start();
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(started);
     EXPECT_NE(a.display(), b.display());
     EXPECT_TRUE(answers(a.display()));
     EXPECT_TRUE(answers(b.display()));
+    EXPECT_EQ("", printed);
+}
+
+// A server that cannot start leaves its reasons on the error stream, after a line of ours.
+TEST(Xvfb, AFailedStartShowsWhatTheServerPrinted) {
+    testsupport::XvfbOptions options;
+    options.width = 0; // a screen of no width: the server gives up before it has a display
+    testsupport::Xvfb server;
+    ::testing::internal::CaptureStderr();
+    const bool started = server.start(options);
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(started);
+    EXPECT_FALSE(server.running());
+    const std::string ours = "Xvfb gave no display number; it printed:\n";
+    ASSERT_EQ(0u, printed.find(ours)) << printed;
+    EXPECT_GT(printed.size(), ours.size()) << "nothing of the server's own";
 }
 
 // Each way a forked child can end or stop the server; the parent's server must still answer.
@@ -84,7 +101,6 @@ TEST(Xvfb, AForkedChildLeavesTheServerRunning) {
     for (End end : {End::stopThenExit, End::exitRunsDestructors, End::underscoreExit}) {
         SCOPED_TRACE(int(end));
         testsupport::XvfbOptions options;
-        options.quiet = true;
         testsupport::Xvfb server;
         ASSERT_TRUE(server.start(options));
         const std::string name = server.display();
@@ -111,7 +127,6 @@ TEST(Xvfb, AForkedChildLeavesTheServerRunning) {
 
 TEST(Xvfb, StopEndsTheServer) {
     testsupport::XvfbOptions options;
-    options.quiet = true;
     testsupport::Xvfb server;
     ASSERT_TRUE(server.start(options));
     const pid_t xvfb = server.processId();
@@ -132,7 +147,6 @@ TEST(Xvfb, StopEndsTheServer) {
 TEST(Xvfb, TheSharedServerIsStartedOnceAndNamedInDisplay) {
     unsetenv("DISPLAY");
     testsupport::XvfbOptions options;
-    options.quiet = true;
     ASSERT_TRUE(testsupport::startSharedServer(options));
     const char* first = std::getenv("DISPLAY");
     ASSERT_NE(nullptr, first);
