@@ -4,7 +4,6 @@
 #include <array>
 #include <atomic>
 #include <charconv>
-#include <exception>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif

@@ -224,10 +224,10 @@ int statedPar(std::string_view levelText) {
 
 namespace {
 
-bool readToolFile(const std::string& fileName, std::size_t maxBytes, filereader::Ending ending,
-                  std::string& text, std::string* reason) {
+bool readToolFile(const std::string& fileName, std::size_t maxBytes, std::string& text,
+                  std::string* reason) {
     std::string why;
-    switch (filereader::read(fileName, maxBytes, text, why, ending)) {
+    switch (filereader::read(fileName, maxBytes, text, why)) {
     case filereader::ReadStatus::ok:
         return true;
     case filereader::ReadStatus::missing:
@@ -244,12 +244,11 @@ bool readToolFile(const std::string& fileName, std::size_t maxBytes, filereader:
 } // namespace
 
 bool readFile(const std::string& fileName, std::string& text, std::string* reason) {
-    return readToolFile(fileName, Level::maxFileBytes, filereader::Ending::firstZeroByte, text,
-                        reason);
+    return readToolFile(fileName, Level::maxFileBytes, text, reason);
 }
 
 bool readShotFile(const std::string& fileName, std::string& text, std::string& reason) {
-    return readToolFile(fileName, maxShotFileBytes, filereader::Ending::endOfFile, text, &reason);
+    return readToolFile(fileName, maxShotFileBytes, text, &reason);
 }
 
 } // namespace fenlark_tools
