@@ -145,7 +145,7 @@ std::string findCourseFile(const std::string& file) {
 void readCommandLine(int argc, char** argv) {
     const CommandLineResult parsed = parseCommandLine(argc, argv);
     if (!parsed.ok) {
-        std::cerr << parsed.error << std::endl;
+        std::cerr << console::printable(parsed.error) << std::endl;
         std::exit(CommandLine::usageErrorStatus);
     }
     std::string program = "fenlark";
@@ -170,7 +170,7 @@ void readCommandLine(int argc, char** argv) {
     Course course;
     std::string error;
     if (!loadCourse(findCourseFile(parsed.line.courseFile), course, &error)) {
-        std::cerr << program << ": " << error << std::endl;
+        std::cerr << console::printable(program + ": " + error) << std::endl;
         std::exit(CommandLine::usageErrorStatus);
     }
     std::unique_ptr<Bests> bests;

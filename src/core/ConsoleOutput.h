@@ -6,6 +6,8 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
+#include <string_view>
 
 namespace console {
 
@@ -14,5 +16,11 @@ std::ostream& out();
 // Sends the console to stream (not owned; it must outlive its use); nullptr goes back to
 // standard output.
 void setOutput(std::ostream* stream);
+
+// text as it may be shown on a terminal: each control character (below 0x20, and 0x7F) is
+// written as an escape such as \x1b, so that a file name from the command line, a file or
+// the console cannot move the cursor, clear the screen or retitle the terminal. Everything
+// else, bytes above 0x7F included, is left as it is.
+std::string printable(std::string_view text);
 
 } // namespace console

@@ -4,9 +4,6 @@
 #include <array>
 #include <atomic>
 #include <charconv>
-#include <exception>
-#include <filesystem>
-#include <fstream>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -15,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/FileReader.h"
 #include "course/NumberReader.h"
 #include "course/Triangle.h"
 
@@ -422,50 +420,18 @@ bool Level::load(const char* fileName, LevelError* error, LevelLines* lines) {
     if (lines)
         *lines = LevelLines{}; // a file that cannot be read has no lines
     const std::string name = fileName ? fileName : "";
-    std::ifstream file;
-    if (fileName)
-        file.open(fileName, std::ios::binary);
-    if (!file.is_open()) {
+    std::string text, reason;
+    // The data ends at a zero byte (loadText stops there), so reading stops there too.
+    switch (filereader::read(name, maxFileBytes, text, reason, filereader::Ending::firstZeroByte)) {
+    case filereader::ReadStatus::ok:
+        break;
+    case filereader::ReadStatus::missing:
         if (error)
             *error = LevelError{0, "cannot open " + name};
         return false;
-    }
-    std::string text;
-    try {
-        // A regular file's size is known: room for all of it at once saves growing the text
-        // (and copying it) again and again. Anything else, or a size there is no room for
-        // (the data may end at an early zero byte), is read as it comes.
-        std::error_code sizeError;
-        const std::uintmax_t size = std::filesystem::file_size(fileName, sizeError);
-        if (!sizeError && size < text.max_size()) {
-            try {
-                text.reserve(std::size_t(size));
-            } catch (const std::bad_alloc&) {
-            }
-        }
-        // The data ends at a zero byte (loadText stops there), so reading stops there too: a
-        // name like /dev/zero would otherwise be read until memory runs out.
-        char chunk[65536];
-        while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
-            const std::string_view got(chunk, std::size_t(file.gcount()));
-            const std::size_t nul = got.find('\0');
-            text.append(got.substr(0, nul));
-            if (nul != std::string_view::npos)
-                break;
-        }
-    } catch (const std::bad_alloc&) {
+    case filereader::ReadStatus::failed:
         if (error)
-            *error = LevelError{0, "not enough memory to read " + name};
-        return false;
-    } catch (const std::exception&) {
-        // The stream library throws when the name opens but cannot be read, as for a folder.
-        if (error)
-            *error = LevelError{0, "cannot read " + name};
-        return false;
-    }
-    if (file.bad()) {
-        if (error)
-            *error = LevelError{0, "cannot read " + name};
+            *error = LevelError{0, reason};
         return false;
     }
     return loadText(text, error, lines);

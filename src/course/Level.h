@@ -11,6 +11,7 @@
 // and numbers must be finite decimal numbers within the float range.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -54,6 +55,11 @@ class Level {
 public:
     // The longest line the reader takes; a longer one ends the read.
     static constexpr int maxLineLength = 499;
+    // The largest level file read. A level of four million triangles is a few hundred
+    // megabytes of text, and such levels are played; a larger file is refused from its size
+    // before a byte of it is read, so that a huge (or sparse) file costs neither time nor
+    // memory.
+    static constexpr std::size_t maxFileBytes = std::size_t(1) << 30;
 
     Level() = default;
     Level(const Level&) = default;
@@ -61,9 +67,12 @@ public:
     ~Level() = default; // frees nothing: the triangles belong to whoever took them over
 
     // Reads one level file; true when the whole file was read and all triangles were built.
-    // Prints nothing. On failure, error (when given) says where and why. When lines is given,
-    // it is cleared and then records where each part was read; without it the reader does no
-    // bookkeeping at all.
+    // Only a regular file of at most maxFileBytes is read (see filereader::read); its data
+    // ends at its first zero byte. Prints nothing. On failure, error (when given) says where
+    // and why: for a file that cannot be read, line 0 and a reason that follows the file's
+    // name ("is not a regular file"), or "cannot open NAME" when there is no such file. When
+    // lines is given, it is cleared and then records where each part was read; without it the
+    // reader does no bookkeeping at all.
     bool load(const char* fileName, LevelError* error = nullptr, LevelLines* lines = nullptr);
     // The same reader over text already in memory.
     bool loadText(std::string_view text, LevelError* error = nullptr, LevelLines* lines = nullptr);

@@ -3,9 +3,11 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include "core/FileReader.h"
 
 namespace wave {
 
@@ -35,24 +37,15 @@ bool startAudio() {
     return audio == AudioState::ready;
 }
 
+// False for a sound that cannot be read, which then stays silent: also a pipe or a device in
+// its place, refused before it is waited on.
 bool readAll(const char* fileName, std::vector<unsigned char>& bytes) {
-    std::FILE* f = std::fopen(fileName, "rb");
-    if (f == nullptr)
+    std::string text, reason;
+    if (filereader::read(fileName, std::size_t(maxWaveBytes), text, reason) !=
+        filereader::ReadStatus::ok)
         return false;
-    unsigned char chunk[16384];
-    std::size_t n;
-    bool ok = true;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-        if (bytes.size() + n > std::size_t(maxWaveBytes)) {
-            ok = false;
-            break;
-        }
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    }
-    if (std::ferror(f))
-        ok = false;
-    std::fclose(f);
-    return ok;
+    bytes.assign(text.begin(), text.end());
+    return true;
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <new>
 #include <system_error>
 
+#include "core/ConsoleOutput.h"
+#include "core/FileReader.h"
 #include "play/Hash.h"
 #include "play/TextFile.h"
 
@@ -262,14 +264,14 @@ bool Bests::recordRound(const RoundKey& key, std::uint64_t hash, int strokes, in
 
 bool Bests::readFile(ScoreTable& into) {
     std::string text, reason;
-    switch (textfile::read(file, maxFileBytes, text, reason)) {
-    case textfile::ReadStatus::missing:
+    switch (filereader::read(file, maxFileBytes, text, reason)) {
+    case filereader::ReadStatus::missing:
         into = ScoreTable{};
         return true;
-    case textfile::ReadStatus::failed:
+    case filereader::ReadStatus::failed:
         reportOff(reason);
         return false;
-    case textfile::ReadStatus::ok:
+    case filereader::ReadStatus::ok:
         break;
     }
     ScoreTable read;
@@ -371,7 +373,7 @@ void Bests::reportOff(const std::string& reason) {
     if (state == State::off)
         return;
     state = State::off;
-    errors << "fenlark: best scores: " << file << ": " << reason
+    errors << "fenlark: best scores: " << console::printable(file) << ": " << reason
            << "; this game keeps no best scores and leaves the file as it is" << std::endl;
 }
 
@@ -379,6 +381,6 @@ void Bests::reportUnwritable(const std::string& reason) {
     if (state != State::saving)
         return;
     state = State::memoryOnly;
-    errors << "fenlark: best scores cannot be saved to " << file << ": " << reason
-           << "; they are kept for this game only" << std::endl;
+    errors << "fenlark: best scores cannot be saved to " << console::printable(file) << ": "
+           << reason << "; they are kept for this game only" << std::endl;
 }

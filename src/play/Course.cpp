@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <new>
 
+#include "core/FileReader.h"
 #include "course/Level.h"
 #include "course/Triangle.h"
 #include "play/Hash.h"
@@ -90,7 +91,8 @@ bool loadHole(const Course& course, CourseHole& into, std::string* error) {
     CourseHole hole = into;
     const std::string where = course.file + ":" + std::to_string(hole.line) + ": hole " + hole.file;
     std::string text, reason;
-    if (textfile::read(hole.file, Course::maxHoleBytes, text, reason) != textfile::ReadStatus::ok)
+    if (filereader::read(hole.file, Course::maxHoleBytes, text, reason) !=
+        filereader::ReadStatus::ok)
         return fail(error, where + ": " + reason);
 
     HoleInfo info;
@@ -249,9 +251,9 @@ bool readHoleInfo(std::string_view text, int maxPar, HoleInfo& info, std::string
 bool loadCourse(const std::string& fileName, Course& course, std::string* error) {
     try {
         std::string text, reason;
-        const textfile::ReadStatus status =
-            textfile::read(fileName, Course::maxFileBytes, text, reason);
-        if (status != textfile::ReadStatus::ok)
+        const filereader::ReadStatus status =
+            filereader::read(fileName, Course::maxFileBytes, text, reason);
+        if (status != filereader::ReadStatus::ok)
             return fail(error, "cannot read course file " + fileName + ": " + reason);
         Course read;
         if (!readCourseText(text, fileName, read, error))

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "core/ConsoleOutput.h"
 #include "course/Level.h"
 #include "physics/World.h"
 #include "play/Scorecard.h"
@@ -27,17 +28,17 @@ bool reloadHole(World& world, const std::string& file, std::ostream& out) {
     Level level;
     LevelError error;
     if (!level.load(file.c_str(), &error)) {
-        out << "Could not reload level file " << file;
+        out << "Could not reload level file " << console::printable(file);
         if (error.line > 0)
             out << " (line " << error.line << ")";
         if (!error.message.empty())
-            out << ": " << error.message;
+            out << ": " << console::printable(error.message);
         out << "; the hole is kept as it was." << std::endl;
         return false;
     }
     world.setLevel(level);
-    out << "Reloaded " << file << ": " << level.getTriangleCount() << " triangles, the score kept"
-        << std::endl;
+    out << "Reloaded " << console::printable(file) << ": " << level.getTriangleCount()
+        << " triangles, the score kept" << std::endl;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "core/ConsoleOutput.h"
 #include "course/Level.h"
 #include "physics/World.h"
 #include "play/Club.h"
@@ -175,6 +176,8 @@ bool RoundGame::install(const std::string& file, std::string* error) {
                 *error += ":" + std::to_string(levelError.line);
             *error += ": " + (levelError.message.empty() ? std::string("cannot be read")
                                                          : levelError.message);
+            // For the console: a practice hole's name was typed there, and may hold anything.
+            *error = console::printable(*error);
         }
         return false;
     }

@@ -4,6 +4,8 @@
 // shown at the next start; and the command line's mistakes, each with its message and status.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -257,6 +259,75 @@ TEST_F(RoundWindow, TheFixtureCoursePlayedToTheEndKeepsItsBestsForTheNextStart) 
     ASSERT_TRUE(again.waitExit(code));
     EXPECT_EQ(0, code);
     EXPECT_EQ("", readFile(folder.path() + "/stderr-again.txt"));
+}
+
+// Files that became named pipes while the game runs: each is refused at once with its reason
+// on the console, where reading one waited for ever and froze the window. The game goes on
+// through all of them and still answers q.
+TEST_F(RoundWindow, FilesTurnedIntoPipesAreRefusedAndTheGameGoesOn) {
+    ASSERT_NO_FATAL_FAILURE(startRound());
+    const auto makePipe = [](const std::string& path) {
+        std::filesystem::remove(path);
+        return mkfifo(path.c_str(), 0600) == 0;
+    };
+    const std::string pipe = folder.path() + "/pipe.txt";
+    const std::string practice = folder.path() + "/practice.txt";
+    ASSERT_TRUE(makePipe(pipe));
+    ASSERT_TRUE(copyFile(fixtureDir + "/course/holes/one.txt", practice));
+
+    struct Step {
+        const char* what;
+        std::string becomesPipe; // made a pipe before the key ("" none)
+        const char* key;
+        std::string answer;            // to the dialogue the key opens ("" none)
+        std::vector<std::string> then; // console lines that must follow, in this order
+    };
+    const std::string refused = ": is not a regular file";
+    const Step steps[] = {
+        {"l given a pipe",
+         "",
+         "l",
+         pipe,
+         {"Could not load level file " + pipe + refused + "; the current hole is kept.\n"}},
+        {"l given a practice hole", "", "l", practice, {"Practice: " + practice}},
+        {"e on the practice hole made a pipe",
+         practice,
+         "e",
+         "",
+         {"Could not reload level file " + practice + refused + "; the hole is kept as it was.\n"}},
+        {"n back to the round", "", "n", "", {"Back to the round\n", "Hole 1 of 3: "}},
+        {"n with the next hole made a pipe",
+         course + "/holes/two.txt",
+         "n",
+         "",
+         {"holes/two.txt" + refused + "): it is picked up.\n", "Hole 3 of 3: "}},
+        {"r with hole 1 made a pipe",
+         course + "/holes/one.txt",
+         "r",
+         "",
+         {"The Test Three: 3 holes", "holes/one.txt" + refused + "): it is picked up.\n",
+          "holes/two.txt" + refused + "): it is picked up.\n", "Hole 3 of 3: "}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (!step.becomesPipe.empty()) {
+            ASSERT_TRUE(makePipe(step.becomesPipe));
+        }
+        std::size_t at = game.output().size();
+        x.xdotool(std::string("key ") + step.key);
+        if (!step.answer.empty()) {
+            at = game.waitFor("Enter input file: \n", at);
+            ASSERT_NE(std::string::npos, at) << "no dialogue";
+            game.write(step.answer + "\n");
+        }
+        for (const std::string& line : step.then) {
+            at = game.waitFor(line, at);
+            ASSERT_NE(std::string::npos, at) << "no \"" << line << "\" in\n" << game.output();
+        }
+        // The window still draws: the club stands beside the ball at rest.
+        ASSERT_TRUE(waitForClub());
+    }
+    ASSERT_NO_FATAL_FAILURE(quit());
 }
 
 // Every mistake ends with status 2 and its message on standard error before any window

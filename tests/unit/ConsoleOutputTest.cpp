@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "core/ConsoleOutput.h"
 #include "play/HoverTextList.h"
@@ -38,6 +39,27 @@ TEST(ConsoleOutput, StandardOutputByDefaultAndAfterTheStreamIsHandedBack) {
     card.addStrokes(1);
     EXPECT_EQ("Score: 1\nScore: 3\n", testing::internal::GetCapturedStdout());
     EXPECT_EQ("Score: 2\n", lines.str());
+}
+
+// A name shown on a terminal keeps every byte but its control characters, which cannot then
+// move the cursor, clear the screen or retitle the window.
+TEST(ConsoleOutput, PrintableTextEscapesControlCharactersOnly) {
+    struct Case {
+        std::string_view text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"holes/two.txt", "holes/two.txt"},
+        {"\x1b]0;owned\x07.txt", "\\x1b]0;owned\\x07.txt"},
+        {"a\nb\rc\td", "a\\x0ab\\x0dc\\x09d"},
+        {std::string_view("\0\x1f\x7f", 3), "\\x00\\x1f\\x7f"},
+        {"caf\xC3\xA9 ~ \\", "caf\xC3\xA9 ~ \\"}, // bytes above 0x7F and a backslash stay
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+        EXPECT_EQ(c.shown, console::printable(c.text));
+    }
 }
 
 } // namespace

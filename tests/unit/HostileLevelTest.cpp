@@ -4,9 +4,13 @@
 // would read as numbers), and names of files that never end.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "course/Level.h"
 #include "course/Triangle.h"
 
@@ -43,8 +47,7 @@ TEST(HostileLevel, EachInputHasItsOutcome) {
         {"vertex count -2147483648", "-2147483648\n", false, "gives -2147483648"},
         {"vertex count -2147483649", "-2147483649\n", false, "32-bit"},
         {"face count 4294967296", squareVertices + "4294967296\n", false, "32-bit"},
-        {"face count of twenty digits", squareVertices + "99999999999999999999\n", false,
-         "32-bit"},
+        {"face count of twenty digits", squareVertices + "99999999999999999999\n", false, "32-bit"},
         {"a billion vertices in ten lines",
          "1000000000\n0 0 0\n1 0 0\n0 0 1\n1 1 1\n2 2 2\n3 3 3\n4 4 4\n5 5 5\n6 6 6\n", false,
          "9 of 1000000000"},
@@ -100,23 +103,51 @@ TEST(HostileLevel, NanAndInfReadAsNoNumber) {
     freeTriangles(level.triangles, level.triangleCount);
 }
 
-// A name that opens but never ends must not be read until memory runs out: the data ends at
-// its first zero byte, and reading stops there.
-TEST(HostileLevel, EndlessFilesEndAtTheirFirstZeroByte) {
-    struct Endless {
-        const char* name;
-        const char* message;
-    };
-    // Random bytes hold a zero within a few hundred; whatever came before it is no level.
-    const Endless files[] = {{"/dev/zero", "before the vertex count line"}, {"/dev/urandom", ""}};
-    for (const Endless& f : files) {
-        SCOPED_TRACE(f.name);
+// A name that opens but never ends must not be read until memory runs out: a device is no
+// level file, and it is refused before a byte of it is read.
+TEST(HostileLevel, EndlessFilesAreRefusedUnread) {
+    for (const char* name : {"/dev/zero", "/dev/urandom"}) {
+        SCOPED_TRACE(name);
         Level level;
         LevelError error;
-        EXPECT_FALSE(level.load(f.name, &error));
+        EXPECT_FALSE(level.load(name, &error));
         EXPECT_EQ(nullptr, level.triangles);
-        EXPECT_NE(std::string::npos, error.message.find(f.message)) << error.message;
-        EXPECT_EQ(std::string::npos, error.message.find("memory")) << error.message;
+        EXPECT_EQ(0, level.triangleCount);
+        EXPECT_EQ(0, error.line);
+        EXPECT_EQ("is not a regular file", error.message);
+    }
+}
+
+// Names that are no level file, or one too large to be played: each refused before a byte is
+// read, with its reason. A sparse file reads as zeros, which end a level's data at once: one
+// read before the size is looked at would give another message.
+TEST(HostileLevel, NamesThatAreNoLevelFileAreRefusedUnread) {
+    TempFolder dir;
+    ASSERT_EQ(0, mkfifo(dir.path("pipe.txt").c_str(), 0600));
+    dir.write("folder.txt/inside.txt", goodLevel);
+    const auto sparse = [&](const char* name, std::size_t size) {
+        const std::string path = dir.write(name, "");
+        EXPECT_EQ(0, truncate(path.c_str(), off_t(size))) << name;
+        return path;
+    };
+    const struct {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {dir.path("pipe.txt"), "is not a regular file"},
+        {dir.path("folder.txt"), "is a folder, not a file"},
+        {sparse("over.txt", Level::maxFileBytes + 1), "is larger than 1073741824 bytes"},
+        {sparse("huge.txt", std::size_t(10) << 30), "is larger than 1073741824 bytes"},
+        // At the limit the file is read, and its data ends at its first byte.
+        {sparse("limit.txt", Level::maxFileBytes), "before the vertex count line"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        Level level;
+        LevelError error;
+        EXPECT_FALSE(level.load(c.path.c_str(), &error));
+        EXPECT_EQ(nullptr, level.triangles);
+        EXPECT_NE(std::string::npos, error.message.find(c.message)) << error.message;
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include "Geometry.h"
 #include "ShotPlay.h"
+#include "core/ConsoleOutput.h"
 #include "course/Level.h"
 #include "course/NumberReader.h"
 #include "course/Triangle.h"
@@ -805,14 +806,16 @@ std::vector<Finding> checkLevelText(std::string_view text, const CheckOptions& o
 }
 
 int checkLevelFile(const std::string& fileName, std::ostream& out, const CheckOptions& options) {
-    std::string text;
-    if (!readFile(fileName, text)) {
-        out << fileName << ": cannot open the file\n";
+    // The name goes to a terminal as the author typed it, but never its control characters.
+    const std::string shown = console::printable(fileName);
+    std::string text, reason;
+    if (!readFile(fileName, text, &reason)) {
+        out << shown << ": " << reason << '\n';
         return 2;
     }
     int status = 0;
     for (const Finding& f : checkLevelText(text, options)) {
-        out << fileName;
+        out << shown;
         if (f.line > 0)
             out << ':' << f.line;
         out << ": " << (f.severity == Severity::warning ? "warning: " : "") << f.message << '\n';
@@ -828,7 +831,7 @@ int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
         if (a == "--course-hole") {
             options.courseHole = true;
         } else if (a.size() > 1 && a[0] == '-') {
-            err << "fenlark-check: unknown option \"" << a << "\"\n";
+            err << "fenlark-check: unknown option \"" << console::printable(a) << "\"\n";
             files.clear();
             break;
         } else {

@@ -3,9 +3,8 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
+#include "core/FileReader.h"
 #include "play/Club.h"
 #include "play/Scorecard.h"
 #include "play/TextFile.h"
@@ -223,12 +222,33 @@ int statedPar(std::string_view levelText) {
     return 0;
 }
 
-bool readFile(const std::string& fileName, std::string& text) {
-    std::ifstream file(fileName, std::ios::binary);
-    if (!file)
-        return false;
-    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+namespace {
+
+bool readToolFile(const std::string& fileName, std::size_t maxBytes, std::string& text,
+                  std::string* reason) {
+    std::string why;
+    switch (filereader::read(fileName, maxBytes, text, why)) {
+    case filereader::ReadStatus::ok:
+        return true;
+    case filereader::ReadStatus::missing:
+        why = "cannot open the file";
+        break;
+    case filereader::ReadStatus::failed:
+        break;
+    }
+    if (reason)
+        *reason = why;
+    return false;
+}
+
+} // namespace
+
+bool readFile(const std::string& fileName, std::string& text, std::string* reason) {
+    return readToolFile(fileName, Level::maxFileBytes, text, reason);
+}
+
+bool readShotFile(const std::string& fileName, std::string& text, std::string& reason) {
+    return readToolFile(fileName, maxShotFileBytes, text, &reason);
 }
 
 } // namespace fenlark_tools

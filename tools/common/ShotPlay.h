@@ -12,6 +12,7 @@
 // HeadlessHole plays at a time.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -115,6 +116,15 @@ bool parseShots(std::string_view text, std::vector<Shot>& shots, int& errorLine,
 // The par a level states in a comment line "# par N"; 0 when it states none.
 int statedPar(std::string_view levelText);
 
-bool readFile(const std::string& fileName, std::string& text);
+// The most a shot file may hold: a line a stroke, a few dozen bytes each.
+constexpr std::size_t maxShotFileBytes = 1 << 20;
+
+// Reads a level file whole, with the game's checks (see filereader::read): at most
+// Level::maxFileBytes. The text after a zero byte is kept: the level's data ends there, but a
+// course reads a hole's comment lines from all of it. False with reason, when given, for a
+// message "file: reason" ("cannot open the file" when there is none of that name).
+bool readFile(const std::string& fileName, std::string& text, std::string* reason = nullptr);
+// Reads a shot file, at most maxShotFileBytes, the same way.
+bool readShotFile(const std::string& fileName, std::string& text, std::string& reason);
 
 } // namespace fenlark_tools

@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
             sweep = true;
         } else if ((a == "--aim" || a == "--power" || a == "--strokes" || a == "--idle") &&
                    hasValue && !number(argv[i + 1], v)) {
-            std::cerr << "fenlark-sim: " << a << ' ' << argv[i + 1] << ": not a number\n";
+            std::cerr << "fenlark-sim: " << console::printable(a) << ' '
+                      << console::printable(argv[i + 1]) << ": not a number\n";
             return 2;
         } else if ((a == "--strokes" || a == "--idle") && hasValue && number(argv[i + 1], v) &&
                    v >= 0.0f && v <= 1000.0f && v == float(int(v))) {
@@ -110,7 +111,8 @@ int main(int argc, char** argv) {
         } else if (levelFile.empty() && !a.empty() && a[0] != '-') {
             levelFile = a;
         } else {
-            std::cerr << "fenlark-sim: unexpected argument \"" << a << "\"\n" << usage;
+            std::cerr << "fenlark-sim: unexpected argument \"" << console::printable(a) << "\"\n"
+                      << usage;
             return 2;
         }
     }
@@ -123,38 +125,44 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // The names go to a terminal as they were given, but never their control characters.
+    const std::string levelName = console::printable(levelFile);
     std::vector<Shot> shots;
     if (!shotsFile.empty()) {
-        std::string text;
+        std::string text, reason;
         int line = 0;
         std::string message;
-        if (!readFile(shotsFile, text)) {
-            std::cerr << shotsFile << ": cannot open the file\n";
+        if (!readShotFile(shotsFile, text, reason)) {
+            std::cerr << console::printable(shotsFile) << ": " << reason << '\n';
             return 2;
         }
         if (!parseShots(text, shots, line, message)) {
-            std::cerr << shotsFile << ':' << line << ": " << message << '\n';
+            std::cerr << console::printable(shotsFile) << ':' << line << ": " << message << '\n';
             return 2;
         }
     }
     if (oneShot || (shotsFile.empty() && !search && !sweep))
         shots.push_back(Shot{aim, power});
 
-    std::string levelText;
-    readFile(levelFile, levelText);
+    // Read once, for the par and for the hole.
+    std::string levelText, reason;
+    if (!readFile(levelFile, levelText, &reason)) {
+        std::cerr << levelName << ": " << reason << '\n';
+        return 2;
+    }
     const int par = statedPar(levelText);
 
     FILE* report = openReport();
     HeadlessHole hole;
     LevelError error;
-    if (!hole.loadFile(levelFile, &error)) {
-        std::cerr << levelFile;
+    if (!hole.loadText(levelText, &error)) {
+        std::cerr << levelName;
         if (error.line > 0)
             std::cerr << ':' << error.line;
         std::cerr << ": " << error.message << '\n';
         return 2;
     }
-    std::fprintf(report, "%s: par %d, tee %s\n", levelFile.c_str(), par,
+    std::fprintf(report, "%s: par %d, tee %s\n", levelName.c_str(), par,
                  point(hole.world().getTeePosition()).c_str());
     if (!hole.ballRestsOnTee()) {
         std::fprintf(report, "the ball does not come to rest on the tee (strokes %d)\n",
@@ -213,7 +221,7 @@ int main(int argc, char** argv) {
             std::fprintf(report, "no strokes found that hole out within %d\n", options.maxStrokes);
             return 1;
         }
-        std::string found = "# strokes that hole out " + levelFile + ": aim (degrees) power\n";
+        std::string found = "# strokes that hole out " + levelName + ": aim (degrees) power\n";
         for (const Shot& s : shots) {
             // The shortest text that reads back as the same float.
             char line[64];
@@ -226,7 +234,7 @@ int main(int argc, char** argv) {
         if (!recordFile.empty()) {
             FILE* out = std::fopen(recordFile.c_str(), "wb");
             if (!out || std::fputs(found.c_str(), out) < 0 || std::fclose(out) != 0) {
-                std::cerr << recordFile << ": cannot write the shots\n";
+                std::cerr << console::printable(recordFile) << ": cannot write the shots\n";
                 return 2;
             }
         }
@@ -271,7 +279,7 @@ int main(int argc, char** argv) {
         const std::string svg = drawTopView(hole.world(), paths);
         if (!out || std::fwrite(svg.data(), 1, svg.size(), out) != svg.size() ||
             std::fclose(out) != 0) {
-            std::cerr << svgFile << ": cannot write the picture\n";
+            std::cerr << console::printable(svgFile) << ": cannot write the picture\n";
             return 2;
         }
     }
