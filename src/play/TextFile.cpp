@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -98,6 +99,27 @@ bool nextLine(std::string_view text, std::size_t& pos, std::string_view& line) {
     line = text.substr(pos, lf - pos);
     pos = lf + 1;
     return true;
+}
+
+std::string printable(std::string_view s, std::size_t maxLength) {
+    std::string out;
+    std::size_t shown = 0;
+    for (char c : s) {
+        if (shown == maxLength) {
+            out += "...";
+            break;
+        }
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u < 0x7F && c != '"' && c != '\\') {
+            out.push_back(c);
+        } else {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\x%02x", u);
+            out += esc;
+        }
+        ++shown;
+    }
+    return out;
 }
 
 int controlCharacter(std::string_view s) {

@@ -40,6 +40,11 @@ bool nextLine(std::string_view text, std::size_t& pos, std::string_view& line);
 // all text.
 int controlCharacter(std::string_view s);
 
+// s as a message may repeat it: printable ASCII as it is (but for '"' and '\\'), other bytes
+// as \xNN, cut short after maxLength bytes with "...", so that garbage cannot upset the
+// terminal that shows the message.
+std::string printable(std::string_view s, std::size_t maxLength);
+
 // A whole number in [low, high] written with digits only (no sign, no blank), at most nine
 // of them, so that it always fits an int.
 bool readWholeNumber(std::string_view s, int low, int high, int& value);
