@@ -16,21 +16,43 @@ void setOutput(std::ostream* stream) {
     current = stream;
 }
 
-std::string printable(std::string_view text) {
+namespace {
+
+// text with each byte that keep() refuses written as \xNN, cut after maxLength bytes.
+template <typename Keep>
+std::string escaped(std::string_view text, std::size_t maxLength, Keep keep) {
     static constexpr char hex[] = "0123456789abcdef";
     std::string out;
     out.reserve(text.size());
+    std::size_t shown = 0;
     for (const char c : text) {
+        if (shown == maxLength) {
+            out += "...";
+            break;
+        }
         const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F) {
+        if (keep(u)) {
+            out += c;
+        } else {
             out += "\\x";
             out += hex[u >> 4];
             out += hex[u & 0xF];
-        } else {
-            out += c;
         }
+        ++shown;
     }
     return out;
+}
+
+} // namespace
+
+std::string printable(std::string_view text) {
+    return escaped(text, std::string_view::npos,
+                   [](unsigned char u) { return u >= 0x20 && u != 0x7F; });
+}
+
+std::string quotable(std::string_view text, std::size_t maxLength) {
+    return escaped(text, maxLength,
+                   [](unsigned char u) { return u >= 0x20 && u < 0x7F && u != '"' && u != '\\'; });
 }
 
 } // namespace console

@@ -5,6 +5,7 @@
 // sees every line as soon as it is written.
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -22,5 +23,10 @@ void setOutput(std::ostream* stream);
 // the console cannot move the cursor, clear the screen or retitle the terminal. Everything
 // else, bytes above 0x7F included, is left as it is.
 std::string printable(std::string_view text);
+
+// text as a message quotes it: printable ASCII as it is but for '"' and '\\', every other
+// byte (above 0x7F too) as \xNN, cut short after maxLength bytes with "...", so that garbage
+// from a file cannot upset the terminal and the quotes around it stay the quotes.
+std::string quotable(std::string_view text, std::size_t maxLength);
 
 } // namespace console

@@ -1,8 +1,13 @@
 #include "play/CommandLine.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
+#include "core/ConsoleOutput.h"
 #include "fenlark/Version.h"
+#include "play/TextFile.h"
 
 namespace {
 
@@ -25,9 +30,28 @@ std::string programName(int argc, const char* const* argv) {
     return std::string(slash == std::string_view::npos ? full : full.substr(slash + 1));
 }
 
-bool readPlayers(std::string_view s, int& players) {
-    if (s.size() != 1 || s[0] < '1' || s[0] > char('0' + CommandLine::maxPlayers))
+// Characters of an option's value repeated in its message.
+constexpr std::size_t shownLength = 40;
+
+// "--aim nan: ", the start of a message that refuses the value; an empty value shows as "".
+std::string optionText(std::string_view option, std::string_view text) {
+    const std::string shown = text.empty() ? "\"\"" : console::quotable(text, shownLength);
+    return std::string(option) + " " + shown + ": ";
+}
+
+std::string shortest(float f) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", double(f));
+    return buffer;
+}
+
+// One digit: the players of a round are 1 to 4, written as such.
+bool readPlayers(std::string_view s, int& players, std::string& error) {
+    if (s.size() != 1 || s[0] < '1' || s[0] > char('0' + CommandLine::maxPlayers)) {
+        error = optionText("--players", s) + "not a whole number from 1 to " +
+                std::to_string(CommandLine::maxPlayers);
         return false;
+    }
     players = s[0] - '0';
     return true;
 }
@@ -107,9 +131,9 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
             std::string_view count;
             if (!takeValue(count))
                 return failWith("--players needs a number of players from 1 to 4");
-            if (!readPlayers(count, r.line.players))
-                return failWith("--players must be from 1 to 4, not \"" +
-                                std::string(count.substr(0, 20)) + "\"");
+            std::string message;
+            if (!readPlayers(count, r.line.players, message))
+                return failWith(message);
             havePlayers = true;
         } else if (!arg.empty() && arg[0] == '-') {
             return failWith("unknown option \"" + std::string(arg.substr(0, 40)) + "\"");
@@ -128,6 +152,41 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
     else if (havePlayers)
         return failWith("--players needs --course");
     return r;
+}
+
+bool readOptionNumber(std::string_view option, std::string_view text, float low, float high,
+                      float& value, std::string& error) {
+    // strtod reads up to a zero byte: the copy ends in one, and one inside the text stops the
+    // reading short of its end, which refuses it.
+    const std::string copy(text);
+    char* end = nullptr;
+    const double d = std::strtod(copy.c_str(), &end);
+    if (copy.empty() || end != copy.c_str() + copy.size()) {
+        error = optionText(option, text) + "not a number";
+        return false;
+    }
+    const float f = float(d);
+    if (!std::isfinite(f)) {
+        error = optionText(option, text) + "not a finite number";
+        return false;
+    }
+    if (!(f >= low && f <= high)) {
+        error = optionText(option, text) + "not a number from " + shortest(low) + " to " +
+                shortest(high);
+        return false;
+    }
+    value = f;
+    return true;
+}
+
+bool readOptionCount(std::string_view option, std::string_view text, int low, int high, int& value,
+                     std::string& error) {
+    if (!textfile::readWholeNumber(text, low, high, value)) {
+        error = optionText(option, text) + "not a whole number from " + std::to_string(low) +
+                " to " + std::to_string(high);
+        return false;
+    }
+    return true;
 }
 
 std::string usageText(const std::string& program) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 struct CommandLine {
     enum class Mode {
@@ -34,6 +35,15 @@ struct CommandLineResult {
 };
 
 CommandLineResult parseCommandLine(int argc, const char* const* argv);
+
+// An option's number, as every program of the game reads one. On failure value is left as it
+// was and error is the message that refuses it, the option and its text first:
+// "--aim nan: not a finite number", "--power 31: not a number from 0 to 30".
+bool readOptionNumber(std::string_view option, std::string_view text, float low, float high,
+                      float& value, std::string& error);
+// A count: digits only, within [low, high]: "--strokes -1: not a whole number from 0 to 1000".
+bool readOptionCount(std::string_view option, std::string_view text, int low, int high, int& value,
+                     std::string& error);
 
 // The text of --help, and that of --version; both end with a line break.
 std::string usageText(const std::string& program);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <new>
 
+#include "core/ConsoleOutput.h"
 #include "core/FileReader.h"
 #include "course/Level.h"
 #include "course/Triangle.h"
@@ -28,27 +29,9 @@ std::string hexByte(int b) {
     return text;
 }
 
-// A bad line as its message repeats it: printable ASCII as it is, other bytes as \xNN, cut
-// short, so that garbage cannot upset the terminal that shows the message.
+// A bad line as its message repeats it, in quotes.
 std::string quoted(std::string_view s) {
-    std::string out = "\"";
-    std::size_t shown = 0;
-    for (char c : s) {
-        if (shown == quotedLength) {
-            out += "...";
-            break;
-        }
-        const auto u = static_cast<unsigned char>(c);
-        if (u >= 0x20 && u < 0x7F && c != '"' && c != '\\') {
-            out.push_back(c);
-        } else {
-            char esc[8];
-            std::snprintf(esc, sizeof esc, "\\x%02x", u);
-            out += esc;
-        }
-        ++shown;
-    }
-    return out + "\"";
+    return "\"" + console::quotable(s, quotedLength) + "\"";
 }
 
 struct Word {
@@ -96,11 +79,11 @@ bool loadHole(const Course& course, CourseHole& into, std::string* error) {
         return fail(error, where + ": " + reason);
 
     HoleInfo info;
-    std::string infoError;
-    if (!readHoleInfo(text, course.limit, info, &infoError))
-        return fail(error, where + ":" + infoError);
-    if (info.par == 0)
-        return fail(error, where + " has no \"# par N\" line");
+    int infoLine = 0;
+    std::string why;
+    if (!readRoundHoleInfo(text, course.limit, info, infoLine, why))
+        return fail(error, infoLine > 0 ? where + ":" + std::to_string(infoLine) + ": " + why
+                                        : where + " " + why);
 
     Level level;
     LevelError levelError;
@@ -205,7 +188,16 @@ bool readCourseText(std::string_view text, const std::string& fileName, Course& 
     return true;
 }
 
-bool readHoleInfo(std::string_view text, int maxPar, HoleInfo& info, std::string* error) {
+namespace {
+
+bool refuse(int& errorLine, std::string& why, int line, std::string message) {
+    errorLine = line;
+    why = std::move(message);
+    return false;
+}
+
+bool readInfoLines(std::string_view text, int maxPar, HoleInfo& info, int& errorLine,
+                   std::string& why) {
     HoleInfo read;
     int nameLine = 0, parLine = 0;
     int lineNumber = 0;
@@ -218,32 +210,58 @@ bool readHoleInfo(std::string_view text, int maxPar, HoleInfo& info, std::string
         if (line.back() == '\r')
             line.remove_suffix(1);
         const Word word = splitWord(trim(line.substr(1)));
-        const std::string where = std::to_string(lineNumber) + ": ";
         if (word.key == "name") {
             if (nameLine)
-                return fail(error, where + "a second \"# name\" line (the first is line " +
-                                       std::to_string(nameLine) + ")");
+                return refuse(errorLine, why, lineNumber,
+                              "a second \"# name\" line (the first is line " +
+                                  std::to_string(nameLine) + ")");
             if (word.rest.empty())
-                return fail(error, where + "\"# name\" gives no name");
+                return refuse(errorLine, why, lineNumber, "\"# name\" gives no name");
             if (word.rest.size() > maxNameLength)
-                return fail(error, where + "the name is longer than " +
-                                       std::to_string(maxNameLength) + " characters");
+                return refuse(errorLine, why, lineNumber,
+                              "the name is longer than " + std::to_string(maxNameLength) +
+                                  " characters");
             if (const int c = controlCharacter(word.rest); c >= 0)
-                return fail(error,
-                            where + "the name holds a control character (byte " + hexByte(c) + ")");
+                return refuse(errorLine, why, lineNumber,
+                              "the name holds a control character (byte " + hexByte(c) + ")");
             read.name = std::string(word.rest);
             nameLine = lineNumber;
         } else if (word.key == "par") {
             if (parLine)
-                return fail(error, where + "a second \"# par\" line (the first is line " +
-                                       std::to_string(parLine) + ")");
+                return refuse(errorLine, why, lineNumber,
+                              "a second \"# par\" line (the first is line " +
+                                  std::to_string(parLine) + ")");
             if (!readWholeNumber(word.rest, 1, maxPar, read.par))
-                return fail(error, where + "the par must be a whole number from 1 to " +
-                                       std::to_string(maxPar) + " (the stroke limit), not " +
-                                       quoted(word.rest));
+                return refuse(errorLine, why, lineNumber,
+                              "the par must be a whole number from 1 to " + std::to_string(maxPar) +
+                                  " (the stroke limit), not " + quoted(word.rest));
             parLine = lineNumber;
         }
     }
+    info = std::move(read);
+    return true;
+}
+
+} // namespace
+
+const char* const missingParReason = "has no \"# par N\" line";
+
+bool readHoleInfo(std::string_view text, int maxPar, HoleInfo& info, std::string* error) {
+    int line = 0;
+    std::string why;
+    if (readInfoLines(text, maxPar, info, line, why))
+        return true;
+    return fail(error, std::to_string(line) + ": " + why);
+}
+
+bool readRoundHoleInfo(std::string_view text, int maxPar, HoleInfo& info, int& line,
+                       std::string& why) {
+    HoleInfo read;
+    line = 0;
+    if (!readInfoLines(text, maxPar, read, line, why))
+        return false;
+    if (read.par == 0)
+        return refuse(line, why, 0, missingParReason);
     info = std::move(read);
     return true;
 }

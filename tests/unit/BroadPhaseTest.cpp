@@ -294,6 +294,46 @@ void grazingPath(Random& rnd, const Face& face, Vector3& start, Vector3& end) {
     end = nearest + u * (length - before);
 }
 
+// The record tests one by one over the path: every triangle with a record that reports a
+// contact (a fraction other than 1.0 and not a NaN) must be among the candidates, which rise.
+// Returns the records met.
+long expectCandidatesHoldTheMetRecords(const World& w, const Vector3& start, const Vector3& end,
+                                       const std::vector<std::int32_t>& candidates) {
+    for (std::size_t k = 1; k < candidates.size(); ++k)
+        if (candidates[k - 1] >= candidates[k]) {
+            ADD_FAILURE() << "not rising at " << k;
+            return 0;
+        }
+    auto listed = [&](std::int32_t i) {
+        return std::binary_search(candidates.begin(), candidates.end(), i);
+    };
+    const Vector3 displacement = end - start;
+    long met = 0;
+    for (std::int32_t i = 0; i < w.getTriangleCount(); ++i) {
+        float found[7];
+        const FaceFrame& f = w.getFaceFrames()[i];
+        found[0] =
+            w.faceContactTime(start.transformPoint(f.toLocal), end.transformPoint(f.toLocal), f);
+        for (int j = 0; j < 3; ++j) {
+            const EdgeFrame& e = w.getEdgeFrames()[3 * i + j];
+            found[1 + j] = w.edgeContactTime(start.transformPoint(e.toLocal),
+                                             end.transformPoint(e.toLocal), e, displacement);
+            found[4 + j] = w.cornerContactTime(start, end, w.getCornerRecords()[3 * i + j]);
+        }
+        for (int r = 0; r < 7; ++r) {
+            if (found[r] == 1.0f || std::isnan(found[r]) || f.owner->isDegenerate())
+                continue;
+            ++met;
+            if (!listed(i)) {
+                ADD_FAILURE() << "triangle " << i << " record " << r << " meets the path at "
+                              << found[r] << " but is not a candidate";
+                return met;
+            }
+        }
+    }
+    return met;
+}
+
 // The record tests one by one: every triangle with a record that reports a contact (a
 // fraction other than 1.0 and not a NaN) must be among the candidates. The paths graze a
 // point of the terrain at about the contact radius, where a margin too tight would show.
@@ -337,37 +377,95 @@ TEST(BroadPhase, CandidatesHoldEveryRecordThatMeetsThePath) {
                 ++refused; // a path across most of the grid: the scan takes it
                 continue;
             }
-            for (std::size_t k = 1; k < candidates.size(); ++k)
-                ASSERT_LT(candidates[k - 1], candidates[k]) << "not rising at " << k;
-            auto listed = [&](std::int32_t i) {
-                return std::binary_search(candidates.begin(), candidates.end(), i);
-            };
-            const Vector3 displacement = end - start;
-            for (std::int32_t i = 0; i < w.getTriangleCount(); ++i) {
-                float found[7];
-                const FaceFrame& f = w.getFaceFrames()[i];
-                found[0] = w.faceContactTime(start.transformPoint(f.toLocal),
-                                             end.transformPoint(f.toLocal), f);
-                for (int j = 0; j < 3; ++j) {
-                    const EdgeFrame& e = w.getEdgeFrames()[3 * i + j];
-                    found[1 + j] =
-                        w.edgeContactTime(start.transformPoint(e.toLocal),
-                                          end.transformPoint(e.toLocal), e, displacement);
-                    found[4 + j] = w.cornerContactTime(start, end, w.getCornerRecords()[3 * i + j]);
-                }
-                for (int r = 0; r < 7; ++r) {
-                    if (found[r] == 1.0f || std::isnan(found[r]) || f.owner->isDegenerate())
-                        continue;
-                    ++met;
-                    ASSERT_TRUE(listed(i))
-                        << "query " << q << ": triangle " << i << " record " << r
-                        << " meets the path at " << found[r] << " but is not a candidate";
-                }
-            }
+            SCOPED_TRACE(testing::Message() << "query " << q);
+            met += expectCandidatesHoldTheMetRecords(w, start, end, candidates);
+            if (HasFailure())
+                return;
         }
         EXPECT_GT(met, 100); // the grazing paths do meet records
         EXPECT_LT(refused, 80);
     }
+}
+
+// Paths hundreds of units long, as a ball struck at thousands of units a second takes in one
+// sub-step, grazing the terrain's records at about the contact radius. Over such a length the
+// contact tests' float rounding reaches well beyond the radius: a corner or an edge can report
+// a contact from farther away than it does on short paths, which only the query's reach for
+// the length covers. The terrain is wide, so that the index answers such paths.
+TEST(BroadPhase, LongPathsKeepEveryRecordTheyMeet) {
+    Random rnd{15000};
+    std::vector<Face> faces;
+    for (int i = 0; i < 80; ++i)
+        addBox(faces, Vector3(rnd.uniform(-450, 450), rnd.uniform(-2, 2), rnd.uniform(-450, 450)),
+               rnd.uniform(0.3f, 4.0f));
+    for (int i = 0; i < 4; ++i) {
+        const std::vector<Face> patch =
+            heightMap(rnd, 6, 2.0f, 1.0f, rnd.uniform(-450, 430), rnd.uniform(-450, 430));
+        faces.insert(faces.end(), patch.begin(), patch.end());
+    }
+    Pair pair(faces);
+    const World& w = pair.indexed.world;
+    ASSERT_TRUE(w.getContactIndex().isBuilt());
+    std::vector<std::int32_t> candidates;
+    long met = 0, answered = 0;
+    const int queries = 600;
+    for (int q = 0; q < queries; ++q) {
+        SCOPED_TRACE(testing::Message() << "query " << q);
+        const Face& face = faces[std::size_t(rnd.below(int(faces.size())))];
+        Vector3 nearest, u;
+        // From a little inside the radius to a fifth beyond it.
+        const float miss = float(reach * (1.0 + double(rnd.uniform(-0.02f, 0.2f))));
+        if (q % 2 == 0) {
+            // Past a corner on the far side from the triangle's middle, going down (corners
+            // catch no rising path) across the line from the middle: the path keeps as far
+            // from the triangle's bounding ball as from the corner, where a reach too short
+            // drops the triangle.
+            const Vector3 corner = face[std::size_t(rnd.below(3))];
+            Vector3 low = face[0], high = face[0];
+            for (const Vector3& c : face)
+                for (int k = 0; k < 3; ++k) {
+                    low[k] = std::min(low[k], c[k]);
+                    high[k] = std::max(high[k], c[k]);
+                }
+            Vector3 out = corner - (low + high) * 0.5f;
+            if (out.length() == 0.0f)
+                continue;
+            out.normalize();
+            u = out.cross(Vector3(rnd.uniform(-1, 1), rnd.uniform(-1, 1), rnd.uniform(-1, 1)));
+            if (u.length() < 1e-3f)
+                continue;
+            u.normalize();
+            if (u.y > 0.0f)
+                u = u * -1.0f;
+            nearest = corner + out * miss;
+        } else {
+            u = Vector3(rnd.uniform(-1, 1), rnd.uniform(-0.2f, 0.2f), rnd.uniform(-1, 1));
+            u.normalize();
+            Vector3 side = u.cross(Vector3(rnd.uniform(-1, 1), rnd.uniform(-1, 1), 1.0f));
+            side.normalize();
+            nearest = pointOn(rnd, face) + side * miss;
+        }
+        const float length = rnd.uniform(100.0f, 1000.0f);
+        const float before = rnd.uniform(0.0f, 1.0f) * length;
+        const Vector3 start = nearest - u * before, end = nearest + u * (length - before);
+
+        if (!w.getContactIndex().query(start, end, reach, candidates))
+            continue;
+        ++answered;
+        met += expectCandidatesHoldTheMetRecords(w, start, end, candidates);
+        if (HasFailure())
+            return;
+        // And the search finds what the full scan finds.
+        const Motion m(start, end - start, 1.0f);
+        const ContactFound fi = pair.indexed.world.findContact(m, end);
+        const ContactFound fs = pair.scanned.world.findContact(m, end);
+        ASSERT_EQ(bits(fs.fraction), bits(fi.fraction))
+            << "indexed t " << fi.fraction << ", scanned t " << fs.fraction;
+        ASSERT_TRUE(sameBits(fs.normal, fi.normal))
+            << hex(fi.normal) << " against " << hex(fs.normal);
+    }
+    EXPECT_GT(met, 200);                  // the paths do meet records
+    EXPECT_GT(answered, queries * 3 / 4); // and the index answered most of them
 }
 
 // Cases the index must leave to the scan, and what the search does then.

@@ -4,6 +4,11 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+
+#include "physics/Ball.h"
+#include "physics/World.h"
+#include "play/Swing.h"
 
 namespace {
 
@@ -129,6 +134,51 @@ TEST(ClubSwing, ForwardSwingFromFullBackswingStrikesOnTheTenthFrame) {
     EXPECT_EQ(10, frames);
     EXPECT_EQ(1.5999961f, beforeImpact);
     EXPECT_EQ(2.0f, club.getSwingOffset()); // snapped back to the rest offset exactly
+}
+
+// The frame's swing step itself, without a window: the backswing grows by its step while the
+// button is held and stops a little past its limit, and the forward swing from there strikes
+// on a frame count that follows from how far the club was drawn back.
+TEST(ClubSwing, FrameStepsBackswingAndForwardSwingToTheStrike) {
+    struct Case {
+        int heldFrames;    // frames of backswing before the release
+        float top;         // the offset at the release, exact
+        int forwardFrames; // frames of forward swing, the striking one included
+    };
+    const Case cases[] = {
+        {1, 0x1.0cccccp+1f, 2},   {10, 0x1.7ffff8p+1f, 3},  {20, 0x1.fffffp+1f, 5},
+        {40, 0x1.7ffffp+2f, 9},   {41, 0x1.866656p+2f, 10}, // the last frame that grows it
+        {60, 0x1.866656p+2f, 10}, // held on at the limit: the club stays where it stopped
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.heldFrames << " frames held");
+        Ball ball(Vector3(), Vector3(), 0.3f);
+        World world(&ball);
+        Club club;
+        std::string sounds;
+        auto play = [&](const char* name) { sounds += std::string(name) + ";"; };
+        club.prepareStrike(7.0f);
+        club.toggleBackswing();
+        for (int f = 0; f < c.heldFrames; ++f)
+            ASSERT_FALSE(swing::advance(club, world, play)) << "frame " << f;
+        EXPECT_EQ(c.top, club.getSwingOffset());
+        club.toggleBackswing();
+        club.toggleSwinging();
+        int frames = 0;
+        bool struck = false;
+        while (!struck && frames < 100) {
+            struck = swing::advance(club, world, play);
+            ++frames;
+        }
+        EXPECT_EQ(c.forwardFrames, frames);
+        EXPECT_EQ(Club::restOffset, club.getSwingOffset());
+        EXPECT_FALSE(club.isSwinging());
+        EXPECT_EQ("tock.wav;", sounds); // one strike, heard once
+        EXPECT_EQ(club.getStrikeVelocity(), world.getBallState().velocity);
+        // With neither phase on, a frame moves nothing.
+        EXPECT_FALSE(swing::advance(club, world, play));
+        EXPECT_EQ(Club::restOffset, club.getSwingOffset());
+    }
 }
 
 TEST(ClubSwing, ReachedImpactOnlyAtOrBelowTheRestOffset) {

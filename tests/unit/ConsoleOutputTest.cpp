@@ -62,4 +62,29 @@ TEST(ConsoleOutput, PrintableTextEscapesControlCharactersOnly) {
     }
 }
 
+// Text quoted in a message keeps plain ASCII only, so that neither a control character nor a
+// quote of its own can be taken for the message's, and is cut short at the length asked for.
+TEST(ConsoleOutput, QuotableTextEscapesAllButPlainAsciiAndIsCutShort) {
+    struct Case {
+        std::string_view text;
+        std::size_t maxLength;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"", 40, ""},
+        {"par 3", 40, "par 3"},
+        {"say \"hi\" \\", 40, "say \\x22hi\\x22 \\x5c"},
+        {"caf\xC3\xA9\x1b", 40, "caf\\xc3\\xa9\\x1b"},
+        {"abcdef", 6, "abcdef"},
+        {"abcdefg", 6, "abcdef..."},
+        {"\x01"
+         "bcdefg",
+         2, "\\x01b..."}, // an escape counts as the one byte it shows
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+        EXPECT_EQ(c.shown, console::quotable(c.text, c.maxLength));
+    }
+}
+
 } // namespace

@@ -193,6 +193,7 @@ std::string greenWith(const std::vector<std::string>& vertices,
 struct Expected {
     int line;
     std::string message;
+    Severity severity = Severity::warning;
 };
 
 struct Checked {
@@ -200,6 +201,7 @@ struct Checked {
     std::string text;
     std::vector<Expected> findings; // in the order reported
     bool courseHole = false;
+    int limit = 0; // the course's stroke limit; 0 for the default
 };
 
 // The findings one to a line, for a failure's message.
@@ -214,10 +216,11 @@ void expectFindings(const Checked& c) {
     SCOPED_TRACE(c.what);
     CheckOptions options;
     options.courseHole = c.courseHole;
+    options.limit = c.limit;
     const std::vector<Finding> f = checkLevelText(c.text, options);
     ASSERT_EQ(c.findings.size(), f.size()) << listed(f);
     for (std::size_t i = 0; i < f.size(); ++i) {
-        EXPECT_EQ(Severity::warning, f[i].severity);
+        EXPECT_EQ(c.findings[i].severity, f[i].severity);
         EXPECT_EQ(c.findings[i].line, f[i].line);
         EXPECT_EQ(c.findings[i].message, f[i].message);
     }
@@ -467,33 +470,56 @@ TEST(LevelCheck, AMisreadCountIsNamedBesideTheErrorItCauses) {
 }
 
 // A hole of a course names itself and states its par; a level played alone needs neither.
-TEST(LevelCheck, AsACourseHoleWarnsAboutAMissingNameOrPar) {
+// A hole of a course is held to the round's rules: what the round refuses is an error, a
+// missing name (the round shows the file's name instead) a warning.
+TEST(LevelCheck, AsACourseHoleAppliesTheRoundsRules) {
     const std::string noName = "the hole has no name: a hole of a course names itself in a "
-                               "comment line \"# name TEXT\"";
-    const std::string noPar = "the hole states no par: a hole of a course states it in a "
-                              "comment line \"# par N\" (without it the par is 0)";
+                               "comment line \"# name TEXT\" (without it the round shows the "
+                               "file's name)";
+    const Expected noPar{1,
+                         "the hole has no \"# par N\" line: a round refuses a hole without its par",
+                         Severity::error};
+    auto error = [](int line, std::string message) {
+        return Expected{line, std::move(message), Severity::error};
+    };
+    const std::string name = "# name Practice Green\n";
     const Checked cases[] = {
-        {"neither", joined(), {{1, noName}, {1, noPar}}, true},
+        {"neither", joined(), {noPar}, true},
         {"a par only", withLine(1, "# par 2"), {{1, noName}}, true},
-        {"a name only", withLine(1, "# name Practice Green"), {{1, noPar}}, true},
-        {"both", "# name Practice Green\n#par 2\n" + joined(), {}, true},
+        {"a name only", withLine(1, "# name Practice Green"), {noPar}, true},
+        {"both", name + "#par 2\n" + joined(), {}, true},
         {"a par in words",
-         "# name Practice Green\n# par two\n" + joined(),
-         {{2, "\"# par two\" states no par: write the strokes as a whole number from 1 up, as in "
-              "\"# par 3\""}},
+         name + "# par two\n" + joined(),
+         {error(2, "the par must be a whole number from 1 to 10 (the stroke limit), not \"two\"")},
          true},
         {"a par of 0",
-         "# name Practice Green\n# par 0\n" + joined(),
-         {{2, "\"# par 0\" states no par: write the strokes as a whole number from 1 up, as in "
-              "\"# par 3\""}},
+         name + "# par 0\n" + joined(),
+         {error(2, "the par must be a whole number from 1 to 10 (the stroke limit), not \"0\"")},
+         true},
+        {"a par above the default limit",
+         name + "# par 11\n" + joined(),
+         {error(2, "the par must be a whole number from 1 to 10 (the stroke limit), not \"11\"")},
+         true},
+        {"a par within a course's own limit", name + "# par 11\n" + joined(), {}, true, 12},
+        {"two par lines",
+         name + "# par 2\n# par 3\n" + joined(),
+         {error(3, "a second \"# par\" line (the first is line 2)")},
          true},
         {"a name line with no name",
          "# name\n# par 2\n" + joined(),
-         {{1, "\"# name\" gives no name for the hole"}},
+         {error(1, "\"# name\" gives no name")},
+         true},
+        {"a name of 101 characters",
+         "# name " + std::string(101, 'n') + "\n# par 2\n" + joined(),
+         {error(1, "the name is longer than 100 characters")},
+         true},
+        {"a control character in the name",
+         "# name Practice\x1bGreen\n# par 2\n" + joined(),
+         {error(1, "the name holds a control character (byte 0x1b)")},
          true},
         {"words that only begin like the lines",
          "# names: none\n# parking 3\n" + joined(),
-         {{1, noName}, {1, noPar}},
+         {noPar},
          true},
         {"a level played alone", withLine(1, "# par 2"), {}, false},
     };
@@ -555,7 +581,8 @@ TEST_F(CheckProgram, ChecksCourseHolesOnlyWhenAsked) {
     EXPECT_EQ("", out.str());
     EXPECT_EQ(1, runCheck({"--course-hole", hole}, out, err));
     EXPECT_EQ(hole + ":1: warning: the hole has no name: a hole of a course names itself in a "
-                     "comment line \"# name TEXT\"\n",
+                     "comment line \"# name TEXT\" (without it the round shows the file's "
+                     "name)\n",
               out.str());
     EXPECT_EQ("", err.str());
 }

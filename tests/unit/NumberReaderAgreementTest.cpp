@@ -65,6 +65,28 @@ TEST(NumberReaderAgreement, EdgesOfTheExactRange) {
         expectAgreement(c);
 }
 
+// Sixteen significant digits above 2^53 do not make an exact double: taking them in one
+// multiplication or division rounds twice, and where the decimal lies next to a midpoint
+// between two floats the first rounding can carry the double across it, so that the float
+// comes out one step away from the correctly rounded one.
+TEST(NumberReaderAgreement, SixteenDigitsNextToAFloatMidpoint) {
+    const char* const cases[] = {
+        "9.416858972599583e-7",   "9.284253597259521",     "9.040647128131241e-04",
+        "9.928848498930165e-07",  "9.022859191894531e+02", "9.975602626800537",
+        "-9.114807471632957e-02", "9641125870984979e-20",
+    };
+    for (const char* c : cases) {
+        // The table holds what it says: sixteen digits whose integer exceeds 2^53.
+        std::string digits;
+        for (const char* p = c; *p && *p != 'e'; ++p)
+            if (*p >= '0' && *p <= '9')
+                digits += *p;
+        ASSERT_EQ(16u, digits.size()) << c;
+        ASSERT_GT(std::stoull(digits), 1ull << 53) << c;
+        expectAgreement(c);
+    }
+}
+
 // Random numbers of the shapes level files hold, from short coordinates to long fractions.
 TEST(NumberReaderAgreement, RandomDecimalsReadAsStrtodReadsThem) {
     std::uint64_t state = 0x5eed;

@@ -17,6 +17,8 @@
 #include "course/NumberReader.h"
 #include "course/Triangle.h"
 #include "physics/Constants.h"
+#include "play/CommandLine.h"
+#include "play/Course.h"
 #include "play/TextFile.h"
 
 namespace fenlark_tools {
@@ -220,50 +222,24 @@ void checkNumbers(const std::vector<std::string_view>& lines, const LineMap& map
 
 // ---- the comment lines a course reads ----
 
-// The text after "# WORD" when the line is such a comment ("#par 3" and "# par 3" alike).
-std::optional<std::string_view> commentValue(std::string_view line, std::string_view word) {
-    if (line.empty() || line[0] != '#')
-        return std::nullopt;
-    std::string_view rest = textfile::trim(line.substr(1));
-    if (rest.substr(0, word.size()) != word)
-        return std::nullopt;
-    rest.remove_prefix(word.size());
-    if (!rest.empty() && rest.front() != ' ' && rest.front() != '\t')
-        return std::nullopt; // "# parking", not "# par"
-    return textfile::trim(rest);
-}
-
-void checkCourseLines(const std::vector<std::string_view>& lines, std::vector<Finding>& findings) {
-    int nameLine = 0, parLine = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const int n = int(i) + 1;
-        if (auto name = commentValue(lines[i], "name"); name && nameLine == 0) {
-            nameLine = n;
-            if (name->empty())
-                findings.push_back(
-                    Finding{Severity::warning, n, "\"# name\" gives no name for the hole"});
-        }
-        if (auto par = commentValue(lines[i], "par"); par && parLine == 0) {
-            parLine = n;
-            int value = 0;
-            const auto res = std::from_chars(par->data(), par->data() + par->size(), value);
-            if (res.ec != std::errc() || res.ptr != par->data() + par->size() || value < 1)
-                findings.push_back(Finding{
-                    Severity::warning, n,
-                    "\"# par " + std::string(*par) +
-                        "\" states no par: write the strokes as a whole number from 1 up, as in "
-                        "\"# par 3\""});
-        }
+// The round's own rules for a hole's comment lines: what it refuses is an error here. A hole
+// without a name plays under its file's name, which the author is told of.
+void checkCourseLines(std::string_view text, int limit, std::vector<Finding>& findings) {
+    HoleInfo info;
+    int line = 0;
+    std::string why;
+    if (!readRoundHoleInfo(text, limit, info, line, why)) {
+        // A missing line belongs at the top of the file, where a hole's comment lines stand.
+        findings.push_back(Finding{
+            Severity::error, line > 0 ? line : 1,
+            line > 0 ? why : "the hole " + why + ": a round refuses a hole without its par"});
+        return;
     }
-    // A missing line belongs at the top of the file, where a hole's comment lines stand.
-    if (nameLine == 0)
+    if (info.name.empty())
         findings.push_back(Finding{Severity::warning, 1,
                                    "the hole has no name: a hole of a course names itself in a "
-                                   "comment line \"# name TEXT\""});
-    if (parLine == 0)
-        findings.push_back(Finding{Severity::warning, 1,
-                                   "the hole states no par: a hole of a course states it in a "
-                                   "comment line \"# par N\" (without it the par is 0)"});
+                                   "comment line \"# name TEXT\" (without it the round shows the "
+                                   "file's name)"});
 }
 
 // ---- geometry in double precision ----
@@ -700,7 +676,7 @@ std::vector<Finding> checkLevelText(std::string_view text, const CheckOptions& o
 
     checkNumbers(lines, map, findings);
     if (options.courseHole)
-        checkCourseLines(lines, findings);
+        checkCourseLines(text, options.limit > 0 ? options.limit : Course::defaultLimit, findings);
 
     const std::vector<Face> faces = facesOf(tris, count);
     GroundGrid grid(faces);
@@ -799,7 +775,12 @@ std::vector<Finding> checkLevelText(std::string_view text, const CheckOptions& o
                                    "stroke, and again after every restart");
     }
 
-    std::stable_sort(findings.begin(), findings.end(), byLine);
+    // A hole's comment line the round refuses is the one error; it comes first.
+    std::stable_sort(findings.begin(), findings.end(), [&](const Finding& a, const Finding& b) {
+        if (a.severity != b.severity)
+            return a.severity == Severity::error;
+        return byLine(a, b);
+    });
     // The triangles are ours: nobody else took them over.
     freeTriangles(level.triangles, level.triangleCount);
     return findings;
@@ -809,7 +790,9 @@ int checkLevelFile(const std::string& fileName, std::ostream& out, const CheckOp
     // The name goes to a terminal as the author typed it, but never its control characters.
     const std::string shown = console::printable(fileName);
     std::string text, reason;
-    if (!readFile(fileName, text, &reason)) {
+    // A hole of a course is held to the round's own limit, so both refuse the same files.
+    if (!readFile(fileName, text, &reason,
+                  options.courseHole ? Course::maxHoleBytes : Level::maxFileBytes)) {
         out << shown << ": " << reason << '\n';
         return 2;
     }
@@ -827,9 +810,20 @@ int checkLevelFile(const std::string& fileName, std::ostream& out, const CheckOp
 int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CheckOptions options;
     std::vector<std::string> files;
-    for (const std::string& a : args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
         if (a == "--course-hole") {
             options.courseHole = true;
+        } else if (a == "--limit") {
+            std::string error;
+            if (i + 1 == args.size()) {
+                err << "fenlark-check: --limit needs a value\n";
+                return 2;
+            }
+            if (!readOptionCount(a, args[++i], 1, Course::maxLimit, options.limit, error)) {
+                err << "fenlark-check: " << error << '\n';
+                return 2;
+            }
         } else if (a.size() > 1 && a[0] == '-') {
             err << "fenlark-check: unknown option \"" << console::printable(a) << "\"\n";
             files.clear();
@@ -840,10 +834,12 @@ int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     if (files.empty()) {
         err << "usage: fenlark-check LEVEL...\n"
-               "       fenlark-check --course-hole LEVEL...\n"
+               "       fenlark-check --course-hole [--limit N] LEVEL...\n"
                "Reads each level file as the game does and reports its problems as\n"
                "file:line: message. --course-hole checks the files as holes of a course,\n"
-               "which also name themselves (# name TEXT) and state their par (# par N).\n"
+               "by the rules a round holds them to: one \"# par N\" line (N from 1 to the\n"
+               "course's stroke limit, --limit N, 10 unless given), at most one \"# name\n"
+               "TEXT\" line (1 to 100 characters, no control character).\n"
                "Exit status: 0 clean, 1 warnings only, 2 errors.\n";
         return 2;
     }

@@ -14,7 +14,9 @@
 //   - a tee with no face under it, or standing too low above it (the ball falls through);
 //   - a cup with no face under it, or one a slow ball can never come near enough to drop in;
 //   - a cup the ball drops into while it settles on the tee, before the first stroke;
-//   - for a hole of a course: a missing "# name TEXT" or "# par N" line.
+//   - for a hole of a course: its comment lines judged by the round's own reader
+//     (readRoundHoleInfo), so that a hole the round refuses is an error here and one it takes
+//     is not; a missing "# name TEXT" line is a warning (the round shows the file's name).
 // Units are world units; the ball and cup are the game's (radius 0.3, cup radius 1.0).
 #pragma once
 
@@ -42,6 +44,9 @@ struct CheckOptions {
     // The file is a hole of a course: it must name itself ("# name TEXT") and state its par
     // ("# par N"), which the round shows and scores by. A level played alone needs neither.
     bool courseHole = false;
+    // The course's stroke limit, which bounds a hole's par; 0 for a course that states none
+    // (the round's default limit).
+    int limit = 0;
 };
 
 enum class Severity { warning, error };
@@ -60,7 +65,8 @@ using LineMap = LevelLines;
 LineMap mapLines(std::string_view text);
 
 // Every finding for the level text, errors first (there is at most one: the reader stops at
-// the first fault), then warnings in line order.
+// the first fault, and a hole's comment lines are judged only once the level loads), then
+// warnings in line order.
 std::vector<Finding> checkLevelText(std::string_view text, const CheckOptions& options = {});
 
 // Checks one file and writes its findings as "name:line: message" (errors) and
@@ -70,7 +76,8 @@ int checkLevelFile(const std::string& fileName, std::ostream& out,
                    const CheckOptions& options = {});
 
 // The whole program: checks every named file and returns the worst status. "--course-hole"
-// before or among the files checks them all as holes of a course. With no file, or an option
+// before or among the files checks them all as holes of a course, "--limit N" (1 to 99) for a
+// course of that stroke limit. With no file, or an option
 // it does not know, prints its usage and returns 2.
 int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

@@ -243,8 +243,9 @@ bool readToolFile(const std::string& fileName, std::size_t maxBytes, std::string
 
 } // namespace
 
-bool readFile(const std::string& fileName, std::string& text, std::string* reason) {
-    return readToolFile(fileName, Level::maxFileBytes, text, reason);
+bool readFile(const std::string& fileName, std::string& text, std::string* reason,
+              std::size_t maxBytes) {
+    return readToolFile(fileName, maxBytes, text, reason);
 }
 
 bool readShotFile(const std::string& fileName, std::string& text, std::string& reason) {

@@ -119,11 +119,13 @@ int statedPar(std::string_view levelText);
 // The most a shot file may hold: a line a stroke, a few dozen bytes each.
 constexpr std::size_t maxShotFileBytes = 1 << 20;
 
-// Reads a level file whole, with the game's checks (see filereader::read): at most
-// Level::maxFileBytes. The text after a zero byte is kept: the level's data ends there, but a
-// course reads a hole's comment lines from all of it. False with reason, when given, for a
-// message "file: reason" ("cannot open the file" when there is none of that name).
-bool readFile(const std::string& fileName, std::string& text, std::string* reason = nullptr);
+// Reads a level file whole, with the game's checks (see filereader::read): at most maxBytes
+// (a course's hole is held to less than a level alone). The text after a zero byte is kept: the
+// level's data ends there, but a course reads a hole's comment lines from all of it. False with
+// reason, when given, for a message "file: reason" ("cannot open the file" when there is none of
+// that name).
+bool readFile(const std::string& fileName, std::string& text, std::string* reason = nullptr,
+              std::size_t maxBytes = Level::maxFileBytes);
 // Reads a shot file, at most maxShotFileBytes, the same way.
 bool readShotFile(const std::string& fileName, std::string& text, std::string& reason);
 

@@ -23,6 +23,7 @@
 #include "course/Level.h"
 #include "physics/World.h"
 #include "play/Club.h"
+#include "play/CommandLine.h"
 
 using namespace fenlark_tools;
 
@@ -35,11 +36,11 @@ const char* const usage =
     "                        toward -x) and strike power, 0 to 30 (10 per second of swing)\n"
     "  --shots FILE          strokes from a file, one \"aim power\" a line; # comments\n"
     "  --svg OUT             draw the course from above with the ball's paths\n"
-    "  --search              find strokes that hole out within par (or --strokes N) and\n"
-    "                        print them as a shot file\n"
+    "  --search              find strokes that hole out within par (or --strokes N, up to\n"
+    "                        1000) and print them as a shot file\n"
     "  --record FILE         with --search: also write the shot file to FILE\n"
-    "  --idle FRAMES         frames the ball lies still before each stroke (the game's\n"
-    "                        forward swing takes up to 10)\n"
+    "  --idle FRAMES         frames the ball lies still before each stroke, 0 to 1000 (the\n"
+    "                        game's forward swing takes up to 10)\n"
     "  --sweep               play first strokes on a grid around the best line (aim -10\n"
     "                        to +10 by 1, power -5 to +5 by 0.5) and report the shares\n"
     "                        holed in one, holed within par and fallen off; the line is\n"
@@ -61,14 +62,9 @@ std::string point(const Vector3& v) {
     return buffer;
 }
 
-bool number(const char* text, float& value) {
-    char* end = nullptr;
-    const double v = std::strtod(text, &end);
-    if (end == text || *end != '\0')
-        return false;
-    value = float(v);
-    return true;
-}
+// The most strokes a search looks for, and the most frames the ball lies still before one.
+constexpr int mostStrokes = 1000;
+constexpr int mostIdleFrames = 1000;
 
 } // namespace
 
@@ -81,11 +77,32 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc;
-        float v = 0.0f;
-        if ((a == "--aim" || a == "--power") && hasValue && number(argv[i + 1], v)) {
-            (a == "--aim" ? aim : power) = v;
-            oneShot = true;
-            ++i;
+        const bool numberOption =
+            a == "--aim" || a == "--power" || a == "--strokes" || a == "--idle";
+        if (numberOption) {
+            if (!hasValue) {
+                std::cerr << "fenlark-sim: " << a << " needs a value\n" << usage;
+                return 2;
+            }
+            const char* text = argv[++i];
+            std::string error;
+            bool read = false;
+            if (a == "--aim") {
+                // The aim is never wrapped: any finite number of degrees is a direction.
+                read = readOptionNumber(a, text, -INFINITY, INFINITY, aim, error);
+                oneShot = true;
+            } else if (a == "--power") {
+                read = readOptionNumber(a, text, 0.0f, Club::maxPower, power, error);
+                oneShot = true;
+            } else if (a == "--strokes") {
+                read = readOptionCount(a, text, 0, mostStrokes, strokesAllowed, error);
+            } else {
+                read = readOptionCount(a, text, 0, mostIdleFrames, idleFrames, error);
+            }
+            if (!read) {
+                std::cerr << "fenlark-sim: " << error << '\n';
+                return 2;
+            }
         } else if (a == "--shots" && hasValue) {
             shotsFile = argv[++i];
         } else if (a == "--record" && hasValue) {
@@ -96,15 +113,6 @@ int main(int argc, char** argv) {
             search = true;
         } else if (a == "--sweep") {
             sweep = true;
-        } else if ((a == "--aim" || a == "--power" || a == "--strokes" || a == "--idle") &&
-                   hasValue && !number(argv[i + 1], v)) {
-            std::cerr << "fenlark-sim: " << console::printable(a) << ' '
-                      << console::printable(argv[i + 1]) << ": not a number\n";
-            return 2;
-        } else if ((a == "--strokes" || a == "--idle") && hasValue && number(argv[i + 1], v) &&
-                   v >= 0.0f && v <= 1000.0f && v == float(int(v))) {
-            (a == "--strokes" ? strokesAllowed : idleFrames) = int(v);
-            ++i;
         } else if (a == "--help" || a == "-h") {
             std::cout << usage;
             return 0;
@@ -118,10 +126,6 @@ int main(int argc, char** argv) {
     }
     if (levelFile.empty()) {
         std::cerr << usage;
-        return 2;
-    }
-    if (!(power >= 0.0f && power <= Club::maxPower)) {
-        std::cerr << "fenlark-sim: the power must lie between 0 and 30\n";
         return 2;
     }
 
