@@ -418,7 +418,9 @@ TEST_F(RoundWindow, CommandLineMistakesEndWithStatusTwoBeforeAnyWindow) {
         std::vector<std::string> argv = {FENLARK_BINARY};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         Process p;
-        ASSERT_TRUE(p.start(argv, dir, {"DISPLAY=:9999", "XDG_DATA_HOME=" + folder.path()},
+        // No display at all: a game that got as far as its window could not open one, where
+        // a display number, however unlikely, may be some other server's.
+        ASSERT_TRUE(p.start(argv, dir, {"DISPLAY=", "XDG_DATA_HOME=" + folder.path()},
                             folder.path() + "/stderr.txt"));
         int code = -1;
         ASSERT_TRUE(p.waitExit(code)) << c.args[0];
