@@ -20,15 +20,6 @@ namespace {
 using filereader::Ending;
 using filereader::ReadStatus;
 
-// A file of size bytes that takes no room on disk: every byte reads as zero.
-bool makeSparse(const std::string& path, std::uintmax_t size) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    const bool ok = ::ftruncate(fd, off_t(size)) == 0;
-    return ::close(fd) == 0 && ok;
-}
-
 struct Case {
     const char* what;
     std::string path;

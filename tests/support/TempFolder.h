@@ -1,8 +1,13 @@
-// A folder of its own for one test, removed with everything in it when the test ends.
+// A folder of its own for one test, removed with everything in it when the test ends; and a
+// file of any size that takes no room on disk.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,3 +46,13 @@ public:
 
     std::filesystem::path root;
 };
+
+// A file of size bytes, every one of them zero, that takes no room on disk: a huge file to
+// refuse without filling the disk. False when it cannot be made.
+inline bool makeSparse(const std::string& path, std::uintmax_t size) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool ok = ::ftruncate(fd, off_t(size)) == 0;
+    return ::close(fd) == 0 && ok;
+}

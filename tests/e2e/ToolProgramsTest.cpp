@@ -1,67 +1,54 @@
-// The level authors' programs as they are run: fenlark-sim refuses a bad number on its command
-// line by name, and fenlark-check --course-hole passes a hole exactly when a round takes it.
+// The level authors' programs as they are run. Given files that are no text file (a folder, a
+// named pipe, an endless device, a sparse file of ten gigabytes, a name with control
+// characters) each run must end at once with status 2 and one line "file: reason", where a
+// read would block for ever, throw or fill the memory. fenlark-sim refuses a bad number on its
+// command line by the option's name, and fenlark-check --course-hole passes a hole exactly when
+// a round takes it. A run that does not end is killed at the deadline and fails.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
-#include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "Harness.h"
 #include "TempFolder.h"
 #include "play/Course.h"
 
+using namespace e2e;
+
 namespace {
 
+const std::string fixtureDir = FENLARK_FIXTURES;
+
 struct Finished {
-    int status = -1; // the exit status; -1 when the program did not exit by itself
+    int status = -1; // the exit status; -1 when the program did not end by the deadline
     std::string out, err;
 };
 
-// Runs the program with the arguments, its output and errors into files of the folder. A
-// program that runs past the deadline is killed: its status stays -1.
+// Runs the program with the arguments in the folder, its errors into a file there.
 Finished run(const TempFolder& dir, const std::string& program,
              const std::vector<std::string>& args) {
-    const std::string out = dir.path("stdout"), err = dir.path("stderr");
-    std::vector<std::string> words{program};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr))
-            _exit(127);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const std::string errFile = dir.path("stderr.txt");
     Finished r;
-    if (child < 0) {
+    Process p;
+    if (!p.start(argv, dir.root.string(), {}, errFile)) {
         ADD_FAILURE() << "cannot start " << program;
         return r;
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    int status = 0;
-    for (;;) {
-        const pid_t done = waitpid(child, &status, WNOHANG);
-        if (done == child)
-            break;
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            ADD_FAILURE() << program << " ran past its deadline";
-            return r;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    int code = -1;
+    // A run past the deadline is killed when p goes out of scope.
+    if (!p.waitExit(code)) {
+        ADD_FAILURE() << program << " ran past its deadline";
+        return r;
     }
-    if (WIFEXITED(status))
-        r.status = WEXITSTATUS(status);
-    r.out = TempFolder::read(out);
-    r.err = TempFolder::read(err);
+    r.status = code;
+    r.out = p.output();
+    r.err = TempFolder::read(errFile);
     return r;
 }
 
@@ -216,6 +203,80 @@ TEST(CheckerProgram, PassesACourseHoleExactlyWhenTheRoundTakesIt) {
         EXPECT_EQ(roundTakesIt, r.status < 2) << r.out << r.err;
         if (!roundTakesIt) {
             EXPECT_NE(std::string::npos, r.out.find(hole + ":")) << "the checker names the file";
+        }
+    }
+}
+
+enum class Tool { check, sim, simShots };
+
+struct ToolRun {
+    const char* what;
+    Tool tool;
+    std::string file;   // the file under test, in the test's folder or absolute
+    std::string shown;  // how the message names it
+    std::string reason; // after "shown: "
+};
+
+TEST(ToolFiles, EachHostileFileEndsTheRunAtOnceWithItsMessage) {
+    TempFolder folder;
+    const std::string dir = folder.root.string();
+    std::filesystem::create_directories(dir + "/folder.txt");
+    ASSERT_EQ(0, ::mkfifo((dir + "/pipe.txt").c_str(), 0600));
+    // An escape sequence that would clear the screen and retitle the terminal.
+    const std::string hostileName = "pipe\x1b[2J\x1b]0;owned\x07.txt";
+    ASSERT_EQ(0, ::mkfifo((dir + "/" + hostileName).c_str(), 0600));
+    ASSERT_TRUE(makeSparse(dir + "/huge.txt", std::uintmax_t(10) << 30));
+    const std::string hole = fixtureDir + "/course/holes/one.txt";
+
+    const std::string level = "is larger than 1073741824 bytes";
+    const std::string shots = "is larger than 1048576 bytes";
+    const std::string notRegular = "is not a regular file";
+    const std::string folderReason = "is a folder, not a file";
+    const ToolRun runs[] = {
+        {"check: a folder", Tool::check, "folder.txt", "folder.txt", folderReason},
+        {"check: a pipe", Tool::check, "pipe.txt", "pipe.txt", notRegular},
+        {"check: /dev/zero", Tool::check, "/dev/zero", "/dev/zero", notRegular},
+        {"check: ten sparse gigabytes", Tool::check, "huge.txt", "huge.txt", level},
+        {"check: a pipe named to drive the terminal", Tool::check, hostileName,
+         "pipe\\x1b[2J\\x1b]0;owned\\x07.txt", notRegular},
+        {"sim: a folder", Tool::sim, "folder.txt", "folder.txt", folderReason},
+        {"sim: a pipe", Tool::sim, "pipe.txt", "pipe.txt", notRegular},
+        {"sim: /dev/zero", Tool::sim, "/dev/zero", "/dev/zero", notRegular},
+        {"sim: ten sparse gigabytes", Tool::sim, "huge.txt", "huge.txt", level},
+        {"sim: a pipe named to drive the terminal", Tool::sim, hostileName,
+         "pipe\\x1b[2J\\x1b]0;owned\\x07.txt", notRegular},
+        {"sim: a missing level", Tool::sim, "none.txt", "none.txt", "cannot open the file"},
+        {"shots: a folder", Tool::simShots, "folder.txt", "folder.txt", folderReason},
+        {"shots: a pipe", Tool::simShots, "pipe.txt", "pipe.txt", notRegular},
+        {"shots: /dev/zero", Tool::simShots, "/dev/zero", "/dev/zero", notRegular},
+        {"shots: ten sparse gigabytes", Tool::simShots, "huge.txt", "huge.txt", shots},
+        {"shots: a pipe named to drive the terminal", Tool::simShots, hostileName,
+         "pipe\\x1b[2J\\x1b]0;owned\\x07.txt", notRegular},
+    };
+    for (const ToolRun& r : runs) {
+        SCOPED_TRACE(r.what);
+        std::vector<std::string> argv;
+        switch (r.tool) {
+        case Tool::check:
+            argv = {FENLARK_CHECK, r.file};
+            break;
+        case Tool::sim:
+            argv = {FENLARK_SIM, r.file};
+            break;
+        case Tool::simShots:
+            argv = {FENLARK_SIM, hole, "--shots", r.file};
+            break;
+        }
+        const Finished ran = run(folder, argv[0], {argv.begin() + 1, argv.end()});
+        EXPECT_EQ(2, ran.status);
+        const std::string message = r.shown + ": " + r.reason + "\n";
+        // The checker reports on standard output, the simulation its errors on standard error.
+        if (r.tool == Tool::check) {
+            EXPECT_EQ(message, ran.out);
+            EXPECT_EQ("", ran.err);
+        } else {
+            EXPECT_EQ("", ran.out);
+            EXPECT_EQ(message, ran.err);
         }
     }
 }
