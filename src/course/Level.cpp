@@ -408,6 +408,13 @@ void growHeapsInLargeSteps() {
 #endif
 }
 
+std::string describe(const LevelError& error, std::string_view file) {
+    std::string text(file);
+    if (error.line > 0)
+        text += ":" + std::to_string(error.line);
+    return text + ": " + (error.message.empty() ? std::string("cannot be read") : error.message);
+}
+
 void freeTriangles(Triangle** triangles, std::int32_t count) {
     if (!triangles)
         return;

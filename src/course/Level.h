@@ -42,6 +42,10 @@ struct LevelLines {
     std::vector<int> faceLines;   // the line of face i, which is triangle i
 };
 
+// A failed load as a message names it: "file:line: why", or "file: why" when no line is to
+// blame (a file that cannot be read), or "file: cannot be read" when the load said nothing.
+std::string describe(const LevelError& error, std::string_view file);
+
 // Frees triangles as a level's load built them: count triangles (null entries allowed) and
 // the array itself, which may be null. Called by whoever took the triangles over.
 void freeTriangles(Triangle** triangles, std::int32_t count);

@@ -13,7 +13,7 @@
 #include "core/ConsoleOutput.h"
 #include "core/FileReader.h"
 #include "play/Hash.h"
-#include "play/TextFile.h"
+#include "core/TextFile.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "core/ConsoleOutput.h"
 #include "fenlark/Version.h"
-#include "play/TextFile.h"
+#include "core/TextFile.h"
 
 namespace {
 

@@ -84,12 +84,8 @@ std::optional<std::string> Console::loadLevelFile() {
     Level level;
     LevelError error;
     if (!level.load(name.c_str(), &error)) {
-        out << "Could not load level file " << console::printable(name);
-        if (error.line > 0)
-            out << " (line " << error.line << ")";
-        if (!error.message.empty())
-            out << ": " << console::printable(error.message);
-        out << "; the current hole is kept." << std::endl;
+        out << "Could not load level file " << console::printable(describe(error, name))
+            << "; the current hole is kept." << std::endl;
         return std::nullopt;
     }
     World::instance()->setLevel(level);

@@ -6,45 +6,20 @@
 
 #include "core/ConsoleOutput.h"
 #include "core/FileReader.h"
+#include "core/TextFile.h"
 #include "course/Level.h"
 #include "course/Triangle.h"
 #include "play/Hash.h"
-#include "play/TextFile.h"
 
 namespace {
 
-// Longest hole name and course title: they share a line of the heads-up text.
-constexpr std::size_t maxNameLength = 100;
-// Characters of a bad line repeated in its message.
-constexpr std::size_t quotedLength = 40;
-
 using textfile::controlCharacter;
-using textfile::isBlank;
+using textfile::hexByte;
+using textfile::quoted;
 using textfile::readWholeNumber;
+using textfile::splitWord;
 using textfile::trim;
-
-std::string hexByte(int b) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%02x", b & 0xFF);
-    return text;
-}
-
-// A bad line as its message repeats it, in quotes.
-std::string quoted(std::string_view s) {
-    return "\"" + console::quotable(s, quotedLength) + "\"";
-}
-
-struct Word {
-    std::string_view key;
-    std::string_view rest;
-};
-
-Word splitWord(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size() && !isBlank(s[i]))
-        ++i;
-    return {s.substr(0, i), trim(s.substr(i))};
-}
+using textfile::Word;
 
 std::string folderOf(const std::string& fileName) {
     return std::filesystem::path(fileName).parent_path().string();
@@ -54,14 +29,6 @@ std::string joinPath(const std::string& folder, std::string_view file) {
     if (folder.empty() || (!file.empty() && file.front() == '/'))
         return std::string(file);
     return (std::filesystem::path(folder) / std::filesystem::path(file)).string();
-}
-
-void freeTriangles(Level& level) {
-    for (std::int32_t i = 0; i < level.triangleCount; ++i)
-        delete level.triangles[i];
-    delete[] level.triangles;
-    level.triangles = nullptr;
-    level.triangleCount = 0;
 }
 
 bool fail(std::string* error, std::string message) {
@@ -87,11 +54,9 @@ bool loadHole(const Course& course, CourseHole& into, std::string* error) {
 
     Level level;
     LevelError levelError;
-    if (!level.loadText(text, &levelError)) {
-        const std::string line = levelError.line > 0 ? ":" + std::to_string(levelError.line) : "";
-        return fail(error, where + line + ": " + levelError.message);
-    }
-    freeTriangles(level);
+    if (!level.loadText(text, &levelError))
+        return fail(error, describe(levelError, where));
+    freeTriangles(level.triangles, level.triangleCount);
 
     hole.name = info.name.empty() ? std::filesystem::path(hole.file).stem().string() : info.name;
     hole.par = info.par;
@@ -153,9 +118,9 @@ bool readCourseText(std::string_view text, const std::string& fileName, Course& 
                 return fail(error, where + "a second title line");
             if (word.rest.empty())
                 return fail(error, where + "the title is empty");
-            if (word.rest.size() > maxNameLength)
+            if (word.rest.size() > HoleInfo::maxNameLength)
                 return fail(error, where + "the title is longer than " +
-                                       std::to_string(maxNameLength) + " characters");
+                                       std::to_string(HoleInfo::maxNameLength) + " characters");
             read.title = std::string(word.rest);
             haveTitle = true;
         } else if (word.key == "limit") {
@@ -185,84 +150,6 @@ bool readCourseText(std::string_view text, const std::string& fileName, Course& 
     if (read.holes.empty())
         return fail(error, fileName + ": no hole lines (\"hole PATH\")");
     course = std::move(read);
-    return true;
-}
-
-namespace {
-
-bool refuse(int& errorLine, std::string& why, int line, std::string message) {
-    errorLine = line;
-    why = std::move(message);
-    return false;
-}
-
-bool readInfoLines(std::string_view text, int maxPar, HoleInfo& info, int& errorLine,
-                   std::string& why) {
-    HoleInfo read;
-    int nameLine = 0, parLine = 0;
-    int lineNumber = 0;
-    std::size_t pos = 0;
-    std::string_view line;
-    while (textfile::nextLine(text, pos, line)) {
-        ++lineNumber;
-        if (line.empty() || line.front() != '#')
-            continue;
-        if (line.back() == '\r')
-            line.remove_suffix(1);
-        const Word word = splitWord(trim(line.substr(1)));
-        if (word.key == "name") {
-            if (nameLine)
-                return refuse(errorLine, why, lineNumber,
-                              "a second \"# name\" line (the first is line " +
-                                  std::to_string(nameLine) + ")");
-            if (word.rest.empty())
-                return refuse(errorLine, why, lineNumber, "\"# name\" gives no name");
-            if (word.rest.size() > maxNameLength)
-                return refuse(errorLine, why, lineNumber,
-                              "the name is longer than " + std::to_string(maxNameLength) +
-                                  " characters");
-            if (const int c = controlCharacter(word.rest); c >= 0)
-                return refuse(errorLine, why, lineNumber,
-                              "the name holds a control character (byte " + hexByte(c) + ")");
-            read.name = std::string(word.rest);
-            nameLine = lineNumber;
-        } else if (word.key == "par") {
-            if (parLine)
-                return refuse(errorLine, why, lineNumber,
-                              "a second \"# par\" line (the first is line " +
-                                  std::to_string(parLine) + ")");
-            if (!readWholeNumber(word.rest, 1, maxPar, read.par))
-                return refuse(errorLine, why, lineNumber,
-                              "the par must be a whole number from 1 to " + std::to_string(maxPar) +
-                                  " (the stroke limit), not " + quoted(word.rest));
-            parLine = lineNumber;
-        }
-    }
-    info = std::move(read);
-    return true;
-}
-
-} // namespace
-
-const char* const missingParReason = "has no \"# par N\" line";
-
-bool readHoleInfo(std::string_view text, int maxPar, HoleInfo& info, std::string* error) {
-    int line = 0;
-    std::string why;
-    if (readInfoLines(text, maxPar, info, line, why))
-        return true;
-    return fail(error, std::to_string(line) + ": " + why);
-}
-
-bool readRoundHoleInfo(std::string_view text, int maxPar, HoleInfo& info, int& line,
-                       std::string& why) {
-    HoleInfo read;
-    line = 0;
-    if (!readInfoLines(text, maxPar, read, line, why))
-        return false;
-    if (read.par == 0)
-        return refuse(line, why, 0, missingParReason);
-    info = std::move(read);
     return true;
 }
 

@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "course/HoleInfo.h"
+
 struct CourseHole {
     std::string file;       // as the game opens it: the course folder joined with the hole line
     int line = 0;           // the course file's line that lists it
@@ -48,31 +50,10 @@ struct Course {
     std::uint64_t roundHash() const;
 };
 
-// What a hole file says about itself.
-struct HoleInfo {
-    std::string name; // empty when the file has no "# name" line
-    int par = 0;      // 0 when the file has no "# par" line
-};
-
 // Reads the course file's lines only: the holes' files are not opened, so their names, pars
 // and hashes stay empty. fileName is used for the messages and for the holes' folder.
 bool readCourseText(std::string_view text, const std::string& fileName, Course& course,
                     std::string* error);
-
-// Reads a hole file's "# name" and "# par" lines (a "#" in the first column, as the level
-// reader takes comments). maxPar bounds the par. On failure error is "N: why", N the line.
-// The rules, which the level authors' guide lists:
-//   - at most one "# name" line, its text 1 to 100 characters with no control character;
-//   - at most one "# par" line, its text a whole number from 1 to maxPar (digits only).
-bool readHoleInfo(std::string_view text, int maxPar, HoleInfo& info, std::string* error);
-
-// What a round asks of a hole file's comment lines: readHoleInfo's rules, and a "# par N"
-// line. The round and the level checker both judge a hole by this. On failure line is the
-// line to blame (0 when the par line is missing) and why says what is wrong.
-bool readRoundHoleInfo(std::string_view text, int maxPar, HoleInfo& info, int& line,
-                       std::string& why);
-// The why of a hole without a "# par N" line.
-extern const char* const missingParReason;
 
 // Reads one hole of the course again from its file: its name, par and hash, and a full load
 // through the level reader (an edited hole is checked as the start-up checked it). On failure

@@ -28,12 +28,8 @@ bool reloadHole(World& world, const std::string& file, std::ostream& out) {
     Level level;
     LevelError error;
     if (!level.load(file.c_str(), &error)) {
-        out << "Could not reload level file " << console::printable(file);
-        if (error.line > 0)
-            out << " (line " << error.line << ")";
-        if (!error.message.empty())
-            out << ": " << console::printable(error.message);
-        out << "; the hole is kept as it was." << std::endl;
+        out << "Could not reload level file " << console::printable(describe(error, file))
+            << "; the hole is kept as it was." << std::endl;
         return false;
     }
     world.setLevel(level);

@@ -171,11 +171,7 @@ bool RoundGame::install(const std::string& file, std::string* error) {
     LevelError levelError;
     if (!level.load(file.c_str(), &levelError)) {
         if (error) {
-            *error = file;
-            if (levelError.line > 0)
-                *error += ":" + std::to_string(levelError.line);
-            *error += ": " + (levelError.message.empty() ? std::string("cannot be read")
-                                                         : levelError.message);
+            *error = describe(levelError, file);
             // For the console: a practice hole's name was typed there, and may hold anything.
             *error = console::printable(*error);
         }

@@ -9,7 +9,7 @@
 
 #include "ShotPlay.h"
 #include "course/Triangle.h"
-#include "play/TextFile.h"
+#include "core/TextFile.h"
 
 namespace course_support {
 

@@ -252,8 +252,10 @@ TEST(Course, EachHoleInfoHasItsOutcome) {
     };
     for (const InfoCase& c : cases) {
         HoleInfo info;
-        std::string error;
-        const bool ok = readHoleInfo(c.text, 10, info, &error);
+        int line = 0;
+        std::string why;
+        const bool ok = readHoleInfo(c.text, 10, info, line, why);
+        const std::string error = ok ? "" : std::to_string(line) + ": " + why;
         if (std::string(c.error).empty()) {
             ASSERT_TRUE(ok) << c.what << ": " << error;
             EXPECT_EQ(c.name, info.name) << c.what;

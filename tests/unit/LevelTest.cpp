@@ -672,4 +672,25 @@ TEST(LevelLines, AFileMapsAsItsText) {
     }
 }
 
+// Every message about a failed load names the place the way compilers do, so that an editor
+// can jump there: the file, then the line when one is to blame.
+TEST(LevelFile, AFailedLoadIsDescribedAsFileLineAndWhy) {
+    struct Case {
+        LevelError error;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {{3, "the face names vertex 9 of 4"}, "holes/a.txt:3: the face names vertex 9 of 4"},
+        {{0, "is a folder, not a file"}, "holes/a.txt: is a folder, not a file"},
+        {{0, ""}, "holes/a.txt: cannot be read"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.shown, describe(c.error, "holes/a.txt"));
+    // And from a real load, whose line is the one at fault.
+    Level level;
+    LevelError error;
+    ASSERT_FALSE(level.loadText("3\n0 0 0\n1 0 0\n0 0 1\n1\n0 1 9 1 1 1 1\n", &error));
+    EXPECT_EQ(0u, describe(error, "h.txt").rfind("h.txt:6: ", 0)) << describe(error, "h.txt");
+}
+
 } // namespace

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "play/TextFile.h"
+#include "core/TextFile.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "physics/Constants.h"
 #include "play/CommandLine.h"
 #include "play/Course.h"
-#include "play/TextFile.h"
+#include "core/TextFile.h"
 
 namespace fenlark_tools {
 

@@ -5,9 +5,11 @@
 #include <cmath>
 
 #include "core/FileReader.h"
+#include "core/TextFile.h"
+#include "course/HoleInfo.h"
 #include "play/Club.h"
+#include "play/Course.h"
 #include "play/Scorecard.h"
-#include "play/TextFile.h"
 
 namespace fenlark_tools {
 
@@ -205,21 +207,10 @@ bool parseShots(std::string_view text, std::vector<Shot>& shots, int& errorLine,
 }
 
 int statedPar(std::string_view levelText) {
-    std::size_t pos = 0;
-    std::string_view line;
-    while (textfile::nextLine(levelText, pos, line)) {
-        if (line.empty() || line.front() != '#')
-            continue;
-        line = trimmed(line.substr(1));
-        if (line.substr(0, 4) != "par ")
-            continue;
-        line = trimmed(line.substr(4));
-        int par = 0;
-        const auto res = std::from_chars(line.data(), line.data() + line.size(), par);
-        if (res.ec == std::errc() && par > 0 && trimmed(line.substr(res.ptr - line.data())).empty())
-            return par;
-    }
-    return 0;
+    HoleInfo info;
+    int line = 0;
+    std::string why;
+    return readHoleInfo(levelText, Course::maxLimit, info, line, why) ? info.par : 0;
 }
 
 namespace {

@@ -113,7 +113,8 @@ private:
 bool parseShots(std::string_view text, std::vector<Shot>& shots, int& errorLine,
                 std::string& message);
 
-// The par a level states in a comment line "# par N"; 0 when it states none.
+// The par a level states in its "# par N" line, read by the round's rules (readHoleInfo) under
+// the highest stroke limit a course may set; 0 when it states none or breaks those rules.
 int statedPar(std::string_view levelText);
 
 // The most a shot file may hold: a line a stroke, a few dozen bytes each.

@@ -160,10 +160,7 @@ int main(int argc, char** argv) {
     HeadlessHole hole;
     LevelError error;
     if (!hole.loadText(levelText, &error)) {
-        std::cerr << levelName;
-        if (error.line > 0)
-            std::cerr << ':' << error.line;
-        std::cerr << ": " << error.message << '\n';
+        std::cerr << describe(error, levelName) << '\n';
         return 2;
     }
     std::fprintf(report, "%s: par %d, tee %s\n", levelName.c_str(), par,

@@ -1,6 +1,9 @@
-#include "play/TextFile.h"
+#include "core/TextFile.h"
+
+#include "core/ConsoleOutput.h"
 
 #include <charconv>
+#include <cstdio>
 
 namespace textfile {
 
@@ -44,6 +47,25 @@ bool readWholeNumber(std::string_view s, int low, int high, int& value) {
         return false;
     value = v;
     return true;
+}
+
+Word splitWord(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size() && !isBlank(s[i]))
+        ++i;
+    return {s.substr(0, i), trim(s.substr(i))};
+}
+
+std::string hexByte(int b) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02x", b & 0xFF);
+    return text;
+}
+
+std::string quoted(std::string_view s) {
+    // Enough to recognise the line; the rest could be a whole file without line breaks.
+    constexpr std::size_t quotedLength = 40;
+    return "\"" + console::quotable(s, quotedLength) + "\"";
 }
 
 } // namespace textfile

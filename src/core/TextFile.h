@@ -1,10 +1,10 @@
-// TextFile: the pieces every reader of the game's text files (a course file, a hole file, the
-// scores file; each read with filereader::read) splits its lines and words with, so that a
-// course, a hole's comment lines and the scores file agree on what a blank, a word and a
-// whole number are.
+// TextFile: the pieces every reader of the game's text files (a course file, a hole file's
+// own lines, the scores file; each read with filereader::read) splits its lines and words
+// with, so that they agree on what a blank, a word and a whole number are.
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace textfile {
@@ -29,5 +29,19 @@ int controlCharacter(std::string_view s);
 // A whole number in [low, high] written with digits only (no sign, no blank), at most nine
 // of them, so that it always fits an int.
 bool readWholeNumber(std::string_view s, int low, int high, int& value);
+
+// A line's first word and the rest after it, without the blanks around either.
+struct Word {
+    std::string_view key;
+    std::string_view rest;
+};
+Word splitWord(std::string_view s);
+
+// A byte as a message names it: "0x07".
+std::string hexByte(int b);
+
+// A bad line or word as its message repeats it: in quotes, plain ASCII only, at most 40
+// characters (console::quotable).
+std::string quoted(std::string_view s);
 
 } // namespace textfile
