@@ -1,5 +1,6 @@
-// The best scores file as another program or a damaged disk might leave it: whatever reads
-// must write back to text that reads to the same table.
+// The best scores file as another program, its owner's editor or a damaged disk might leave
+// it: whatever reads must write back to text that reads to the same table and the same lines
+// (the owner's comments where they were), and the table alone must do the same.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,13 +11,25 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    ScoreTable table;
+    ScoresFile file;
     std::string reason;
-    if (!parseScores(text, table, &reason)) {
+    if (!parseScoresFile(text, file, &reason)) {
         check(!reason.empty());
-        check(table.holes.empty() && table.rounds.empty());
+        check(file.table.holes.empty() && file.table.rounds.empty() && file.lines.empty());
+        ScoreTable table;
+        check(!parseScores(text, table, nullptr));
         return 0;
     }
+    const ScoreTable& table = file.table;
+    std::size_t entryLines = 0;
+    for (const ScoresLine& line : file.lines) {
+        if (line.kind == ScoresLine::Kind::hole)
+            check(table.holes.count(line.hole) == 1);
+        else if (line.kind == ScoresLine::Kind::round)
+            check(table.rounds.count(line.round) == 1);
+        entryLines += line.kind == ScoresLine::Kind::text ? 0 : 1;
+    }
+    check(entryLines == table.holes.size() + table.rounds.size());
     for (const auto& [key, best] : table.holes) {
         check(isScoresCourseName(key.course));
         check(key.hole >= 1 && key.hole <= ScoreTable::maxHole);
@@ -27,10 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(best.strokes >= 1 && best.strokes <= ScoreTable::maxRoundStrokes);
         check(best.par >= 1 && best.par <= ScoreTable::maxRoundStrokes);
     }
-    const std::string written = formatScores(table);
-    ScoreTable back;
-    check(parseScores(written, back, &reason));
-    check(back == table);
-    check(formatScores(back) == written);
+    const std::string written = formatScoresFile(file);
+    ScoresFile back;
+    check(parseScoresFile(written, back, &reason));
+    check(back == file);
+    check(formatScoresFile(back) == written);
+
+    const std::string tableOnly = formatScores(table);
+    ScoreTable tableBack;
+    check(parseScores(tableOnly, tableBack, &reason));
+    check(tableBack == table);
     return 0;
 }

@@ -54,6 +54,7 @@ void quitGame() {
     if (club != nullptr && club->displayList != 0)
         glDeleteLists(GLuint(club->displayList), 1);
     Club::destroyInstance();
+    roundplay::finish();
     std::exit(0);
 }
 

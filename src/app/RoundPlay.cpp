@@ -137,4 +137,9 @@ void draw() {
     hud::drawStatusLine(statusLine(game->round()), width, height);
 }
 
+void finish() {
+    if (setupDone && setupDone->bests)
+        setupDone->bests->finish();
+}
+
 } // namespace roundplay

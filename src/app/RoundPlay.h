@@ -37,5 +37,8 @@ void afterStep(const StepReport& report);
 void restart();      // "r" and the menu's reset: hole 1 again
 void loadPractice(); // "l": a practice hole through the console dialogue
 void draw();         // the heads-up line, and the scorecard when shown
+// Before the game ends: saves the bests still waiting for another game's lock, waiting for
+// it a moment at most (Bests::finish).
+void finish();
 
 } // namespace roundplay

@@ -2,18 +2,20 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <set>
 #include <system_error>
 
 #include "core/ConsoleOutput.h"
 #include "core/FileReader.h"
-#include "play/Hash.h"
 #include "core/TextFile.h"
+#include "play/Hash.h"
 
 namespace {
 
@@ -21,6 +23,35 @@ constexpr std::string_view header = "fenlark scores 1";
 constexpr std::string_view headerStart = "fenlark scores ";
 constexpr std::size_t maxLineLength = 4096;
 constexpr std::size_t maxCourseName = 100;
+// "@" and 16 hexadecimal digits before the title: the course an entry was played on.
+constexpr std::size_t courseMarkLength = 17;
+// How often the background saver tries for a lock another game holds.
+constexpr std::chrono::milliseconds retryEvery{20};
+// How often a record waiting for the lock tries again within Bests::lockWait.
+constexpr std::chrono::milliseconds pollEvery{5};
+
+// What the game writes under the header of a new file, and what it wrote before courses
+// were told apart (replaced by the new lines when found at the top of a file it saves).
+const char* const formatComments[] = {
+    "# Best scores kept by Fenlark, one line a best:",
+    "#   hole NUMBER STROKES plain|assisted HASH @COURSE TITLE",
+    "#   round STROKES PAR plain|assisted HASH @COURSE TITLE",
+    "# HASH is FNV-1a 64 of the hole file, or of the course's limit and holes; COURSE is of its",
+    "# holes alone, and tells apart courses of one title. Your own comment lines are kept.",
+};
+const char* const olderFormatComments[] = {
+    "# Best scores kept by Fenlark, one line a best:",
+    "#   hole NUMBER STROKES plain|assisted HASH COURSE",
+    "#   round STROKES PAR plain|assisted HASH COURSE",
+    "# HASH is FNV-1a 64 of the hole file, or of the course's limit and holes.",
+};
+
+std::vector<ScoresLine> gameComments() {
+    std::vector<ScoresLine> lines;
+    for (const char* text : formatComments)
+        lines.push_back(ScoresLine{ScoresLine::Kind::text, text, {}, {}});
+    return lines;
+}
 
 using textfile::isBlank;
 using textfile::readWholeNumber;
@@ -65,15 +96,24 @@ bool readCount(std::string_view& rest, const char* what, int high, const std::st
     return true;
 }
 
-// What ends every entry: the mode, the hash of what was played and the course's title.
+// What ends every entry: the mode, the hash of what was played, the course it was played on
+// (none in a line written before courses were told apart) and the course's title.
 bool readEntryEnd(std::string_view rest, const std::string& where, bool& assisted,
-                  std::uint64_t& played, std::string& course, std::string* reason) {
+                  std::uint64_t& hash, std::optional<std::uint64_t>& played, std::string& course,
+                  std::string* reason) {
     if (!readMode(nextWord(rest), assisted))
         return fail(reason, where + "the mode must be \"plain\" or \"assisted\"");
     const auto h = hash::fromHex(nextWord(rest));
     if (!h)
         return fail(reason, where + "the hash must be 16 hexadecimal digits");
-    played = *h;
+    hash = *h;
+    rest = trim(rest);
+    played.reset();
+    if (rest.size() > courseMarkLength && rest.front() == '@' && isBlank(rest[courseMarkLength]))
+        if (const auto c = hash::fromHex(rest.substr(1, courseMarkLength - 1))) {
+            played = *c;
+            rest.remove_prefix(courseMarkLength);
+        }
     course = std::string(trim(rest));
     if (!isScoresCourseName(course))
         return fail(reason, where + "no course title, or one longer than " +
@@ -81,16 +121,107 @@ bool readEntryEnd(std::string_view rest, const std::string& where, bool& assiste
     return true;
 }
 
-// Keeps best under key unless the one kept there is better: a best of another version of
-// the hole or course (another hash) is always replaced. Whether best was kept.
-template <typename Kept, typename Best>
-bool keepIfBetter(Kept& kept, const typename Kept::key_type& key, const Best& best) {
-    const auto it = kept.find(key);
-    const bool better =
-        it == kept.end() || it->second.hash != best.hash || best.strokes < it->second.strokes;
-    if (better)
-        kept[key] = best;
-    return better;
+std::string courseMark(const std::optional<std::uint64_t>& played) {
+    return played ? "@" + hash::toHex(*played) + " " : "";
+}
+
+std::string entryName(const std::string& course, const std::optional<std::uint64_t>& played) {
+    return "\"" + course + "\"" + (played ? " on course " + hash::toHex(*played) : "");
+}
+
+std::string holeLine(const HoleKey& key, const HoleBest& best) {
+    return "hole " + std::to_string(key.hole) + " " + std::to_string(best.strokes) + " " +
+           modeName(key.assisted) + " " + hash::toHex(best.hash) + " " + courseMark(key.played) +
+           key.course + "\n";
+}
+
+std::string roundLine(const RoundKey& key, const RoundBest& best) {
+    return "round " + std::to_string(best.strokes) + " " + std::to_string(best.par) + " " +
+           modeName(key.assisted) + " " + hash::toHex(best.hash) + " " + courseMark(key.played) +
+           key.course + "\n";
+}
+
+// Keys of one hole or one round whatever the course they were played on.
+bool sameBest(const HoleKey& a, const HoleKey& b) {
+    return a.course == b.course && a.hole == b.hole && a.assisted == b.assisted;
+}
+bool sameBest(const RoundKey& a, const RoundKey& b) {
+    return a.course == b.course && a.assisted == b.assisted;
+}
+// The first key of those sameBest gathers: no course sorts before every course.
+HoleKey firstOf(const HoleKey& k) {
+    return HoleKey{k.course, k.hole, k.assisted, std::nullopt};
+}
+RoundKey firstOf(const RoundKey& k) {
+    return RoundKey{k.course, k.assisted, std::nullopt};
+}
+
+// The best kept for what key names on hash: key's own entry when it is of that hash, else
+// the fewest strokes among the entries of the same hole (or round) on that hash, whatever
+// the course: the same hole file at the same place of a course of the same title is the same
+// hole, and a line from before courses were told apart counts as it always did.
+template <typename Map>
+const typename Map::mapped_type* findBest(const Map& kept, const typename Map::key_type& key,
+                                          std::uint64_t hash) {
+    if (const auto it = kept.find(key); it != kept.end() && it->second.hash == hash)
+        return &it->second;
+    const typename Map::mapped_type* best = nullptr;
+    for (auto it = kept.lower_bound(firstOf(key)); it != kept.end() && sameBest(it->first, key);
+         ++it)
+        if (it->second.hash == hash && (!best || it->second.strokes < best->strokes))
+            best = &it->second;
+    return best;
+}
+
+// Keeps best under key when it beats what findBest gives: the entries of the same hole (or
+// round) on the same hash give way to it, and it takes the line of the first of them when key
+// had none (so a line of the older form becomes one of the new form where it was). An entry
+// of key itself on another hash belongs to an older version and is always replaced. Whether
+// best was kept.
+// The key of an entry's line, when the line is an entry of that kind.
+HoleKey* lineKey(ScoresLine& line, const HoleKey&) {
+    return line.kind == ScoresLine::Kind::hole ? &line.hole : nullptr;
+}
+RoundKey* lineKey(ScoresLine& line, const RoundKey&) {
+    return line.kind == ScoresLine::Kind::round ? &line.round : nullptr;
+}
+
+// Keeps best under key when it beats what findBest gives: the entries of the same hole (or
+// round) on the same hash give way to it, and it takes the line of the first of them when key
+// had none (so a line of the older form becomes one of the new form where it was). An entry
+// of key itself on another hash belongs to an older version and is always replaced. Whether
+// best was kept.
+template <typename Map>
+bool keepIfBetter(ScoresFile& file, Map& kept, const typename Map::key_type& key,
+                  const typename Map::mapped_type& best) {
+    const auto* before = findBest(kept, key, best.hash);
+    if (before && before->strokes <= best.strokes)
+        return false;
+    std::set<typename Map::key_type> gone;
+    for (auto it = kept.lower_bound(firstOf(key)); it != kept.end() && sameBest(it->first, key);) {
+        if (it->first != key && it->second.hash == best.hash) {
+            gone.insert(it->first);
+            it = kept.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    bool placed = kept.count(key) != 0;
+    kept[key] = best;
+    for (auto line = file.lines.begin(); line != file.lines.end();) {
+        auto* k = lineKey(*line, key);
+        if (k && gone.count(*k)) {
+            if (!placed) {
+                *k = key;
+                placed = true;
+            } else {
+                line = file.lines.erase(line);
+                continue;
+            }
+        }
+        ++line;
+    }
+    return true;
 }
 
 struct Descriptor {
@@ -117,6 +248,38 @@ bool writeAll(int fd, std::string_view data) {
     return true;
 }
 
+// The file a save replaces: path with every symbolic link at its end followed (a relative
+// link from the folder it lies in), so that the link the owner made stays a link and its
+// target gets the bests. linked says whether a link was followed. False, with reason, for
+// a chain longer than Bests::maxLinks (a loop among them) or a link that cannot be read.
+bool finalTarget(const std::string& path, std::string& target, bool& linked, std::string& reason) {
+    namespace fs = std::filesystem;
+    fs::path at(path);
+    linked = false;
+    for (int links = 0;; ++links) {
+        std::error_code ec;
+        const fs::file_status status = fs::symlink_status(at, ec);
+        if (status.type() != fs::file_type::symlink) {
+            // Missing or not a link (what else it is, the read and the write find out).
+            target = at.string();
+            return true;
+        }
+        if (links == Bests::maxLinks) {
+            reason = "more than " + std::to_string(Bests::maxLinks) +
+                     " symbolic links from it (a loop?)";
+            return false;
+        }
+        fs::path next = fs::read_symlink(at, ec);
+        if (ec || next.empty()) {
+            reason = "cannot read the symbolic link " + at.string() + ": " +
+                     (ec ? ec.message() : std::string("it is empty"));
+            return false;
+        }
+        at = next.is_absolute() ? next : at.parent_path() / next;
+        linked = true;
+    }
+}
+
 } // namespace
 
 bool isScoresCourseName(std::string_view course) {
@@ -125,8 +288,8 @@ bool isScoresCourseName(std::string_view course) {
            !isBlank(course.back());
 }
 
-bool parseScores(std::string_view text, ScoreTable& table, std::string* reason) {
-    ScoreTable read;
+bool parseScoresFile(std::string_view text, ScoresFile& file, std::string* reason) {
+    ScoresFile read;
     if (text.empty())
         return fail(reason, "the file is empty: no \"fenlark scores 1\" line");
     int lineNumber = 0;
@@ -157,8 +320,10 @@ bool parseScores(std::string_view text, ScoreTable& table, std::string* reason) 
                         where + "not a scores file: the first line is not \"fenlark scores 1\"");
         }
         std::string_view rest = trim(line);
-        if (rest.empty() || rest.front() == '#')
+        if (rest.empty() || rest.front() == '#') {
+            read.lines.push_back(ScoresLine{ScoresLine::Kind::text, std::string(line), {}, {}});
             continue;
+        }
         const std::string_view kind = nextWord(rest);
         if (kind == "hole") {
             HoleKey key;
@@ -166,43 +331,74 @@ bool parseScores(std::string_view text, ScoreTable& table, std::string* reason) 
             if (!readCount(rest, "hole number", ScoreTable::maxHole, where, key.hole, reason) ||
                 !readCount(rest, "strokes", ScoreTable::maxHoleStrokes, where, best.strokes,
                            reason) ||
-                !readEntryEnd(rest, where, key.assisted, best.hash, key.course, reason))
+                !readEntryEnd(rest, where, key.assisted, best.hash, key.played, key.course, reason))
                 return false;
-            if (!read.holes.emplace(key, best).second)
+            if (!read.table.holes.emplace(key, best).second)
                 return fail(reason, where + "a second best for hole " + std::to_string(key.hole) +
-                                        " of \"" + key.course + "\"");
+                                        " of " + entryName(key.course, key.played));
+            read.lines.push_back(ScoresLine{ScoresLine::Kind::hole, "", key, {}});
         } else if (kind == "round") {
             RoundKey key;
             RoundBest best;
             if (!readCount(rest, "strokes", ScoreTable::maxRoundStrokes, where, best.strokes,
                            reason) ||
                 !readCount(rest, "par", ScoreTable::maxRoundStrokes, where, best.par, reason) ||
-                !readEntryEnd(rest, where, key.assisted, best.hash, key.course, reason))
+                !readEntryEnd(rest, where, key.assisted, best.hash, key.played, key.course, reason))
                 return false;
-            if (!read.rounds.emplace(key, best).second)
-                return fail(reason, where + "a second best round of \"" + key.course + "\"");
+            if (!read.table.rounds.emplace(key, best).second)
+                return fail(reason,
+                            where + "a second best round of " + entryName(key.course, key.played));
+            read.lines.push_back(ScoresLine{ScoresLine::Kind::round, "", {}, key});
         } else {
             return fail(reason,
                         where + "unknown entry \"" + std::string(kind.substr(0, 20)) + "\"");
         }
     }
-    table = std::move(read);
+    file = std::move(read);
     return true;
 }
 
-std::string formatScores(const ScoreTable& table) {
+bool parseScores(std::string_view text, ScoreTable& table, std::string* reason) {
+    ScoresFile file;
+    if (!parseScoresFile(text, file, reason))
+        return false;
+    table = std::move(file.table);
+    return true;
+}
+
+std::string formatScoresFile(const ScoresFile& file) {
     std::string text(header);
-    text += "\n# Best scores kept by Fenlark, one line a best:\n"
-            "#   hole NUMBER STROKES plain|assisted HASH COURSE\n"
-            "#   round STROKES PAR plain|assisted HASH COURSE\n"
-            "# HASH is FNV-1a 64 of the hole file, or of the course's limit and holes.\n";
-    for (const auto& [key, best] : table.holes)
-        text += "hole " + std::to_string(key.hole) + " " + std::to_string(best.strokes) + " " +
-                modeName(key.assisted) + " " + hash::toHex(best.hash) + " " + key.course + "\n";
-    for (const auto& [key, best] : table.rounds)
-        text += "round " + std::to_string(best.strokes) + " " + std::to_string(best.par) + " " +
-                modeName(key.assisted) + " " + hash::toHex(best.hash) + " " + key.course + "\n";
+    text += "\n";
+    std::set<HoleKey> holesWritten;
+    std::set<RoundKey> roundsWritten;
+    for (const ScoresLine& line : file.lines) {
+        switch (line.kind) {
+        case ScoresLine::Kind::text:
+            text += line.text + "\n";
+            break;
+        case ScoresLine::Kind::hole:
+            if (const auto it = file.table.holes.find(line.hole);
+                it != file.table.holes.end() && holesWritten.insert(line.hole).second)
+                text += holeLine(it->first, it->second);
+            break;
+        case ScoresLine::Kind::round:
+            if (const auto it = file.table.rounds.find(line.round);
+                it != file.table.rounds.end() && roundsWritten.insert(line.round).second)
+                text += roundLine(it->first, it->second);
+            break;
+        }
+    }
+    for (const auto& [key, best] : file.table.holes)
+        if (!holesWritten.count(key))
+            text += holeLine(key, best);
+    for (const auto& [key, best] : file.table.rounds)
+        if (!roundsWritten.count(key))
+            text += roundLine(key, best);
     return text;
+}
+
+std::string formatScores(const ScoreTable& table) {
+    return formatScoresFile(ScoresFile{table, gameComments()});
 }
 
 std::string Bests::defaultPath(const char* xdgDataHome, const char* home) {
@@ -221,52 +417,159 @@ Bests::Bests(std::string path, std::ostream& errors) : file(std::move(path)), er
                << std::endl;
         return;
     }
-    readFile(table);
+    readFile(file, kept);
+}
+
+Bests::~Bests() {
+    finish();
+}
+
+bool Bests::enabled() const {
+    const std::lock_guard<std::mutex> held(guard);
+    return state != State::off;
 }
 
 std::optional<int> Bests::hole(const HoleKey& key, std::uint64_t hash) const {
-    const auto it = table.holes.find(key);
-    if (!enabled() || it == table.holes.end() || it->second.hash != hash)
+    const std::lock_guard<std::mutex> held(guard);
+    if (state == State::off)
         return std::nullopt;
-    return it->second.strokes;
+    if (const HoleBest* best = findBest(kept.table.holes, key, hash))
+        return best->strokes;
+    return std::nullopt;
 }
 
 std::optional<RoundBest> Bests::round(const RoundKey& key, std::uint64_t hash) const {
-    const auto it = table.rounds.find(key);
-    if (!enabled() || it == table.rounds.end() || it->second.hash != hash)
+    const std::lock_guard<std::mutex> held(guard);
+    if (state == State::off)
         return std::nullopt;
-    return it->second;
+    if (const RoundBest* best = findBest(kept.table.rounds, key, hash))
+        return *best;
+    return std::nullopt;
 }
 
 bool Bests::recordHole(const HoleKey& key, std::uint64_t hash, int strokes) {
-    if (!enabled() || !isScoresCourseName(key.course) || key.hole < 1 ||
-        key.hole > ScoreTable::maxHole || strokes < 1 || strokes > ScoreTable::maxHoleStrokes)
+    if (!isScoresCourseName(key.course) || key.hole < 1 || key.hole > ScoreTable::maxHole ||
+        strokes < 1 || strokes > ScoreTable::maxHoleStrokes)
         return false;
-    bool better = false;
-    save([&](ScoreTable& t) {
-        better = keepIfBetter(t.holes, key, HoleBest{hash, strokes});
-        return better;
-    });
-    return better;
+    Change change;
+    change.hole = key;
+    change.hash = hash;
+    change.strokes = strokes;
+    return record(change);
 }
 
 bool Bests::recordRound(const RoundKey& key, std::uint64_t hash, int strokes, int par) {
-    if (!enabled() || !isScoresCourseName(key.course) || strokes < 1 ||
-        strokes > ScoreTable::maxRoundStrokes || par < 1 || par > ScoreTable::maxRoundStrokes)
+    if (!isScoresCourseName(key.course) || strokes < 1 || strokes > ScoreTable::maxRoundStrokes ||
+        par < 1 || par > ScoreTable::maxRoundStrokes)
         return false;
-    bool better = false;
-    save([&](ScoreTable& t) {
-        better = keepIfBetter(t.rounds, key, RoundBest{hash, strokes, par});
-        return better;
-    });
-    return better;
+    Change change;
+    change.isRound = true;
+    change.round = key;
+    change.hash = hash;
+    change.strokes = strokes;
+    change.par = par;
+    return record(change);
 }
 
-bool Bests::readFile(ScoreTable& into) {
+bool Bests::apply(ScoresFile& into, const Change& change) {
+    if (change.isRound)
+        return keepIfBetter(into, into.table.rounds, change.round,
+                            RoundBest{change.hash, change.strokes, change.par});
+    return keepIfBetter(into, into.table.holes, change.hole, HoleBest{change.hash, change.strokes});
+}
+
+bool Bests::record(const Change& change) {
+    try {
+        std::unique_lock<std::mutex> held(guard);
+        if (state == State::off)
+            return false;
+        // What this game knows now; the file read under the lock has the last word.
+        const bool better = apply(kept, change);
+        if (state == State::memoryOnly)
+            return better;
+        pending.push_back(change);
+        std::vector<bool> results;
+        switch (saveBy(std::chrono::steady_clock::now() + lockWait, &results)) {
+        case Attempt::saved:
+            return results.empty() ? better : bool(results.back());
+        case Attempt::failed:
+            return state != State::off && better;
+        case Attempt::busy:
+            break;
+        }
+        // Another game holds the lock: the saver takes over, and the round goes on.
+        if (saver.joinable()) {
+            wake.notify_one();
+        } else {
+            try {
+                saver = std::thread(&Bests::backgroundSaver, this);
+            } catch (const std::system_error&) {
+                // No thread to be had: the next record or finish() saves what waits.
+            }
+        }
+        return better;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool Bests::savePending() const {
+    const std::lock_guard<std::mutex> held(guard);
+    return !pending.empty();
+}
+
+Bests::Attempt Bests::saveBy(std::chrono::steady_clock::time_point deadline,
+                             std::vector<bool>* results) {
+    for (;;) {
+        const Attempt attempt = trySave(results);
+        if (attempt != Attempt::busy || std::chrono::steady_clock::now() >= deadline)
+            return attempt;
+        std::this_thread::sleep_for(pollEvery);
+    }
+}
+
+void Bests::backgroundSaver() {
+    std::unique_lock<std::mutex> held(guard);
+    while (!stopping) {
+        if (pending.empty() || state != State::saving)
+            wake.wait(held);
+        else if (trySave(nullptr) == Attempt::busy)
+            wake.wait_for(held, retryEvery);
+    }
+}
+
+void Bests::stopBackground() {
+    {
+        const std::lock_guard<std::mutex> held(guard);
+        stopping = true;
+    }
+    wake.notify_all();
+    if (saver.joinable())
+        saver.join();
+    const std::lock_guard<std::mutex> held(guard);
+    stopping = false;
+}
+
+void Bests::finish(std::chrono::milliseconds wait) {
+    stopBackground();
+    const std::lock_guard<std::mutex> held(guard);
+    if (pending.empty() || state != State::saving)
+        return;
+    if (saveBy(std::chrono::steady_clock::now() + wait, nullptr) != Attempt::busy)
+        return;
+    const std::size_t lost = pending.size();
+    pending.clear();
+    errors << "fenlark: best scores: " << console::printable(file)
+           << ": another game held its lock until this one "
+           << "ended; " << lost << (lost == 1 ? " new best is" : " new bests are") << " not saved"
+           << std::endl;
+}
+
+bool Bests::readFile(const std::string& path, ScoresFile& into) {
     std::string text, reason;
-    switch (filereader::read(file, maxFileBytes, text, reason)) {
+    switch (filereader::read(path, maxFileBytes, text, reason)) {
     case filereader::ReadStatus::missing:
-        into = ScoreTable{};
+        into = ScoresFile{ScoreTable{}, gameComments()};
         return true;
     case filereader::ReadStatus::failed:
         reportOff(reason);
@@ -274,98 +577,125 @@ bool Bests::readFile(ScoreTable& into) {
     case filereader::ReadStatus::ok:
         break;
     }
-    ScoreTable read;
-    if (!parseScores(text, read, &reason)) {
+    ScoresFile read;
+    if (!parseScoresFile(text, read, &reason)) {
         reportOff(reason);
         return false;
+    }
+    // The game's own note on the format, as an older version wrote it, is brought up to date;
+    // every other comment is the owner's.
+    const std::size_t older = std::size(olderFormatComments);
+    bool olderNote = read.lines.size() >= older;
+    for (std::size_t i = 0; olderNote && i < older; ++i)
+        olderNote = read.lines[i].kind == ScoresLine::Kind::text &&
+                    read.lines[i].text == olderFormatComments[i];
+    if (olderNote) {
+        std::vector<ScoresLine> lines = gameComments();
+        lines.insert(lines.end(), read.lines.begin() + std::ptrdiff_t(older), read.lines.end());
+        read.lines = std::move(lines);
     }
     into = std::move(read);
     return true;
 }
 
-bool Bests::save(const std::function<bool(ScoreTable&)>& change) {
-    if (state == State::memoryOnly) {
-        change(table);
-        return true;
-    }
+Bests::Attempt Bests::trySave(std::vector<bool>* results) {
+    if (pending.empty())
+        return Attempt::saved;
+    // A save that cannot be made keeps what waited in this game's memory, where it already is.
+    auto unwritable = [this](const std::string& reason) {
+        pending.clear();
+        reportUnwritable(reason);
+        return Attempt::failed;
+    };
     try {
-        const std::filesystem::path target(file);
-        const std::filesystem::path folder = target.parent_path();
+        namespace fs = std::filesystem;
+        std::string target, reason;
+        bool linked = false;
+        if (!finalTarget(file, target, linked, reason))
+            return unwritable(reason);
+        const fs::path folder = fs::path(target).parent_path();
+        // The game makes its own folder; a link's target folder is the owner's to make.
         std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
-        if (ec) {
-            reportUnwritable("cannot make the folder " + folder.string() + ": " + ec.message());
-            change(table);
-            return false;
-        }
+        if (!linked && !folder.empty())
+            fs::create_directories(folder, ec);
+        if (ec)
+            return unwritable("cannot make the folder " + folder.string() + ": " + ec.message());
 
         Descriptor lock;
-        lock.fd = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
-        if (lock.fd < 0) {
-            reportUnwritable("cannot open the lock file: " + std::string(std::strerror(errno)));
-            change(table);
-            return false;
-        }
-        while (::flock(lock.fd, LOCK_EX) != 0) {
-            if (errno != EINTR) {
-                reportUnwritable("cannot lock: " + std::string(std::strerror(errno)));
-                change(table);
-                return false;
-            }
+        const std::string lockFile = target + ".lock";
+        lock.fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+        if (lock.fd < 0)
+            return unwritable("cannot open the lock file " + lockFile + ": " +
+                              std::strerror(errno));
+        while (::flock(lock.fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK)
+                return Attempt::busy;
+            if (errno != EINTR)
+                return unwritable("cannot lock: " + std::string(std::strerror(errno)));
         }
 
         // Another game may have saved since this one read the file: start from what is there.
-        ScoreTable merged;
-        if (!readFile(merged))
-            return false;
-        if (!change(merged)) {
-            table = std::move(merged);
-            return true;
+        ScoresFile merged;
+        if (!readFile(target, merged)) {
+            pending.clear();
+            return Attempt::failed;
         }
+        std::vector<bool> outcomes;
+        bool changed = false;
+        for (const Change& change : pending) {
+            outcomes.push_back(apply(merged, change));
+            changed = changed || outcomes.back();
+        }
+        pending.clear();
+        kept = merged;
+        if (results)
+            *results = outcomes;
+        if (!changed)
+            return Attempt::saved;
 
-        const std::string temporary = file + ".new";
-        const std::string text = formatScores(merged);
+        // The rewritten file keeps the permissions its owner gave it; a new one is made as
+        // any file (0644 less the umask).
+        struct stat old;
+        const bool existed = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+        const mode_t mode = existed ? mode_t(old.st_mode & 07777) : mode_t(0644);
+        const std::string temporary = target + ".new";
+        const std::string text = formatScoresFile(merged);
         {
+            // A file left by a save that stopped half-way would keep its own permissions.
+            ::unlink(temporary.c_str());
             Descriptor out;
             out.fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY,
-                            0644);
-            if (out.fd < 0 || !writeAll(out.fd, text) || ::fsync(out.fd) != 0) {
+                            mode);
+            if (out.fd < 0 || (existed && ::fchmod(out.fd, mode) != 0) || !writeAll(out.fd, text) ||
+                ::fsync(out.fd) != 0) {
                 const std::string why = std::strerror(errno);
                 if (out.fd >= 0)
                     ::unlink(temporary.c_str());
-                reportUnwritable(why);
-                table = std::move(merged);
-                return false;
+                return unwritable(why);
             }
             const int fd = out.fd;
             out.fd = -1;
             if (::close(fd) != 0) {
                 const std::string why = std::strerror(errno);
                 ::unlink(temporary.c_str());
-                reportUnwritable(why);
-                table = std::move(merged);
-                return false;
+                return unwritable(why);
             }
         }
         if (beforeRename && !beforeRename())
-            return false;
-        if (::rename(temporary.c_str(), file.c_str()) != 0) {
+            return Attempt::failed;
+        if (::rename(temporary.c_str(), target.c_str()) != 0) {
             const std::string why = std::strerror(errno);
             ::unlink(temporary.c_str());
-            reportUnwritable(why);
-            table = std::move(merged);
-            return false;
+            return unwritable(why);
         }
         // The rename itself reaches the disk with the folder's entry.
         Descriptor dir;
         dir.fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir.fd >= 0)
             ::fsync(dir.fd);
-        table = std::move(merged);
-        return true;
+        return Attempt::saved;
     } catch (const std::bad_alloc&) {
-        reportUnwritable("not enough memory");
-        return false;
+        return unwritable("not enough memory");
     }
 }
 

@@ -89,6 +89,13 @@ std::uint64_t Course::roundHash() const {
     return h;
 }
 
+std::uint64_t Course::holesHash() const {
+    std::uint64_t h = hash::fnv1a64("holes\n");
+    for (const CourseHole& hole : holes)
+        h = hash::fnv1a64(hash::toHex(hole.hash) + "\n", h);
+    return h;
+}
+
 bool readCourseText(std::string_view text, const std::string& fileName, Course& course,
                     std::string* error) {
     Course read;

@@ -48,6 +48,9 @@ struct Course {
     // Names this exact round: the limit and every hole's hash in order. A round's best is
     // kept against it, so that changing any hole or the limit forgets the old best round.
     std::uint64_t roundHash() const;
+    // Names the course by what its holes hold: every hole's hash in order, the title and the
+    // limit left out. Two courses of one title keep their bests apart by it.
+    std::uint64_t holesHash() const;
 };
 
 // Reads the course file's lines only: the holes' files are not opened, so their names, pars

@@ -191,6 +191,13 @@ int Round::parPlayed(int p) const {
     return sum;
 }
 
+bool Round::holedOut(int p) const {
+    for (int h = 0; h < int(played.holes.size()); ++h)
+        if (score(p, h).finished && !score(p, h).pickedUp)
+            return true;
+    return false;
+}
+
 int Round::holesFinished(int p) const {
     int n = 0;
     for (int h = 0; h < int(played.holes.size()); ++h)
@@ -201,13 +208,14 @@ int Round::holesFinished(int p) const {
 std::optional<int> Round::bestHole(int h) const {
     if (!bests || h < 0 || h >= int(played.holes.size()))
         return std::nullopt;
-    return bests->hole(HoleKey{played.title, h + 1, assisted}, played.holes[std::size_t(h)].hash);
+    return bests->hole(HoleKey{played.title, h + 1, assisted, played.holesHash()},
+                       played.holes[std::size_t(h)].hash);
 }
 
 std::optional<RoundBest> Round::bestRound() const {
     if (!bests)
         return std::nullopt;
-    return bests->round(RoundKey{played.title, assisted}, played.roundHash());
+    return bests->round(RoundKey{played.title, assisted, played.holesHash()}, played.roundHash());
 }
 
 void Round::finishHole(bool pickedUp) {
@@ -233,7 +241,8 @@ void Round::finishHole(bool pickedUp) {
             << againstPar(total(player), parPlayed(player)) << ")" << std::endl;
 
     if (bests && !pickedUp &&
-        bests->recordHole(HoleKey{played.title, hole + 1, assisted}, h.hash, s.strokes))
+        bests->recordHole(HoleKey{played.title, hole + 1, assisted, played.holesHash()}, h.hash,
+                          s.strokes))
         console << "New best for hole " << number << ": " << s.strokes << std::endl;
 
     const bool lastTurn = hole + 1 == int(played.holes.size()) && player + 1 == players;
@@ -253,8 +262,9 @@ void Round::finishRound() {
     if (!bests)
         return;
     const std::uint64_t roundHash = played.roundHash();
+    const RoundKey key{played.title, assisted, played.holesHash()};
     for (int p = 0; p < players; ++p)
-        if (bests->recordRound(RoundKey{played.title, assisted}, roundHash, total(p), parPlayed(p)))
+        if (holedOut(p) && bests->recordRound(key, roundHash, total(p), parPlayed(p)))
             console << "New best round: " << total(p) << " (par " << parPlayed(p) << ", "
                     << againstPar(total(p), parPlayed(p)) << ")" << std::endl;
 }

@@ -10,7 +10,8 @@
 // or when the strokes reach the course's limit without the ball in the cup (a penalty that
 // reaches it ends the hole at once; a swing that reaches it ends it when the ball stops).
 // A hole picked up is recorded as the limit. Only holes holed out count for a hole's best;
-// every finished round counts for the best round.
+// a finished round counts for the best round when at least one of its holes was holed out (a
+// round of holes all picked up, at the limit or because they would not load, is no best).
 //
 // A practice hole (one the player loads outside the course during a round) is not scored:
 // strokes on it are counted for the heads-up line only, and the round waits where it was.
@@ -124,6 +125,8 @@ public:
     int total(int player) const;     // strokes over the finished holes
     int parPlayed(int player) const; // par of the finished holes
     int holesFinished(int player) const;
+    // Whether player has holed out at least one hole (not picked it up).
+    bool holedOut(int player) const;
 
     // The bests kept for this course (none without a bests file).
     std::optional<int> bestHole(int hole) const;

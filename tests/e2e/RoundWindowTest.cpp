@@ -1,10 +1,14 @@
 // A round of golf in the real game under Xvfb: the three-hole fixture course played to the
 // end through real key and pointer events, the console's round lines checked exactly, the
 // heads-up line and the scorecard seen on the screen, the scores file written and its bests
-// shown at the next start; and the command line's mistakes, each with its message and status.
+// shown at the next start; the scores file as its owner keeps it (a link, private, its lock
+// held by another game); and the command line's mistakes, each with its message and status.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -328,6 +332,87 @@ TEST_F(RoundWindow, FilesTurnedIntoPipesAreRefusedAndTheGameGoesOn) {
         ASSERT_TRUE(waitForClub());
     }
     ASSERT_NO_FATAL_FAILURE(quit());
+}
+
+// The scores file as its owner keeps it, through the real game: a hole holed in one on the
+// fixture course records a best. A file behind a symbolic link gets it through the link, a
+// private file stays private, the owner's note stays, and a lock held by another game neither stops
+// the window nor loses the best once freed; held to the end, the game still quits at once and says
+// so.
+TEST_F(RoundWindow, TheScoresFileKeepsItsOwnersChoices) {
+    enum class Lock { none, freedMidGame, heldToTheEnd };
+    struct Case {
+        const char* name;
+        bool linked;
+        mode_t mode;
+        Lock lock;
+    };
+    const Case cases[] = {
+        {"link", true, 0600, Lock::none},
+        {"private", false, 0600, Lock::none},
+        {"lock freed mid-game", false, 0644, Lock::freedMidGame},
+        {"lock held to the end", true, 0640, Lock::heldToTheEnd},
+    };
+    const std::string before = "fenlark scores 1\n# the owner's note\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string data = folder.path() + "/xdg/fenlark";
+        std::filesystem::remove_all(folder.path() + "/xdg");
+        std::filesystem::remove_all(folder.path() + "/synced");
+        std::filesystem::create_directories(data);
+        std::filesystem::create_directories(folder.path() + "/synced");
+        const std::string real =
+            c.linked ? folder.path() + "/synced/scores.txt" : data + "/scores.txt";
+        std::ofstream(real) << before;
+        ASSERT_EQ(0, ::chmod(real.c_str(), c.mode));
+        if (c.linked)
+            std::filesystem::create_symlink("../../synced/scores.txt", data + "/scores.txt");
+        // Another game's hold on the lock beside the file the game writes.
+        int other = -1;
+        if (c.lock != Lock::none) {
+            other = ::open((real + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            ASSERT_GE(other, 0);
+            ASSERT_EQ(0, ::flock(other, LOCK_EX | LOCK_NB));
+        }
+
+        ASSERT_NO_FATAL_FAILURE(startRound());
+        ASSERT_TRUE(penalty(1));
+        ASSERT_TRUE(drop("0 0.5 -3", "Hole 2 of 3: The Middle, par 3\n"));
+        EXPECT_NE(std::string::npos, game.output().find("New best for hole 1: 1\n"));
+        // The round went on, and the window draws, while the lock is held.
+        if (c.lock != Lock::none) {
+            EXPECT_TRUE(penalty(1));
+            EXPECT_EQ(before, readFile(real)) << "written under another game's lock";
+        }
+        if (c.lock == Lock::freedMidGame) {
+            ::close(other);
+            other = -1;
+        }
+        if (c.lock != Lock::heldToTheEnd) {
+            EXPECT_TRUE(eventually([&] {
+                return readFile(real).find("\nhole 1 1 plain ") != std::string::npos;
+            })) << readFile(real);
+        }
+        ASSERT_NO_FATAL_FAILURE(quit());
+        if (other >= 0)
+            ::close(other);
+
+        const std::string after = readFile(real);
+        const std::string errors = readFile(folder.path() + "/stderr.txt");
+        if (c.lock == Lock::heldToTheEnd) {
+            EXPECT_EQ(before, after);
+            EXPECT_NE(std::string::npos, errors.find("1 new best is not saved")) << errors;
+        } else {
+            EXPECT_EQ(0u, after.rfind(before, 0)) << "the owner's note lost:\n" << after;
+            EXPECT_EQ(std::string::npos, errors.find("best scores")) << errors;
+        }
+        if (c.linked) {
+            EXPECT_TRUE(std::filesystem::is_symlink(data + "/scores.txt"));
+        }
+        struct stat info;
+        ASSERT_EQ(0, ::stat(real.c_str(), &info));
+        EXPECT_EQ(c.mode, info.st_mode & 07777);
+    }
 }
 
 // Every mistake ends with status 2 and its message on standard error before any window

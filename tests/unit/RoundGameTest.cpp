@@ -47,8 +47,8 @@ protected:
     }
     void TearDown() override { console::setOutput(nullptr); }
 
-    void begin(Course course, int players = 1) {
-        game = std::make_unique<RoundGame>(table.world, std::move(course), players, out);
+    void begin(Course course, int players = 1, Bests* bests = nullptr) {
+        game = std::make_unique<RoundGame>(table.world, std::move(course), players, out, bests);
         RoundGameHooks hooks;
         hooks.turnCamera = [this](float a) { azimuth = a; };
         game->setHooks(std::move(hooks));
@@ -350,6 +350,39 @@ TEST_F(RoundGameTest, AHoleGoneSinceTheStartIsPickedUp) {
     EXPECT_NE(std::string::npos, out.str().find("Could not load hole 2 ("));
     EXPECT_NE(std::string::npos, out.str().find("Hole 2 picked up at 10 (par 3)\n"));
     EXPECT_TRUE(game->scorecardShown());
+}
+
+// Holes that no longer load are picked up; a round made only of them, or of them and holes
+// given up, is no best round, and nothing says it is.
+TEST_F(RoundGameTest, ARoundOfHolesThatWouldNotLoadIsNoBest) {
+    TempFolder dir;
+    const std::string holes = std::string(FENLARK_FIXTURES) + "/course/holes/";
+    dir.write("one.txt", TempFolder::read(holes + "one.txt"));
+    dir.write("two.txt", TempFolder::read(holes + "two.txt"));
+    Course course = loadFixture(dir.write("c.txt", "title Gone\nhole one.txt\nhole two.txt\n"));
+    std::ostringstream errors;
+    Bests bests(dir.path("scores.txt"), errors);
+
+    std::filesystem::remove(dir.path("one.txt"));
+    std::filesystem::remove(dir.path("two.txt"));
+    begin(course, 1, &bests);
+    EXPECT_EQ(RoundState::roundOver, game->round().state());
+    EXPECT_NE(std::string::npos, out.str().find("Could not load hole 1 ("));
+    EXPECT_NE(std::string::npos, out.str().find("Round over: 20 (par 5, +15)\n"));
+
+    // One hole given up, the other gone.
+    dir.write("one.txt", TempFolder::read(holes + "one.txt"));
+    out.str("");
+    begin(course, 1, &bests);
+    game->giveUp();
+    EXPECT_EQ(RoundState::roundOver, game->round().state());
+    EXPECT_NE(std::string::npos, out.str().find("Could not load hole 2 ("));
+    EXPECT_NE(std::string::npos, out.str().find("Round over: 20 (par 5, +15)\n"));
+
+    EXPECT_EQ(std::string::npos, out.str().find("New best")) << out.str();
+    EXPECT_FALSE(game->round().bestRound().has_value());
+    EXPECT_FALSE(std::filesystem::exists(dir.path("scores.txt"))) << "nothing to save";
+    EXPECT_EQ("", errors.str());
 }
 
 // The club's aim and the camera's azimuth toward the cup, in each one's own convention: the

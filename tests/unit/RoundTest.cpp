@@ -429,4 +429,82 @@ TEST(Round, MarkedAssistedStaysSoForTheRestOfTheRound) {
     EXPECT_TRUE(errors.str().empty()) << errors.str();
 }
 
+// A round is a best only when a hole of it was holed out: one whose every hole was picked
+// up (given up, at the limit, or not loaded) sets none, for one player as for another.
+TEST(Round, ARoundOfHolesAllPickedUpIsNoBest) {
+    const struct {
+        const char* what;
+        int players;
+        const char* events;
+        std::vector<std::string> newBests;
+    } cases[] = {
+        {"every hole given up", 1, "n>n>n", {}},
+        {"at the limit and given up", 1, "ssssssr>n>n", {}},
+        {"one hole holed",
+         1,
+         "n>ssh>n",
+         {"New best for hole 2: 2", "New best round: 14 (par 9, +5)"}},
+        {"two players, one holes out",
+         2,
+         "n>n>n>sh>n>n",
+         {"New best for hole 2: 1", "New best round: 13 (par 9, +4)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        std::ostringstream errors;
+        Bests bests(dir.path("scores.txt"), errors);
+        std::ostringstream out;
+        Round round(fixtureCourse(), c.players, out, &bests);
+        round.start();
+        play(round, c.events);
+        ASSERT_EQ(RoundState::roundOver, round.state());
+        std::vector<std::string> said;
+        for (const std::string& line : lines(out))
+            if (line.find("New best") != std::string::npos)
+                said.push_back(line);
+        EXPECT_EQ(c.newBests, said);
+        EXPECT_EQ(!c.newBests.empty(), round.bestRound().has_value());
+        EXPECT_EQ("", errors.str());
+    }
+}
+
+// Two courses of one title, with holes of their own: neither's bests are the other's, and
+// both are still there after each has been played again.
+TEST(Round, CoursesOfOneTitleKeepTheirBestsApart) {
+    TempFolder dir;
+    std::ostringstream errors;
+    Bests bests(dir.path("scores.txt"), errors);
+    Course first = fixtureCourse();
+    Course second = fixtureCourse();
+    for (CourseHole& hole : second.holes)
+        hole.hash ^= 0x5a5a;
+    ASSERT_EQ(first.title, second.title);
+    auto playRound = [&](const Course& course, const char* events) {
+        std::ostringstream out;
+        Round round(course, 1, out, &bests);
+        round.start();
+        play(round, events);
+        EXPECT_EQ(RoundState::roundOver, round.state());
+        return lines(out);
+    };
+    playRound(first, "sh>sh>sh");
+    const std::vector<std::string> other = playRound(second, "ssh>ssh>ssh");
+    EXPECT_EQ(1, std::count(other.begin(), other.end(), "New best round: 6 (par 9, -3)"))
+        << "the other course's round of 3 is not this one's";
+    EXPECT_EQ(1, std::count(other.begin(), other.end(), "New best for hole 1: 2"));
+    playRound(first, "ssh>ssh>ssh");
+
+    std::ostringstream out;
+    Bests again(dir.path("scores.txt"), errors);
+    const Round firstAgain(first, 1, out, &again), secondAgain(second, 1, out, &again);
+    for (int h = 0; h < 3; ++h) {
+        EXPECT_EQ(1, firstAgain.bestHole(h)) << h;
+        EXPECT_EQ(2, secondAgain.bestHole(h)) << h;
+    }
+    EXPECT_EQ(3, firstAgain.bestRound()->strokes);
+    EXPECT_EQ(6, secondAgain.bestRound()->strokes);
+    EXPECT_EQ("", errors.str());
+}
+
 } // namespace
