@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/ConsoleOutput.h"
+
 std::string resultWords(int strokes, int par) {
     if (strokes == 1)
         return "hole in one";
@@ -122,9 +124,11 @@ void Round::beginPractice(const std::string& name) {
     if (current != RoundState::practice && current != RoundState::practiceOver)
         beforePractice = current;
     current = RoundState::practice;
-    practiceName = name;
+    // The name was typed at the console and is shown on the screen and the terminal: never
+    // its control characters.
+    practiceName = console::printable(name);
     practiceStrokes = 0;
-    console << "Practice: " << name << " is not scored; the round waits" << std::endl;
+    console << "Practice: " << practiceName << " is not scored; the round waits" << std::endl;
 }
 
 void Round::endPractice() {

@@ -1,7 +1,12 @@
 #include "render/Bitmap.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <new>
+#include <string>
+
+#include "core/FileReader.h"
 
 namespace bitmap {
 
@@ -110,31 +115,38 @@ Decoded decode(const unsigned char* data, std::size_t size) {
 
 Decoded readFile(const char* fileName, bool& opened) {
     opened = false;
-    std::FILE* f = std::fopen(fileName, "rb");
-    if (f == nullptr)
+    // A file of more than maxSide squared pixels plus headers and row padding cannot be valid.
+    constexpr std::size_t mostBytes = std::size_t(maxSide) * maxSide * 3 + 4 * maxSide + 1024;
+    struct stat info;
+    if (fileName == nullptr || ::stat(fileName, &info) != 0)
         return Decoded{};
-    std::vector<unsigned char> bytes;
-    unsigned char chunk[65536];
-    std::size_t n;
-    bool failed = false;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-        // A texture file of more than maxSide squared pixels plus headers cannot be valid.
-        if (bytes.size() + n > std::size_t(maxSide) * maxSide * 3 + 4 * maxSide + 1024) {
-            failed = true;
-            break;
-        }
-        bytes.insert(bytes.end(), chunk, chunk + n);
+    Decoded refused;
+    if (!S_ISREG(info.st_mode))
+        refused.problem = Problem::notRegular;
+    else if (std::uintmax_t(info.st_size) > mostBytes)
+        refused.problem = Problem::tooLarge;
+    if (refused.problem != Problem::none) {
+        opened = true;
+        return refused;
     }
-    if (std::ferror(f))
-        failed = true;
-    std::fclose(f);
+    std::string bytes, reason;
+    switch (filereader::read(fileName, mostBytes, bytes, reason)) {
+    case filereader::ReadStatus::ok:
+        break;
+    case filereader::ReadStatus::missing:
+        return Decoded{};
+    case filereader::ReadStatus::failed:
+        // It stood there as a regular file of a fitting size a moment ago: a file that cannot
+        // be opened (no permission) is, as ever, no picture and no message; one that changed
+        // meanwhile is refused as what it became.
+        if (::stat(fileName, &info) != 0 || S_ISREG(info.st_mode))
+            return Decoded{};
+        opened = true;
+        refused.problem = Problem::notRegular;
+        return refused;
+    }
     opened = true;
-    if (failed) {
-        Decoded d;
-        d.problem = Problem::truncatedPixels;
-        return d;
-    }
-    return decode(bytes.data(), bytes.size());
+    return decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
 const char* describe(const Decoded& d) {
@@ -161,6 +173,10 @@ const char* describe(const Decoded& d) {
         return "the image size field is larger than the pixel data in the file";
     case Problem::truncatedPixels:
         return "the file ends before all pixel rows";
+    case Problem::notRegular:
+        return "it is not a regular file (a folder, a named pipe or a device)";
+    case Problem::tooLarge:
+        return "the file is larger than any bitmap of at most 16384 by 16384 pixels";
     }
     return "unknown problem";
 }

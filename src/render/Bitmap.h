@@ -30,6 +30,8 @@ enum class Problem {
     pixelOffset,     // the pixel data would start inside the headers or past the end
     imageSizeBeyond, // the image-size field claims more bytes than the file holds after the offset
     truncatedPixels, // the rows the width and height need run past the end of the file
+    notRegular,      // a folder, a named pipe or a device: never read, so never waited on
+    tooLarge,        // more bytes than any bitmap of at most maxSide by maxSide pixels
 };
 
 struct Decoded {
@@ -49,8 +51,9 @@ struct Decoded {
 // Decodes a whole file held in memory.
 Decoded decode(const unsigned char* data, std::size_t size);
 
-// Reads a file and decodes it. opened is false (and nothing else is set) when the file cannot
-// be read at all.
+// Reads a file and decodes it. opened is false (and nothing else is set) when there is no
+// file of that name or it cannot be opened; anything there that is no regular file, or too
+// large to be a bitmap, is refused before it is read (notRegular, tooLarge).
 Decoded readFile(const char* fileName, bool& opened);
 
 // A short English reason for a problem, for the diagnostics on the error stream.

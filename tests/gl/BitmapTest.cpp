@@ -2,10 +2,15 @@
 // checked against what the file holds, rows keep their padding, top-down files are turned.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "BitmapFiles.h"
+#include "TempFolder.h"
 #include "render/Bitmap.h"
 
 using bitmap::Problem;
@@ -146,9 +151,37 @@ TEST(Bitmap, FilesShorterThanTheHeadersAreRefused) {
     }
 }
 
-TEST(Bitmap, MissingFileIsNotOpened) {
-    bool opened = true;
-    const bitmap::Decoded d = bitmap::readFile("/nonexistent/ball.bmp", opened);
-    EXPECT_FALSE(opened);
-    EXPECT_TRUE(d.rgb.empty());
+// What stands at a picture's name may be no file at all, or no regular file: nothing there
+// (or nothing that opens) is no picture and no message, as ever; a folder, a named pipe or a
+// device is refused without being read, so a pipe never holds up the game; a file too large
+// to be a bitmap is refused from its size.
+TEST(Bitmap, WhatIsNoBitmapFileIsRefusedUnread) {
+    TempFolder dir;
+    const std::string folder = dir.path("folder.bmp");
+    std::filesystem::create_directories(folder);
+    const std::string pipe = dir.path("pipe.bmp");
+    ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0600));
+    const std::string huge = dir.path("huge.bmp");
+    ASSERT_TRUE(makeSparse(huge, std::uintmax_t(4) << 30));
+    struct Case {
+        std::string path;
+        bool opened;
+        Problem problem;
+    };
+    const Case cases[] = {
+        {"/nonexistent/ball.bmp", false, Problem::none},
+        {folder, true, Problem::notRegular},
+        {pipe, true, Problem::notRegular},
+        {"/dev/zero", true, Problem::notRegular},
+        {huge, true, Problem::tooLarge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        // A read that waited on the pipe would never come back: the test would time out.
+        bool opened = !c.opened;
+        const bitmap::Decoded d = bitmap::readFile(c.path.c_str(), opened);
+        EXPECT_EQ(c.opened, opened);
+        EXPECT_EQ(c.problem, d.problem);
+        EXPECT_TRUE(d.rgb.empty());
+    }
 }

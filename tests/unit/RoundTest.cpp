@@ -287,6 +287,19 @@ TEST(Round, PracticeAfterTheRoundReturnsToTheFinishedRound) {
     EXPECT_EQ("Back to the round", lines(out).back());
 }
 
+// A practice hole's name was typed at the console: the card and the console show it without
+// its control characters, which would otherwise drive the terminal.
+TEST(Round, APracticeNameIsShownWithoutItsControlCharacters) {
+    std::ostringstream out;
+    Round round(oneHole(2, 3), 1, out);
+    round.start();
+    out.str("");
+    round.beginPractice("x\x1b[2J.txt");
+    EXPECT_EQ("x\\x1b[2J.txt", round.status().practiceName);
+    EXPECT_EQ(std::vector<std::string>{"Practice: x\\x1b[2J.txt is not scored; the round waits"},
+              lines(out));
+}
+
 TEST(Round, TheRestartPlaysFromHoleOneWithEveryScoreCleared) {
     for (const char* before : {"ssh>s", "sh>sh>sh", "n>n>"}) {
         std::ostringstream out;
