@@ -28,6 +28,7 @@
 #include "physics/Constants.h"
 #include "physics/World.h"
 #include "platform/DataDirectory.h"
+#include "platform/WavePlayer.h"
 #include "play/Bests.h"
 #include "play/Club.h"
 #include "play/CommandLine.h"
@@ -196,6 +197,10 @@ int main(int argc, char** argv) {
     // as it always was.
     if (ShotAids* aids = ShotAids::instance())
         aids->setEnabled(roundplay::active());
+    // A round tells a player without a sound card, once, that it plays silently; the single
+    // hole stays as quiet about it as it always was.
+    if (roundplay::active())
+        wave::setNotices(&std::cerr);
     LevelLoad levelLoad;
     if (!roundplay::active())
         levelLoad.start();

@@ -1,9 +1,13 @@
 #include "platform/WavePlayer.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,8 +17,49 @@ namespace wave {
 
 namespace {
 
-enum class AudioState { untried, ready, unavailable };
+// ready: the subsystem has started; heard: a device has opened on it at least once.
+enum class AudioState { untried, ready, heard, unavailable };
 AudioState audio = AudioState::untried;
+std::ostream* notices = nullptr; // where the one line about playing silently goes
+
+// While no device has ever opened, the sound library's complaints about a machine without a
+// sound card (eight lines a try from the ALSA library) go nowhere: the player is told once,
+// in the game's own words, that it plays silently. Only the calls that try the device are
+// muted; the error stream is back as it was before anything else runs.
+class MutedErrors {
+public:
+    explicit MutedErrors(bool mute) {
+        if (!mute)
+            return;
+        std::fflush(stderr);
+        saved = ::dup(2);
+        const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved >= 0 && nowhere >= 0)
+            ::dup2(nowhere, 2);
+        if (nowhere >= 0)
+            ::close(nowhere);
+    }
+    ~MutedErrors() {
+        if (saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(saved, 2);
+        ::close(saved);
+    }
+    MutedErrors(const MutedErrors&) = delete;
+    MutedErrors& operator=(const MutedErrors&) = delete;
+
+private:
+    int saved = -1;
+};
+
+// No device, for good: said once, then every sound is silent without another try.
+void playSilently() {
+    audio = AudioState::unavailable;
+    if (notices != nullptr)
+        *notices << "No sound device (" << SDL_GetError() << "): Fenlark plays silently"
+                 << std::endl;
+}
 
 // Wave files for a game's short sounds; anything larger is not one of ours.
 constexpr long maxWaveBytes = 64L * 1024 * 1024;
@@ -32,9 +77,13 @@ bool startAudio() {
         // The game must still end on a signal (Ctrl-C, a test's kill): SDL must not take
         // the handlers over.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        audio = SDL_Init(SDL_INIT_AUDIO) == 0 ? AudioState::ready : AudioState::unavailable;
+        const MutedErrors muted(true);
+        if (SDL_Init(SDL_INIT_AUDIO) == 0)
+            audio = AudioState::ready;
+        else
+            playSilently();
     }
-    return audio == AudioState::ready;
+    return audio == AudioState::ready || audio == AudioState::heard;
 }
 
 // False for a sound that cannot be read, which then stays silent: also a pipe or a device in
@@ -108,12 +157,23 @@ void playWave(const char* fileName) {
         return;
 
     SDL_AudioSpec obtained;
-    // The device takes the file's own format, so the samples reach it unchanged.
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &format, &obtained, 0);
+    SDL_AudioDeviceID device = 0;
+    {
+        const MutedErrors muted(audio == AudioState::ready);
+        // The device takes the file's own format, so the samples reach it unchanged.
+        device = SDL_OpenAudioDevice(nullptr, 0, &format, &obtained, 0);
+    }
     if (device == 0) {
         SDL_FreeWAV(samples);
+        // Never a device: the machine has none. Once one has opened, a later refusal is of
+        // this sound alone and the next one tries again.
+        if (audio == AudioState::ready) {
+            playSilently();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
         return;
     }
+    audio = AudioState::heard;
     if (SDL_QueueAudio(device, samples, length) == 0) {
         SDL_PauseAudioDevice(device, 0);
         while (SDL_GetQueuedAudioSize(device) > 0 &&
@@ -132,8 +192,12 @@ void playWave(const char* fileName) {
     SDL_FreeWAV(samples);
 }
 
+void setNotices(std::ostream* out) {
+    notices = out;
+}
+
 void shutdown() {
-    if (audio == AudioState::ready)
+    if (audio == AudioState::ready || audio == AudioState::heard)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     audio = AudioState::untried;
 }

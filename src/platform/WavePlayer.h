@@ -2,11 +2,15 @@
 // video is never started). playWave returns once the sound has been heard: the queue has
 // drained and the device's own buffer has had time to play out.
 //
-// A file that is missing, unreadable or not an uncompressed PCM wave, or a machine without
-// an audio device, is silent: no message, no crash, no waiting.
+// A file that is missing, unreadable or not an uncompressed PCM wave is silent: no message,
+// no crash, no waiting. A machine without an audio device is silent too: the sound library's
+// own complaints are kept off the error stream, the device is tried once, and the one line
+// "No sound device (why): Fenlark plays silently" goes where setNotices says (nowhere unless
+// it is set).
 #pragma once
 
 #include <cstddef>
+#include <iosfwd>
 
 namespace wave {
 
@@ -17,6 +21,9 @@ bool isPcmWave(const unsigned char* data, std::size_t size);
 
 // Plays the file and waits until it has been heard.
 void playWave(const char* fileName);
+
+// Where the one line about a machine without sound goes; nullptr (the start) says nothing.
+void setNotices(std::ostream* out);
 
 // Closes SDL's audio subsystem if it was started (tests; the game ends without it).
 void shutdown();

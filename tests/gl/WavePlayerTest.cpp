@@ -5,11 +5,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -153,6 +155,46 @@ TEST_F(DiskAudio, SilentFilesOpenNoDevice) {
     }
     std::remove(floats.c_str());
     std::remove(junk.c_str());
+}
+
+// A machine without sound: no driver at all, or a driver whose device cannot be opened (the
+// disk driver told to write into a folder that is not there). Neither the library's own
+// complaints nor a second try reach the error stream: one line says the game plays silently,
+// and every later sound is silent without a word.
+TEST(NoSoundDevice, IsSaidOnceAndThenEverySoundIsSilent) {
+    const std::string file = tempPath("tock-silent.wav");
+    writeFile(file, makeWave(WaveFields{}, distinctSamples(200)));
+    struct Case {
+        const char* driver;
+        const char* diskFile; // for the disk driver; nullptr: unset
+    };
+    const Case cases[] = {
+        {"no-such-driver", nullptr},
+        {"disk", "/nonexistent/folder/disk.raw"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.driver);
+        wave::shutdown();
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        if (c.diskFile)
+            setenv("SDL_DISKAUDIOFILE", c.diskFile, 1);
+        else
+            unsetenv("SDL_DISKAUDIOFILE");
+        std::ostringstream notices;
+        wave::setNotices(&notices);
+        ::testing::internal::CaptureStderr();
+        for (int i = 0; i < 3; ++i)
+            wave::playWave(file.c_str());
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+        wave::setNotices(nullptr);
+        EXPECT_EQ("", errors);
+        const std::string said = notices.str();
+        EXPECT_EQ(0u, said.find("No sound device (")) << said;
+        EXPECT_NE(std::string::npos, said.find("): Fenlark plays silently\n")) << said;
+        EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
+    }
+    wave::shutdown();
+    std::remove(file.c_str());
 }
 
 struct WaveCase {
