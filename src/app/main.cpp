@@ -146,7 +146,7 @@ std::string findCourseFile(const std::string& file) {
 void readCommandLine(int argc, char** argv) {
     const CommandLineResult parsed = parseCommandLine(argc, argv);
     if (!parsed.ok) {
-        std::cerr << console::printable(parsed.error) << std::endl;
+        console::err() << console::printable(parsed.error) << std::endl;
         std::exit(CommandLine::usageErrorStatus);
     }
     std::string program = "fenlark";
@@ -171,19 +171,20 @@ void readCommandLine(int argc, char** argv) {
     Course course;
     std::string error;
     if (!loadCourse(findCourseFile(parsed.line.courseFile), course, &error)) {
-        std::cerr << console::printable(program + ": " + error) << std::endl;
+        console::err() << console::printable(program + ": " + error) << std::endl;
         std::exit(CommandLine::usageErrorStatus);
     }
     std::unique_ptr<Bests> bests;
     const std::string scores =
         Bests::defaultPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     if (scores.empty())
-        std::cerr << program
-                  << ": neither XDG_DATA_HOME nor HOME is an absolute path, so best scores are "
-                     "not kept"
-                  << std::endl;
+        console::err()
+            << program
+            << ": neither XDG_DATA_HOME nor HOME is an absolute path, so best scores are "
+               "not kept"
+            << std::endl;
     else
-        bests = std::make_unique<Bests>(scores, std::cerr);
+        bests = std::make_unique<Bests>(scores, console::err());
     roundplay::setup(std::move(course), parsed.line.players, std::move(bests));
 }
 
@@ -200,7 +201,7 @@ int main(int argc, char** argv) {
     // A round tells a player without a sound card, once, that it plays silently; the single
     // hole stays as quiet about it as it always was.
     if (roundplay::active())
-        wave::setNotices(&std::cerr);
+        wave::setNotices(&console::err());
     LevelLoad levelLoad;
     if (!roundplay::active())
         levelLoad.start();

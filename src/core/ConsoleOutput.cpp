@@ -4,7 +4,8 @@
 
 namespace {
 std::ostream* current = nullptr; // nullptr: standard output
-}
+std::ostream* errors = nullptr;  // nullptr: standard error
+} // namespace
 
 namespace console {
 
@@ -14,6 +15,14 @@ std::ostream& out() {
 
 void setOutput(std::ostream* stream) {
     current = stream;
+}
+
+std::ostream& err() {
+    return errors != nullptr ? *errors : std::cerr;
+}
+
+void setErrors(std::ostream* stream) {
+    errors = stream;
 }
 
 namespace {

@@ -1,8 +1,10 @@
-// ConsoleOutput: the one stream every console line of the game goes to ("Score: N", the
-// on-screen messages' echo, the commands' and the dialogues' lines). It is standard output
-// unless a tool or a test hands over a stream of its own, so that lines written by different
-// modules keep their order. Writers end each line with std::endl: a pipe reading the game
-// sees every line as soon as it is written.
+// ConsoleOutput: the two streams every console line of the game goes to. out() takes the
+// console's lines ("Score: N", the on-screen messages' echo, the commands' and the dialogues'
+// lines); err() the diagnostics (a picture that cannot be used, the fatal edge report, the
+// command line's mistakes). They are standard output and standard error unless a tool or a
+// test hands over streams of its own, so that lines written by different modules keep their
+// order and a test can read both. Writers end each line with std::endl: a pipe reading the
+// game sees every line as soon as it is written.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +19,10 @@ std::ostream& out();
 // Sends the console to stream (not owned; it must outlive its use); nullptr goes back to
 // standard output.
 void setOutput(std::ostream* stream);
+
+// The current diagnostics stream, and the same hand-over; nullptr goes back to standard error.
+std::ostream& err();
+void setErrors(std::ostream* stream);
 
 // text as it may be shown on a terminal: each control character (below 0x20, and 0x7F) is
 // written as an escape such as \x1b, so that a file name from the command line, a file or

@@ -3,8 +3,9 @@
 // which the ball first touches, 1.0 meaning no contact.
 #include <cmath>
 #include <cstdlib>
-#include <iostream>
+#include <ostream>
 
+#include "core/ConsoleOutput.h"
 #include "physics/Ball.h"
 #include "physics/World.h"
 
@@ -49,10 +50,11 @@ float smallerRoot(double a, double b, double discriminant) {
 }
 
 [[noreturn]] void reportNonStandardEdge(const EdgeFrame& e) {
-    std::cerr << "FATAL: Non-standard edge passed to detection algorithm." << std::endl;
-    std::cerr << "Vertices: " << std::flush;
+    std::ostream& report = console::err();
+    report << "FATAL: Non-standard edge passed to detection algorithm." << std::endl;
+    report << "Vertices: " << std::flush;
     for (const Vector3* v : {&e.localStart, &e.localEnd})
-        std::cerr << "(" << v->x << ", " << v->y << ", " << v->z << ")" << std::flush;
+        report << "(" << v->x << ", " << v->y << ", " << v->z << ")" << std::flush;
     std::exit(-1);
 }
 

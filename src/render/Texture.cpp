@@ -3,8 +3,9 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include <cstdio>
+#include <ostream>
 
+#include "core/ConsoleOutput.h"
 #include "render/Bitmap.h"
 
 namespace texture {
@@ -25,8 +26,8 @@ struct TightUnpack {
 };
 
 void reportUnusable(const char* fileName, const bitmap::Decoded& d) {
-    std::fprintf(stderr, "Bitmap %s cannot be used: %s\n", fileName, bitmap::describe(d));
-    std::fflush(stderr);
+    console::err() << "Bitmap " << console::printable(fileName)
+                   << " cannot be used: " << bitmap::describe(d) << std::endl;
 }
 
 } // namespace
@@ -41,13 +42,13 @@ int loadTexture(const char* fileName) {
     if (!opened)
         return -1;
     if (d.problem == bitmap::Problem::planes) {
-        std::fprintf(stderr, "Planes from %s is not 1: %u\n", fileName, unsigned(d.planes));
-        std::fflush(stderr);
+        console::err() << "Planes from " << console::printable(fileName)
+                       << " is not 1: " << unsigned(d.planes) << std::endl;
         return -1;
     }
     if (d.problem == bitmap::Problem::bitsPerPixel) {
-        std::fprintf(stderr, "Bpp from %s is not 24: %u\n", fileName, unsigned(d.bitsPerPixel));
-        std::fflush(stderr);
+        console::err() << "Bpp from " << console::printable(fileName)
+                       << " is not 24: " << unsigned(d.bitsPerPixel) << std::endl;
         return -1;
     }
     if (!d.ok()) {
@@ -81,9 +82,9 @@ unsigned int loadPlainTexture(const char* fileName) {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     if (opened && d.ok() && (d.width > maxSize || d.height > maxSize)) {
-        std::fprintf(stderr, "Bitmap %s cannot be used: it is larger than %d pixels\n", fileName,
-                     int(maxSize));
-        std::fflush(stderr);
+        console::err() << "Bitmap " << console::printable(fileName)
+                       << " cannot be used: it is larger than " << int(maxSize) << " pixels"
+                       << std::endl;
         d.rgb.clear();
     } else if (opened && !d.ok()) {
         reportUnusable(fileName, d);

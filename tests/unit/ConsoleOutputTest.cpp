@@ -1,5 +1,5 @@
-// The game's console stream: every module's lines reach the stream a tool or a test hands
-// over, in the order they were written, and standard output once it is handed back.
+// The game's console streams: every module's lines reach the stream a tool or a test hands
+// over, in the order they were written, and standard output (or error) once it is handed back.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -39,6 +39,24 @@ TEST(ConsoleOutput, StandardOutputByDefaultAndAfterTheStreamIsHandedBack) {
     card.addStrokes(1);
     EXPECT_EQ("Score: 1\nScore: 3\n", testing::internal::GetCapturedStdout());
     EXPECT_EQ("Score: 2\n", lines.str());
+}
+
+// The diagnostics have a stream of their own: standard error, or what a test hands over, never
+// the console's lines.
+TEST(ConsoleOutput, DiagnosticsGoToTheirOwnStream) {
+    std::ostringstream lines, diagnostics;
+    console::setOutput(&lines);
+    testing::internal::CaptureStderr();
+    console::err() << "first" << std::endl;
+    console::setErrors(&diagnostics);
+    console::err() << "second" << std::endl;
+    console::setErrors(nullptr);
+    console::err() << "third" << std::endl;
+    const std::string onStderr = testing::internal::GetCapturedStderr();
+    console::setOutput(nullptr);
+    EXPECT_EQ("first\nthird\n", onStderr);
+    EXPECT_EQ("second\n", diagnostics.str());
+    EXPECT_EQ("", lines.str());
 }
 
 // A name shown on a terminal keeps every byte but its control characters, which cannot then
