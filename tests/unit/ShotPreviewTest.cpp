@@ -36,7 +36,9 @@ StrokeEnd previewThenPlay(Game& g, const Shot& s, int frameCap = shot::defaultFr
     for (int k = 0; k < s.holdFrames; ++k)
         g.frame();
     const Snapshot before = Snapshot::of(g);
+    testing::internal::CaptureStdout();
     const StrokePath p = shot::preview(g.world, g.club, s.power, frameCap);
+    EXPECT_EQ("", testing::internal::GetCapturedStdout()) << "the preview spoke on the console";
     EXPECT_TRUE(before == Snapshot::of(g)) << "the preview changed the game";
     EXPECT_NE(StrokeEnd::refused, p.end);
     if (p.end == StrokeEnd::refused || p.positions.empty())
