@@ -13,6 +13,7 @@
 #include "ShippedHoles.h"
 #include "course/Level.h"
 #include "physics/Ball.h"
+#include "physics/Constants.h"
 #include "physics/World.h"
 #include "play/Club.h"
 #include "play/ShotSimulator.h"
@@ -35,7 +36,7 @@ struct Hole {
             return;
         world.setLevel(level);
         for (int i = 0; i < 3000 && !world.isBallAtRest(); ++i)
-            world.step(shot::frameSeconds);
+            world.step(fenlark::frameSeconds);
         std::uint32_t seed = 2024;
         auto next = [&] {
             seed = seed * 1664525u + 1013904223u;
@@ -61,7 +62,7 @@ void preview(benchmark::State& state, const std::string& file) {
     std::int64_t previews = 0;
     int i = 0;
     for (auto _ : state) {
-        const ShotPath p = shot::preview(h.world, h.clubs[i], h.powers[i]);
+        const StrokePath p = shot::preview(h.world, h.clubs[i], h.powers[i]);
         frames += p.positions.size();
         benchmark::DoNotOptimize(p.positions.data());
         ++previews;

@@ -14,7 +14,6 @@
 #include "play/Club.h"
 #include "play/HoverTextList.h"
 #include "play/InputController.h"
-#include "play/PlayRules.h"
 #include "play/PowerMeter.h"
 #include "play/Scorecard.h"
 #include "play/ShotAids.h"
@@ -67,14 +66,11 @@ bool takesKey(unsigned char key) {
     return true;
 }
 
-void afterFrame(const RulesOutcome& outcome) {
+void afterFrame(std::optional<StrokeEnd> ruled) {
     ShotAids* aids = ShotAids::instance();
     if (aids == nullptr)
         return;
-    const ShotEnd seen = outcome.won         ? ShotEnd::holed
-                         : outcome.penalised ? ShotEnd::offCourse
-                                             : ShotEnd::frameCap;
-    aids->afterFrame(*World::instance(), seen);
+    aids->afterFrame(*World::instance(), ruled);
 }
 
 void replayFrame() {

@@ -5,8 +5,11 @@
 // "w" and "h" (which end the replay).
 #pragma once
 
+#include <optional>
+
+#include "play/Stroke.h"
+
 class Scorecard;
-struct RulesOutcome;
 
 namespace aidsframe {
 
@@ -15,7 +18,8 @@ bool replaying();
 void replayFrame();
 
 // After the step and the rules, the camera and the club: records the frame for replays.
-void afterFrame(const RulesOutcome& outcome);
+// ruled: the end the rules gave this frame's step, if any.
+void afterFrame(std::optional<StrokeEnd> ruled);
 // Into the scene, after the world; over it, after the text.
 void drawScene();
 void drawOverlay();

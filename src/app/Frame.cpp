@@ -6,7 +6,6 @@
 #include "app/AidsFrame.h"
 #include "app/Commands.h"
 #include "app/RoundPlay.h"
-#include "physics/Constants.h"
 #include "physics/World.h"
 #include "platform/WavePlayer.h"
 #include "play/Club.h"
@@ -15,7 +14,7 @@
 #include "play/PlayRules.h"
 #include "play/Scorecard.h"
 #include "play/ShotAids.h"
-#include "play/Swing.h"
+#include "play/Stroke.h"
 #include "render/Aids.h"
 #include "render/Camera.h"
 
@@ -71,17 +70,17 @@ void display() {
         aidsframe::replayFrame();
         return;
     }
-    const StepReport report = world->step(fenlark::frameSeconds);
-    const RulesOutcome outcome = PlayRules::instance()->afterStep(*world, report);
-    roundplay::afterStep(report);
+    Stroke stroke(*world, *club, *PlayRules::instance(), playSound);
+    const StrokeStep stepped = stroke.step();
+    roundplay::afterStep(stepped.report);
     camera->setTarget(world->getBallState().position);
     camera->apply();
     aidsdraw::beginScene(aids != nullptr && aids->enabled());
     if (world->isBallAtRest()) {
-        swing::advance(*club, *world, playSound);
+        stroke.swing();
         club->draw();
     }
-    aidsframe::afterFrame(outcome);
+    aidsframe::afterFrame(stepped.ruled);
     world->draw();
     aidsframe::drawScene();
     // The score is drawn after the scene, so that no terrain drawn later can cover it. A

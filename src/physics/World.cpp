@@ -1,6 +1,5 @@
 #include "physics/World.h"
 
-#include <limits>
 #include <new>
 #include <system_error>
 
@@ -101,8 +100,11 @@ std::unique_ptr<World> World::lookAhead(const World& source, Ball* b) {
     w->broadPhase = source.broadPhase;
     w->teePosition = source.teePosition;
     w->holePosition = source.holePosition;
-    // No floor: no ball is ever below minus infinity, so the step never takes it off.
-    w->lowestHeight = -std::numeric_limits<float>::infinity();
+    // The same cup and floor, so that the copy's steps report what the source's would; the
+    // step only reports, and what follows is up to whoever steps the copy.
+    if (source.hole)
+        w->hole = new Hole(*source.hole);
+    w->lowestHeight = source.lowestHeight;
     w->pacing = false;
     w->terrainSerial = source.terrainSerial;
     return w;

@@ -89,9 +89,9 @@ public:
 
     // A world for looking ahead (the shot preview, replays): it shares source's terrain and
     // contact index read-only and never frees them, so it must not outlive source's current
-    // terrain (compare getTerrainSerial). It has no cup and no floor, no hooks and no pacing
-    // wait: its step is the physics alone and no rule of play can fire on it, so whoever
-    // steps it tests source's cup and floor itself. ball may be null, as for any world.
+    // terrain (compare getTerrainSerial). It has a cup and a floor of its own in the same
+    // places, no hooks and no pacing wait: its step reports as source's would and touches
+    // nothing of source's. ball may be null, as for any world.
     static std::unique_ptr<World> lookAhead(const World& source, Ball* ball);
     bool sharesTerrain() const { return !ownsTerrain; }
 

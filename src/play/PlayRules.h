@@ -9,11 +9,17 @@
 // - off the course once the game is over: the restart hook (the program reloads the hole).
 // A round fills the holed hook, which then shows the result in place of the two messages.
 //
-// The rules keep no state of their own: the game's state is the Scorecard's. The program
-// (and a test, with its own recorder) fills the hooks; unset hooks do nothing.
+// The game's rules keep no state of their own: the game's state is the Scorecard's. The
+// program (and a test, with its own recorder) fills the hooks; unset hooks do nothing. Rules
+// for a look-ahead (lookAhead) decide the same way on a game of their own: their own score,
+// no message, no sound, no hook.
 #pragma once
 
 #include <functional>
+#include <optional>
+
+#include "play/Scorecard.h"
+#include "play/Stroke.h"
 
 class World;
 struct StepReport;
@@ -30,13 +36,6 @@ struct RulesHooks {
     std::function<void()> penalised;
 };
 
-// What the rules did with one step, in the order they did it.
-struct RulesOutcome {
-    bool won = false;       // the ball was holed: the game is over
-    bool penalised = false; // the ball left the course: a stroke added, back to the tee
-    bool restarted = false; // the holed ball left the course: the restart hook ran
-};
-
 class PlayRules {
 public:
     // How far a holed ball is dropped below where it was caught, so that it falls through.
@@ -48,12 +47,20 @@ public:
 
     // The game's rules, which the frame loop applies.
     static PlayRules* instance();
+    // Rules for a stroke played ahead of time: a game in play (score 0) of their own, which
+    // they count and end without a word to the console or the screen.
+    static PlayRules lookAhead();
 
     void setHooks(RulesHooks h) { hooks = std::move(h); }
 
     // Applies the rules to the step the world just took; call it right after World::step.
-    RulesOutcome afterStep(World& world, const StepReport& report);
+    // Returns the stroke's end when the rules ended it: holed (the game is over) or
+    // offCourse (a stroke added, back on the tee). A holed ball leaving the course ends no
+    // stroke: the restart hook runs, and nothing is returned.
+    std::optional<StrokeEnd> afterStep(World& world, const StepReport& report);
 
 private:
     RulesHooks hooks;
+    bool quiet = false; // a look-ahead's: the score below, no messages
+    Scorecard ownScore;
 };

@@ -4,6 +4,7 @@
 
 #include "physics/Ball.h"
 #include "physics/World.h"
+#include "play/Swing.h"
 
 namespace {
 ShotAids* theAids = nullptr;
@@ -22,7 +23,7 @@ bool ShotAids::PreviewKey::operator==(const PreviewKey& o) const {
            power == o.power && terrain == o.terrain && world == o.world;
 }
 
-const ShotPath& ShotAids::preview(const World& world, const Club& club, float power) {
+const StrokePath& ShotAids::preview(const World& world, const Club& club, float power) {
     PreviewKey key;
     if (const Ball* ball = world.getBall()) {
         key.position = ball->getState().position;
@@ -49,8 +50,8 @@ void ShotAids::released(const World& world, const Club& club) {
     strokes.release(world, club);
 }
 
-void ShotAids::afterFrame(const World& world, ShotEnd rulesSaw) {
-    strokes.afterFrame(world, rulesSaw);
+void ShotAids::afterFrame(const World& world, std::optional<StrokeEnd> ruled) {
+    strokes.afterFrame(world, ruled);
     if (lastWorld == &world && world.getTerrainSerial() != lastSerial)
         strokes.startHole();
     lastWorld = &world;
@@ -76,9 +77,9 @@ ReplayStart ShotAids::startReplay(const World& world, const Club& club, bool but
                                   const std::vector<StrokeRecord>& records) {
     if (buttonHeld || !world.isBallAtRest() || club.isBackswinging() || club.isSwinging())
         return ReplayStart::notNow;
-    std::vector<ShotPath> paths = replay::hole(world, records);
-    for (const ShotPath& p : paths)
-        if (p.end == ShotEnd::refused || p.positions.empty())
+    std::vector<StrokePath> paths = replay::hole(world, records);
+    for (const StrokePath& p : paths)
+        if (p.end == StrokeEnd::refused || p.positions.empty())
             return ReplayStart::otherHole;
     replayRecords = records;
     replayPaths = std::move(paths);
@@ -97,7 +98,7 @@ void ShotAids::stopReplay() {
 }
 
 void ShotAids::showFrame() {
-    const ShotPath& path = replayPaths[std::size_t(replayIndex)];
+    const StrokePath& path = replayPaths[std::size_t(replayIndex)];
     const int last = int(path.positions.size()) - 1;
     const int at = replayStep < last ? replayStep : last;
     frameNow.position = path.positions[std::size_t(at)];
@@ -111,11 +112,11 @@ void ShotAids::showFrame() {
 void ShotAids::advanceReplay() {
     if (!isReplaying())
         return;
-    const ShotPath& path = replayPaths[std::size_t(replayIndex)];
+    const StrokePath& path = replayPaths[std::size_t(replayIndex)];
     // The club moves as the game's forward swing moves it, one step a frame until it meets
     // the ball.
     if (replayStep < path.hitFrame && !replayClub.reachedImpact())
-        replayClub.addSwingOffset(shot::forwardSwingStep);
+        replayClub.addSwingOffset(swing::forwardStep);
     ++replayStep;
     if (replayStep >= int(path.positions.size()) + holdFrames) {
         ++replayIndex;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/Vector3.h"
@@ -54,7 +55,7 @@ public:
     // The path a release now would give, at this power. Computed again only when something
     // it depends on has changed (the ball's whole state, the aim, the club's swing offset,
     // the power, the terrain); otherwise the kept path is returned as it is.
-    const ShotPath& preview(const World& world, const Club& club, float power);
+    const StrokePath& preview(const World& world, const Club& club, float power);
     // Times preview() had to compute the path.
     std::int64_t previewComputations() const { return computed; }
 
@@ -64,7 +65,7 @@ public:
     void released(const World& world, const Club& club);
     // After each frame's step and swing; a terrain the world did not hold in the last frame
     // (a reset, another hole, a level loaded) starts a new hole for the recorder.
-    void afterFrame(const World& world, ShotEnd rulesSaw);
+    void afterFrame(const World& world, std::optional<StrokeEnd> ruled);
 
     // w: the last finished stroke. h: every finished stroke of this hole, or when it has
     // none yet, of the hole before. Refused unless the ball lies still, the club is idle and
@@ -97,14 +98,14 @@ private:
     };
     PreviewKey previewKey;
     bool havePreview = false;
-    ShotPath previewPath;
+    StrokePath previewPath;
     std::int64_t computed = 0;
 
     StrokeRecorder strokes;
     std::uint64_t lastSerial = 0;
     const World* lastWorld = nullptr;
 
-    std::vector<ShotPath> replayPaths;
+    std::vector<StrokePath> replayPaths;
     std::vector<StrokeRecord> replayRecords;
     int replayIndex = 0; // the stroke shown
     int replayStep = 0;  // its frame; past the last position while held at the end

@@ -44,13 +44,13 @@ void StrokeRecorder::release(const World& world, const Club& club) {
     if (ball == nullptr)
         return;
     if (open)
-        close(ShotEnd::frameCap);
-    open.emplace(StrokeRecord{ShotStart{*ball, club}, terrainPrint(world), world.getTerrainSerial(),
-                              ShotPath{}});
-    open->played.end = ShotEnd::frameCap;
+        close(StrokeEnd::frameCap);
+    open.emplace(StrokeRecord{StrokeStart{*ball, club}, terrainPrint(world),
+                              world.getTerrainSerial(), StrokePath{}});
+    open->played.end = StrokeEnd::frameCap;
 }
 
-void StrokeRecorder::afterFrame(const World& world, ShotEnd rulesSaw) {
+void StrokeRecorder::afterFrame(const World& world, std::optional<StrokeEnd> ruled) {
     if (!open)
         return;
     const Ball* ball = world.getBall();
@@ -59,11 +59,11 @@ void StrokeRecorder::afterFrame(const World& world, ShotEnd rulesSaw) {
         open.reset();
         return;
     }
-    ShotPath& path = open->played;
+    StrokePath& path = open->played;
     path.positions.push_back(ball->getState().position);
     const int frame = int(path.positions.size()) - 1;
-    if (rulesSaw == ShotEnd::holed || rulesSaw == ShotEnd::offCourse) {
-        close(rulesSaw);
+    if (ruled) {
+        close(*ruled);
         return;
     }
     // The strike wakes the ball at the end of its frame; until then it lies at rest.
@@ -71,14 +71,14 @@ void StrokeRecorder::afterFrame(const World& world, ShotEnd rulesSaw) {
         if (!ball->isAtRest())
             path.hitFrame = frame;
     } else if (ball->isAtRest()) {
-        close(ShotEnd::rest);
+        close(StrokeEnd::rest);
         return;
     }
     if (int(path.positions.size()) >= maxFrames)
-        close(ShotEnd::frameCap);
+        close(StrokeEnd::frameCap);
 }
 
-void StrokeRecorder::close(ShotEnd end) {
+void StrokeRecorder::close(StrokeEnd end) {
     open->played.end = end;
     finished.push_back(std::move(*open));
     open.reset();
@@ -100,18 +100,19 @@ const StrokeRecord* StrokeRecorder::lastStroke() const {
 
 namespace replay {
 
-ShotPath stroke(const World& world, const StrokeRecord& record) {
+StrokePath stroke(const World& world, const StrokeRecord& record) {
     if (terrainPrint(world) != record.terrainPrint)
-        return ShotPath{};
+        return StrokePath{};
     // However long the game let it run, the replay runs as long; a stroke closed by the
     // frame cap is replayed to the same frame.
-    const int frames = record.played.end == ShotEnd::frameCap ? int(record.played.positions.size())
-                                                              : StrokeRecorder::maxFrames;
+    const int frames = record.played.end == StrokeEnd::frameCap
+                           ? int(record.played.positions.size())
+                           : StrokeRecorder::maxFrames;
     return shot::simulate(world, record.start, frames);
 }
 
-std::vector<ShotPath> hole(const World& world, const std::vector<StrokeRecord>& records) {
-    std::vector<ShotPath> paths;
+std::vector<StrokePath> hole(const World& world, const std::vector<StrokeRecord>& records) {
+    std::vector<StrokePath> paths;
     paths.reserve(records.size());
     for (const StrokeRecord& r : records)
         paths.push_back(stroke(world, r));

@@ -28,10 +28,10 @@ class World;
 std::uint64_t terrainPrint(const World& world);
 
 struct StrokeRecord {
-    ShotStart start;
+    StrokeStart start;
     std::uint64_t terrainPrint;  // of the world it was played on: a replay needs the same
     std::uint64_t terrainSerial; // which terrain of that world: it changes with the level
-    ShotPath played;             // as the game showed it; end is frameCap while unfinished
+    StrokePath played;           // as the game showed it; end is frameCap while unfinished
 };
 
 class StrokeRecorder {
@@ -42,9 +42,9 @@ public:
     // At the release, once the club has prepared the strike (Club::prepareStrike): the ball
     // as it lies and the club. A stroke still open is closed as unfinished first.
     void release(const World& world, const Club& club);
-    // After each frame's step and swing. rulesSaw is what the rules of play made of the
-    // step: holed, offCourse, or frameCap for nothing of the kind. Rest is seen here.
-    void afterFrame(const World& world, ShotEnd rulesSaw);
+    // After each frame's step and swing. ruled is the end the rules of play gave the step
+    // (holed, offCourse), or nothing. Rest is seen here.
+    void afterFrame(const World& world, std::optional<StrokeEnd> ruled);
     // A new hole or a new game (the reset after a win, the round's next hole): the strokes
     // so far become the previous hole's, unless there were none; a stroke still open is
     // dropped.
@@ -59,7 +59,7 @@ public:
     const StrokeRecord* lastStroke() const;
 
 private:
-    void close(ShotEnd end);
+    void close(StrokeEnd end);
 
     std::optional<StrokeRecord> open;
     std::vector<StrokeRecord> finished;
@@ -70,8 +70,8 @@ namespace replay {
 
 // The stroke again, from where it started, on world (which must hold the terrain it was
 // played on, by its print: otherwise refused). world is only read.
-ShotPath stroke(const World& world, const StrokeRecord& record);
+StrokePath stroke(const World& world, const StrokeRecord& record);
 // Every stroke of the hole, in order, each from its own start.
-std::vector<ShotPath> hole(const World& world, const std::vector<StrokeRecord>& records);
+std::vector<StrokePath> hole(const World& world, const std::vector<StrokeRecord>& records);
 
 } // namespace replay

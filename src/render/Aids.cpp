@@ -215,7 +215,7 @@ void drawAimLine(const AimLine& line, float length, bool held) {
     glPopAttrib();
 }
 
-void drawPreview(const ShotPath& path) {
+void drawPreview(const StrokePath& path) {
     if (path.positions.empty() || path.hitFrame < 0)
         return;
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_POINT_BIT);
@@ -243,13 +243,13 @@ void drawPreview(const ShotPath& path) {
     // Where it ends: white at rest, green in the cup, red off the course, grey still going.
     const Vector3 end = path.positions.back();
     switch (path.end) {
-    case ShotEnd::holed:
+    case StrokeEnd::holed:
         glColor3f(0.2f, 1.0f, 0.3f);
         break;
-    case ShotEnd::offCourse:
+    case StrokeEnd::offCourse:
         glColor3f(1.0f, 0.2f, 0.2f);
         break;
-    case ShotEnd::rest:
+    case StrokeEnd::rest:
         glColor3f(1.0f, 1.0f, 1.0f);
         break;
     default:

@@ -19,7 +19,7 @@ class Scorecard;
 class World;
 struct AimLine;
 struct PowerReading;
-struct ShotPath;
+struct StrokePath;
 
 namespace aidsdraw {
 
@@ -47,7 +47,7 @@ void drawFlag(const World& world, Vector3 eye);
 void drawShadow(const World& world, Vector3 ballCentre, float ballRadius);
 // length: world units; held: the swing button is held, so the line shows the power.
 void drawAimLine(const AimLine& line, float length, bool held);
-void drawPreview(const ShotPath& path);
+void drawPreview(const StrokePath& path);
 
 // The meter across the lower right of the window: a bar filled as far as the power the
 // release would give, the number, and "MAX" at the cap.

@@ -134,9 +134,9 @@ TEST(ShotAidsPreview, KeptUntilSomethingItDependsOnChanges) {
     Game g;
     ASSERT_NO_FATAL_FAILURE(startOn(g, std::string(FENLARK_DATA) + "/level.txt"));
     ShotAids aids;
-    const ShotPath first = aids.preview(g.world, g.club, 12.0f);
+    const StrokePath first = aids.preview(g.world, g.club, 12.0f);
     EXPECT_EQ(1, aids.previewComputations());
-    const ShotPath exact = shot::preview(g.world, g.club, 12.0f);
+    const StrokePath exact = shot::preview(g.world, g.club, 12.0f);
     EXPECT_EQ(exact.positions, first.positions);
     EXPECT_EQ(exact.hitFrame, first.hitFrame);
     aids.preview(g.world, g.club, 12.0f);
@@ -157,7 +157,7 @@ TEST(ShotAidsPreview, KeptUntilSomethingItDependsOnChanges) {
     for (const auto& c : changes) {
         SCOPED_TRACE(c.what);
         c.change(g);
-        const ShotPath& again = aids.preview(g.world, g.club, 12.0f);
+        const StrokePath& again = aids.preview(g.world, g.club, 12.0f);
         EXPECT_EQ(before + 1, aids.previewComputations());
         EXPECT_EQ(shot::preview(g.world, g.club, 12.0f).positions, again.positions);
         before = aids.previewComputations();
@@ -167,20 +167,19 @@ TEST(ShotAidsPreview, KeptUntilSomethingItDependsOnChanges) {
 }
 
 // Plays one stroke as the game does, with the aids fed from the release and every frame.
-ShotEnd playStroke(Game& g, ShotAids& aids, float turn, float power) {
+StrokeEnd playStroke(Game& g, ShotAids& aids, float turn, float power) {
     g.club.turn(turn);
     g.press();
     for (int k = 0; k < 12; ++k)
-        aids.afterFrame(g.world, strokeplay::rulesOf(PlayRules::instance()->afterStep(
-                                     g.world, g.world.step(fenlark::frameSeconds))));
+        aids.afterFrame(g.world, Stroke::frameStep(g.world, *PlayRules::instance()).ruled);
     g.release(power);
     aids.released(g.world, g.club);
     for (int f = 0; f < StrokeRecorder::maxFrames && aids.recorder().isRecording(); ++f) {
-        const ShotEnd seen = g.frame();
+        const std::optional<StrokeEnd> seen = g.frame();
         aids.afterFrame(g.world, seen);
     }
     const StrokeRecord* last = aids.recorder().lastStroke();
-    return last ? last->played.end : ShotEnd::refused;
+    return last ? last->played.end : StrokeEnd::refused;
 }
 
 // Every frame a replay shows, until it ends.
@@ -201,13 +200,13 @@ TEST(ShotAidsReplay, ShowsTheStrokeFrameByFrameAndChangesNothing) {
         ASSERT_NO_FATAL_FAILURE(startOn(g, file));
         ShotAids aids;
         EXPECT_EQ(ReplayStart::nothingRecorded, aids.replayStroke(g.world, g.club, false));
-        std::vector<ShotPath> played;
+        std::vector<StrokePath> played;
         for (const auto& s : strokes) {
             if (!g.settle())
                 break;
             playStroke(g, aids, s.turn, s.power);
             played.push_back(aids.recorder().lastStroke()->played);
-            if (played.back().end == ShotEnd::holed)
+            if (played.back().end == StrokeEnd::holed)
                 break;
         }
         if (!g.settle() || g.club.isSwinging())
@@ -217,14 +216,14 @@ TEST(ShotAidsReplay, ShowsTheStrokeFrameByFrameAndChangesNothing) {
         const Snapshot before = Snapshot::of(g);
         ASSERT_EQ(ReplayStart::started, aids.replayStroke(g.world, g.club, false));
         const std::vector<ReplayFrame> one = watch(aids);
-        const ShotPath& last = played.back();
+        const StrokePath& last = played.back();
         ASSERT_EQ(last.positions.size() + ShotAids::holdFrames, one.size());
         for (std::size_t i = 0; i < one.size(); ++i) {
             SCOPED_TRACE(testing::Message() << "frame " << i);
             const std::size_t at = std::min(i, last.positions.size() - 1);
             // The game moves a holed ball or one off the course on its last frame; the replay
             // ends where the physics took it. Every earlier frame is the game's own.
-            if (at + 1 < last.positions.size() || last.end == ShotEnd::rest) {
+            if (at + 1 < last.positions.size() || last.end == StrokeEnd::rest) {
                 ASSERT_EQ(last.positions[at], one[i].position);
             }
             EXPECT_EQ(int(i) <= last.hitFrame, one[i].showClub);
@@ -236,7 +235,7 @@ TEST(ShotAidsReplay, ShowsTheStrokeFrameByFrameAndChangesNothing) {
         ASSERT_EQ(ReplayStart::started, aids.replayHole(g.world, g.club, false));
         const std::vector<ReplayFrame> hole = watch(aids);
         std::size_t expected = 0;
-        for (const ShotPath& p : played)
+        for (const StrokePath& p : played)
             expected += p.positions.size() + ShotAids::holdFrames;
         ASSERT_EQ(expected, hole.size());
         std::size_t start = 0;
@@ -255,7 +254,7 @@ TEST(ShotAidsReplay, AStoppedReplayEndsAndANewTerrainStartsANewHole) {
     const std::string file = std::string(FENLARK_DATA) + "/level.txt";
     ASSERT_NO_FATAL_FAILURE(startOn(g, file));
     ShotAids aids;
-    aids.afterFrame(g.world, ShotEnd::frameCap);
+    aids.afterFrame(g.world, std::nullopt);
     playStroke(g, aids, 10.0f, 8.0f);
     ASSERT_TRUE(g.settle());
     ASSERT_EQ(1u, aids.recorder().strokes().size());
@@ -268,7 +267,7 @@ TEST(ShotAidsReplay, AStoppedReplayEndsAndANewTerrainStartsANewHole) {
     // still shows them on the hole as loaded anew.
     std::string why;
     ASSERT_TRUE(g.loadFile(file, why)) << why;
-    aids.afterFrame(g.world, ShotEnd::frameCap);
+    aids.afterFrame(g.world, std::nullopt);
     EXPECT_TRUE(aids.recorder().strokes().empty());
     EXPECT_EQ(1u, aids.recorder().previousHole().size());
     ASSERT_TRUE(g.settle());
@@ -277,7 +276,7 @@ TEST(ShotAidsReplay, AStoppedReplayEndsAndANewTerrainStartsANewHole) {
 
     // Another hole: the strokes were played elsewhere.
     ASSERT_TRUE(g.loadFile(strokeplay::shippedHoles().back(), why)) << why;
-    aids.afterFrame(g.world, ShotEnd::frameCap);
+    aids.afterFrame(g.world, std::nullopt);
     ASSERT_TRUE(g.settle());
     EXPECT_EQ(ReplayStart::otherHole, aids.replayStroke(g.world, g.club, false));
     EXPECT_FALSE(aids.isReplaying());

@@ -116,10 +116,10 @@ TEST_P(CourseHoleTest, RecordedStrokesHoleOutWithinPar) {
         for (std::size_t i = 0; i < shots.size(); ++i) {
             const ShotResult r = hole.play(shots[i], idle);
             const bool last = i + 1 == shots.size();
-            EXPECT_EQ(last ? Outcome::holed : Outcome::rest, r.outcome)
-                << "stroke " << i + 1 << " ended " << outcomeName(r.outcome) << " at ("
+            EXPECT_EQ(last ? StrokeEnd::holed : StrokeEnd::rest, r.end)
+                << "stroke " << i + 1 << " ended " << strokeEndName(r.end) << " at ("
                 << r.restPosition.x << ", " << r.restPosition.y << ", " << r.restPosition.z << ")";
-            if (r.outcome != Outcome::rest)
+            if (r.end != StrokeEnd::rest)
                 break;
         }
         EXPECT_TRUE(hole.isHoled());
@@ -225,7 +225,7 @@ TEST(Course, MissesOverTheWaterArePenalised) {
         ASSERT_TRUE(hole.loadFile(std::string(FENLARK_DATA) + "/levels/" + m.hole + ".txt"));
         const Vector3 tee = hole.ball().getState().position;
         const ShotResult r = hole.play(fromLine(hole, m));
-        EXPECT_EQ(Outcome::penalty, r.outcome);
+        EXPECT_EQ(StrokeEnd::offCourse, r.end);
         EXPECT_EQ(2, hole.strokes());
         EXPECT_FLOAT_EQ(tee.x, r.restPosition.x);
         EXPECT_FLOAT_EQ(tee.z, r.restPosition.z);
@@ -252,9 +252,9 @@ TEST(Course, HolesPlayAsTheirDescriptionsSay) {
         HeadlessHole hole;
         ASSERT_TRUE(hole.loadFile(std::string(FENLARK_DATA) + "/levels/" + c.shot.hole + ".txt"));
         const ShotResult r = hole.play(fromLine(hole, c.shot));
-        ASSERT_NE(Outcome::penalty, r.outcome);
-        ASSERT_NE(Outcome::unfinished, r.outcome);
-        if (r.outcome == Outcome::rest) {
+        ASSERT_NE(StrokeEnd::offCourse, r.end);
+        ASSERT_NE(StrokeEnd::frameCap, r.end);
+        if (r.end == StrokeEnd::rest) {
             EXPECT_GE(r.restPosition.y, c.lowest);
             EXPECT_LE(r.restPosition.y, c.highest);
         }

@@ -60,7 +60,7 @@ TEST(LevelGuide, WorkedExampleLoadsCleanAndPlaysAsShown) {
     EXPECT_NEAR(1.0, tee.z, 5e-4);
     EXPECT_NE(std::string::npos, guide.find("stroke 1: aim 225 power 4: holed after 20 frames"));
     const ShotResult r = hole.play(Shot{225.0f, 4.0f});
-    EXPECT_EQ(Outcome::holed, r.outcome);
+    EXPECT_EQ(StrokeEnd::holed, r.end);
     EXPECT_EQ(20, r.frames);
     EXPECT_EQ(1, r.strokes);
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,10 +74,9 @@ struct Table {
         world.setPacing(false);
     }
 
-    // One frame of play as the game loop takes it: the step, then the rules.
-    RulesOutcome step(float dt = fenlark::frameSeconds) {
-        return rules.afterStep(world, world.step(dt));
-    }
+    // One frame of play as the game loop takes it: the step, then the rules. Returns the
+    // end the rules gave the stroke, if any.
+    std::optional<StrokeEnd> step() { return Stroke::frameStep(world, rules).ruled; }
 };
 
 } // namespace scene

@@ -20,7 +20,6 @@
 namespace {
 
 using fenlark::ballRadius;
-using fenlark_tools::Outcome;
 
 const std::string courseFile = std::string(FENLARK_DATA) + "/level.txt";
 
@@ -69,10 +68,10 @@ public:
 
     // A stroke as the mouse and the frame loop make it: the club aimed, the strike, frames
     // until the ball rests, is holed or costs a penalty.
-    Outcome stroke(float aimDegrees, float power, int& frames) {
+    StrokeEnd stroke(float aimDegrees, float power, int& frames) {
         last = hole.play(fenlark_tools::Shot{aimDegrees, power});
         frames = last.frames;
-        return last.outcome;
+        return last.end;
     }
 
     fenlark_tools::HeadlessHole hole;
@@ -83,8 +82,8 @@ public:
     std::string loadError;
 };
 
-const char* name(Outcome o) {
-    return fenlark_tools::outcomeName(o);
+const char* name(StrokeEnd e) {
+    return strokeEndName(e);
 }
 
 bool postedSince(std::size_t before, const std::string& text) {
@@ -206,8 +205,8 @@ TEST(ShippedCourse, WallsAndTheBlockKeepTheBallOnTheCourse) {
         ASSERT_TRUE(round.loaded) << round.loadError;
         ASSERT_TRUE(round.hole.ballRestsOnTee());
         int frames = 0;
-        const Outcome o = round.stroke(shot.aimDegrees, shot.power, frames);
-        ASSERT_EQ(Outcome::rest, o) << name(o) << " after " << frames << " frames";
+        const StrokeEnd o = round.stroke(shot.aimDegrees, shot.power, frames);
+        ASSERT_EQ(StrokeEnd::rest, o) << name(o) << " after " << frames << " frames";
         const Vector3 p = round.world.getBallState().position;
         EXPECT_LT(std::fabs(p.x), 3.0f - ballRadius + 0.01f) << p.x;
         EXPECT_GE(p.z, shot.minZ);
@@ -227,8 +226,8 @@ TEST(ShippedCourse, AnOverhitOverTheGreenCostsAPenaltyStrokeAndReturnsToTheTee) 
     int frames = 0;
     const std::size_t before = HoverTextList::instance()->getMessages().size();
     // Full power up the left side: the ramp launches the ball over the green's back wall.
-    const Outcome o = round.stroke(20.0f, 25.0f, frames);
-    ASSERT_EQ(Outcome::penalty, o) << name(o);
+    const StrokeEnd o = round.stroke(20.0f, 25.0f, frames);
+    ASSERT_EQ(StrokeEnd::offCourse, o) << name(o);
     EXPECT_EQ(std::vector<std::string>{"bonk.wav"}, round.recorder.sounds);
     EXPECT_TRUE(postedSince(before, "Stroke Penalty"));
     EXPECT_EQ(2, Scorecard::instance()->getScore());
@@ -242,13 +241,13 @@ TEST(ShippedCourse, AnOverhitOverTheGreenCostsAPenaltyStrokeAndReturnsToTheTee) 
 struct Stroke {
     float aimDegrees;
     float power;
-    Outcome expected;
+    StrokeEnd expected;
 };
 
 const Stroke holeInThree[] = {
-    {20.0f, 6.5f, Outcome::rest},  // past the block on the left, short of the ramp
-    {0.0f, 8.5f, Outcome::rest},   // straight up the ramp; stops on the green
-    {-4.0f, 6.0f, Outcome::holed}, // the putt
+    {20.0f, 6.5f, StrokeEnd::rest},  // past the block on the left, short of the ramp
+    {0.0f, 8.5f, StrokeEnd::rest},   // straight up the ramp; stops on the green
+    {-4.0f, 6.0f, StrokeEnd::holed}, // the putt
 };
 
 TEST(ShippedCourse, ThreeStrokesHoleOutAndTheFallThroughTheCupRestartsTheGame) {
@@ -261,13 +260,13 @@ TEST(ShippedCourse, ThreeStrokesHoleOutAndTheFallThroughTheCupRestartsTheGame) {
     int strokes = 0;
     for (const Stroke& s : holeInThree) {
         SCOPED_TRACE("stroke " + std::to_string(strokes + 1));
-        const Outcome o = round.stroke(s.aimDegrees, s.power, frames);
+        const StrokeEnd o = round.stroke(s.aimDegrees, s.power, frames);
         ++strokes;
         ASSERT_EQ(s.expected, o) << name(o) << " after " << frames << " frames, ball at "
                                  << round.world.getBallState().position.x << " "
                                  << round.world.getBallState().position.y << " "
                                  << round.world.getBallState().position.z;
-        if (o == Outcome::rest) {
+        if (o == StrokeEnd::rest) {
             EXPECT_EQ(strokes, Scorecard::instance()->getScore());
         }
     }

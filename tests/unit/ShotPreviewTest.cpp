@@ -30,40 +30,42 @@ constexpr double holedDrop = 0.5;
 
 // Takes the shot on g with a preview first and checks the real stroke against it frame by
 // frame. Returns how the preview said it would end.
-ShotEnd previewThenPlay(Game& g, const Shot& s, int frameCap = shot::defaultFrameCap) {
+StrokeEnd previewThenPlay(Game& g, const Shot& s, int frameCap = shot::defaultFrameCap) {
     g.club.turn(s.turnDegrees);
     g.press();
     for (int k = 0; k < s.holdFrames; ++k)
         g.frame();
     const Snapshot before = Snapshot::of(g);
-    const ShotPath p = shot::preview(g.world, g.club, s.power, frameCap);
+    testing::internal::CaptureStdout();
+    const StrokePath p = shot::preview(g.world, g.club, s.power, frameCap);
+    EXPECT_EQ("", testing::internal::GetCapturedStdout()) << "the preview spoke on the console";
     EXPECT_TRUE(before == Snapshot::of(g)) << "the preview changed the game";
-    EXPECT_NE(ShotEnd::refused, p.end);
-    if (p.end == ShotEnd::refused || p.positions.empty())
-        return ShotEnd::refused;
+    EXPECT_NE(StrokeEnd::refused, p.end);
+    if (p.end == StrokeEnd::refused || p.positions.empty())
+        return StrokeEnd::refused;
 
     g.release(s.power);
     int realHit = -1;
     const std::size_t n = p.positions.size();
     for (std::size_t i = 0; i < n; ++i) {
         SCOPED_TRACE(testing::Message()
-                     << "frame " << i << " of " << n << ", preview ends " << shotEndName(p.end));
-        const ShotEnd seen = g.frame();
+                     << "frame " << i << " of " << n << ", preview ends " << strokeEndName(p.end));
+        const std::optional<StrokeEnd> seen = g.frame();
         const Vector3 real = g.ball.getState().position;
         if (realHit < 0 && !g.ball.isAtRest())
             realHit = int(i);
         const bool last = i + 1 == n;
-        if (!last || p.end == ShotEnd::rest || p.end == ShotEnd::frameCap) {
+        if (!last || p.end == StrokeEnd::rest || p.end == StrokeEnd::frameCap) {
             EXPECT_EQ(p.positions[i], real);
-            EXPECT_EQ(ShotEnd::frameCap, seen) << "the real stroke ended here";
+            EXPECT_EQ(std::nullopt, seen) << "the real stroke ended here";
             const bool realEnded = realHit >= 0 && int(i) > realHit && g.ball.isAtRest();
-            EXPECT_EQ(last && p.end == ShotEnd::rest, realEnded);
+            EXPECT_EQ(last && p.end == StrokeEnd::rest, realEnded);
             if (testing::Test::HasFailure())
                 return p.end;
             continue;
         }
         EXPECT_EQ(p.end, seen) << "the real stroke did not end here";
-        if (p.end == ShotEnd::holed) {
+        if (p.end == StrokeEnd::holed) {
             // The game drops the caught ball straight down into the cup.
             EXPECT_EQ(p.positions[i].x, real.x);
             EXPECT_EQ(float(double(p.positions[i].y) - holedDrop), real.y);
@@ -79,9 +81,9 @@ ShotEnd previewThenPlay(Game& g, const Shot& s, int frameCap = shot::defaultFram
 
 // After a stroke the game goes on as it would: a holed ball means a new game on the same
 // hole, any other ball is played from where it lies once it is still.
-void carryOn(Game& g, ShotEnd end, const std::string& file) {
+void carryOn(Game& g, StrokeEnd end, const std::string& file) {
     std::string why;
-    if (end == ShotEnd::holed || !g.settle()) {
+    if (end == StrokeEnd::holed || !g.settle()) {
         ASSERT_TRUE(g.loadFile(file, why)) << why;
     }
     ASSERT_TRUE(g.settle());
@@ -96,7 +98,7 @@ TEST_P(ShotPreviewOnShippedHole, EqualsTheRealStrokeFrameByFrame) {
     ASSERT_TRUE(g.loadFile(file, why)) << why;
     ASSERT_TRUE(g.settle()) << "the ball never settles on the tee";
     strokeplay::Seeded rng(std::hash<std::string>{}(std::filesystem::path(file).filename()));
-    std::map<ShotEnd, int> ends;
+    std::map<StrokeEnd, int> ends;
     constexpr int shots = 40;
     for (int k = 0; k < shots; ++k) {
         // Aims all round, holds from a click to past the backswing's limit, powers from a
@@ -105,14 +107,14 @@ TEST_P(ShotPreviewOnShippedHole, EqualsTheRealStrokeFrameByFrame) {
                      power::forHold(double(rng.below(3600)) * double(0.001f)).power};
         SCOPED_TRACE(testing::Message() << "shot " << k << ": turn " << s.turnDegrees << ", hold "
                                         << s.holdFrames << " frames, power " << s.power);
-        const ShotEnd end = previewThenPlay(g, s);
+        const StrokeEnd end = previewThenPlay(g, s);
         ASSERT_FALSE(HasFailure());
         ++ends[end];
         carryOn(g, end, file);
         ASSERT_FALSE(HasFailure());
     }
     for (const auto& [end, count] : ends)
-        std::cout << shotEndName(end) << ": " << count << "\n";
+        std::cout << strokeEndName(end) << ": " << count << "\n";
 }
 
 std::string holeName(const testing::TestParamInfo<std::string>& info) {
@@ -130,7 +132,7 @@ struct SceneCase {
     Vector3 cup;
     Shot shot;
     int frameCap;
-    ShotEnd end;
+    StrokeEnd end;
 };
 
 const SceneCase sceneCases[] = {
@@ -139,31 +141,31 @@ const SceneCase sceneCases[] = {
      Vector3(0.0f, 0.0f, -4.0f),
      {0.0f, 5, 6.0f},
      1800,
-     ShotEnd::holed},
+     StrokeEnd::holed},
     {"rolls off the edge",
      3.0f,
      Vector3(50.0f, 0.0f, 50.0f),
      {0.0f, 40, 30.0f},
      1800,
-     ShotEnd::offCourse},
+     StrokeEnd::offCourse},
     {"turned away from the cup",
      10.0f,
      Vector3(0.0f, 0.0f, -4.0f),
      {90.0f, 0, 6.0f},
      1800,
-     ShotEnd::rest},
+     StrokeEnd::rest},
     {"stopped by the frame cap",
      10.0f,
      Vector3(50.0f, 0.0f, 50.0f),
      {30.0f, 12, 3.0f},
      20,
-     ShotEnd::frameCap},
+     StrokeEnd::frameCap},
     {"a tap that barely moves",
      10.0f,
      Vector3(50.0f, 0.0f, 50.0f),
      {0.0f, 0, 0.0f},
      1800,
-     ShotEnd::rest},
+     StrokeEnd::rest},
 };
 
 TEST(ShotPreview, EndsEachWayExactlyAsTheRealStroke) {
@@ -183,13 +185,13 @@ TEST(ShotPreview, RefusedWhileTheBallMovesOrIsAbsent) {
     Level level = scene::makeLevel(scene::floorSquare(10.0f), Vector3(0.0f, 0.4f, 0.0f));
     g.install(level);
     ASSERT_FALSE(g.world.isBallAtRest()) << "dropped onto the tee, not yet settled";
-    const ShotPath moving = shot::preview(g.world, g.club, 10.0f);
-    EXPECT_EQ(ShotEnd::refused, moving.end);
+    const StrokePath moving = shot::preview(g.world, g.club, 10.0f);
+    EXPECT_EQ(StrokeEnd::refused, moving.end);
     EXPECT_TRUE(moving.positions.empty());
 
     World empty;
-    const ShotPath none = shot::preview(empty, g.club, 10.0f);
-    EXPECT_EQ(ShotEnd::refused, none.end);
+    const StrokePath none = shot::preview(empty, g.club, 10.0f);
+    EXPECT_EQ(StrokeEnd::refused, none.end);
     EXPECT_TRUE(none.positions.empty());
 }
 
@@ -200,8 +202,8 @@ TEST(ShotPreview, RepeatsItself) {
     ASSERT_TRUE(g.loadFile(strokeplay::shippedHoles().front(), why)) << why;
     ASSERT_TRUE(g.settle());
     g.club.turn(7.5f);
-    const ShotPath a = shot::preview(g.world, g.club, 12.0f);
-    const ShotPath b = shot::preview(g.world, g.club, 12.0f);
+    const StrokePath a = shot::preview(g.world, g.club, 12.0f);
+    const StrokePath b = shot::preview(g.world, g.club, 12.0f);
     EXPECT_EQ(a.positions, b.positions);
     EXPECT_EQ(a.hitFrame, b.hitFrame);
     EXPECT_EQ(a.end, b.end);
@@ -226,17 +228,21 @@ TEST(LookAheadWorld, SharesTheTerrainWithoutTheRulesAndFreesNothing) {
         EXPECT_EQ(g.world.getCornerRecords(), w->getCornerRecords());
         EXPECT_EQ(g.world.getTerrainSerial(), w->getTerrainSerial());
         EXPECT_FALSE(w->usesBroadPhase()) << "the copy searches as the real world does";
-        EXPECT_EQ(nullptr, w->getHole()) << "no cup: no rule can fire on the copy";
-        EXPECT_EQ(-INFINITY, w->getLowestHeight()) << "no floor either";
+        // The same cup and floor, its own: the copy's step reports what the game's would.
+        ASSERT_NE(nullptr, w->getHole());
+        EXPECT_NE(g.world.getHole(), w->getHole());
+        EXPECT_EQ(g.world.getHole()->getPosition(), w->getHole()->getPosition());
+        EXPECT_EQ(g.world.getHole()->getRadius(), w->getHole()->getRadius());
+        EXPECT_EQ(g.world.getLowestHeight(), w->getLowestHeight());
         EXPECT_EQ(&copy, w->getBall());
         // Far below any floor and in the cup's place, the copy's step still changes nothing
         // in the game.
         const Snapshot before = Snapshot::of(g);
         copy.setPosition(Vector3(1.0f, -1000.0f, 1.0f));
-        w->step(shot::frameSeconds);
+        EXPECT_TRUE(w->step(fenlark::frameSeconds).offCourse);
         copy.setPosition(Vector3(1.0f, 0.3f, 1.0f));
         copy.setVelocity(Vector3());
-        w->step(shot::frameSeconds);
+        EXPECT_TRUE(w->step(fenlark::frameSeconds).captured);
         EXPECT_TRUE(before == Snapshot::of(g));
     }
     // The terrain outlives the copy: the real world still plays on it.

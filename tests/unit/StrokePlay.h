@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,10 +24,13 @@
 #include "play/PlayRules.h"
 #include "play/Scorecard.h"
 #include "play/ShotSimulator.h"
-#include "play/Swing.h"
+#include "play/Stroke.h"
 
-inline void PrintTo(ShotEnd e, std::ostream* os) {
-    *os << shotEndName(e);
+inline void PrintTo(StrokeEnd e, std::ostream* os) {
+    *os << strokeEndName(e);
+}
+inline void PrintTo(std::optional<StrokeEnd> e, std::ostream* os) {
+    *os << (e ? strokeEndName(*e) : "no end");
 }
 
 namespace strokeplay {
@@ -55,15 +59,6 @@ struct Asked {
     int modelBuilds = 0;
     int terrainChanges = 0;
 };
-
-// What the rules made of a frame, as far as a stroke's end goes.
-inline ShotEnd rulesOf(const RulesOutcome& outcome) {
-    if (outcome.won)
-        return ShotEnd::holed;
-    if (outcome.penalised)
-        return ShotEnd::offCourse;
-    return ShotEnd::frameCap; // nothing of the kind
-}
 
 class Game {
 public:
@@ -96,17 +91,14 @@ public:
     }
 
     // The frame loop's display(): the step, then the swing while the ball lies still.
-    // Returns what the rules made of the step.
-    ShotEnd frame() {
-        const ShotEnd seen =
-            rulesOf(PlayRules::instance()->afterStep(world, world.step(fenlark::frameSeconds)));
+    // Returns the end the rules gave the stroke on this step, if any.
+    std::optional<StrokeEnd> frame() {
+        Stroke stroke(world, club, *PlayRules::instance());
+        const StrokeStep s = stroke.step();
         if (world.isBallAtRest())
-            advanceSwing();
-        return seen;
+            stroke.swing();
+        return s.ruled;
     }
-
-    // The frame loop's swing, with the strike's sound left out.
-    void advanceSwing() { swing::advance(club, world, nullptr); }
 
     // The middle button pressed and released, as the mouse handler takes them.
     void press() {

@@ -21,7 +21,7 @@ constexpr double holedDrop = 0.5;
 // The replay against the record, frame by frame. On the frame a stroke is holed or goes off
 // the course the game moves the ball (into the cup, to the tee) and the record keeps where
 // it was put; the replay keeps where the physics took it.
-void expectSameStroke(const World& world, const ShotPath& played, const ShotPath& replayed) {
+void expectSameStroke(const World& world, const StrokePath& played, const StrokePath& replayed) {
     ASSERT_EQ(played.end, replayed.end);
     ASSERT_EQ(played.positions.size(), replayed.positions.size());
     EXPECT_EQ(played.hitFrame, replayed.hitFrame);
@@ -30,9 +30,9 @@ void expectSameStroke(const World& world, const ShotPath& played, const ShotPath
         SCOPED_TRACE(testing::Message() << "frame " << i << " of " << n);
         const Vector3& r = played.positions[i];
         const Vector3& p = replayed.positions[i];
-        if (i + 1 < n || played.end == ShotEnd::rest || played.end == ShotEnd::frameCap) {
+        if (i + 1 < n || played.end == StrokeEnd::rest || played.end == StrokeEnd::frameCap) {
             ASSERT_EQ(r, p);
-        } else if (played.end == ShotEnd::holed) {
+        } else if (played.end == StrokeEnd::holed) {
             EXPECT_EQ(p.x, r.x);
             EXPECT_EQ(float(double(p.y) - holedDrop), r.y);
             EXPECT_EQ(p.z, r.z);
@@ -45,7 +45,7 @@ void expectSameStroke(const World& world, const ShotPath& played, const ShotPath
 
 // One stroke as the game plays it with the recorder wired in: the release, then the frames
 // until the recorder has closed the stroke. Returns how it ended.
-ShotEnd playRecorded(Game& g, StrokeRecorder& rec, float turn, int hold, float power) {
+StrokeEnd playRecorded(Game& g, StrokeRecorder& rec, float turn, int hold, float power) {
     g.club.turn(turn);
     g.press();
     for (int k = 0; k < hold; ++k)
@@ -56,7 +56,7 @@ ShotEnd playRecorded(Game& g, StrokeRecorder& rec, float turn, int hold, float p
     for (int f = 0; f < StrokeRecorder::maxFrames && rec.isRecording(); ++f)
         rec.afterFrame(g.world, g.frame());
     EXPECT_FALSE(rec.isRecording());
-    return rec.lastStroke() ? rec.lastStroke()->played.end : ShotEnd::refused;
+    return rec.lastStroke() ? rec.lastStroke()->played.end : StrokeEnd::refused;
 }
 
 class StrokeReplayOnShippedHole : public testing::TestWithParam<std::string> {};
@@ -77,16 +77,16 @@ TEST_P(StrokeReplayOnShippedHole, EachStrokeAndTheWholeHoleReplayExactly) {
         const float power = power::forHold(double(rng.below(3600)) * double(0.001f)).power;
         SCOPED_TRACE(testing::Message() << "stroke " << k << ": turn " << turn << ", hold " << hold
                                         << ", power " << power);
-        const ShotEnd end = playRecorded(g, rec, turn, hold, power);
+        const StrokeEnd end = playRecorded(g, rec, turn, hold, power);
         ASSERT_EQ(std::size_t(k + 1), rec.strokes().size());
 
         const Snapshot before = Snapshot::of(g);
-        const ShotPath again = replay::stroke(g.world, *rec.lastStroke());
+        const StrokePath again = replay::stroke(g.world, *rec.lastStroke());
         EXPECT_TRUE(before == Snapshot::of(g)) << "the replay changed the game";
         expectSameStroke(g.world, rec.lastStroke()->played, again);
         ASSERT_FALSE(HasFailure());
 
-        holed = end == ShotEnd::holed;
+        holed = end == StrokeEnd::holed;
         // A ball that never settles (one bounces in place for ever on one hole) is picked
         // up and the hole played again, as a player would reset the game.
         if (!holed && !g.settle()) {
@@ -98,7 +98,7 @@ TEST_P(StrokeReplayOnShippedHole, EachStrokeAndTheWholeHoleReplayExactly) {
     // The whole hole, stroke after stroke, each from where it began.
     const std::vector<StrokeRecord> played = rec.strokes();
     const Snapshot before = Snapshot::of(g);
-    const std::vector<ShotPath> all = replay::hole(g.world, played);
+    const std::vector<StrokePath> all = replay::hole(g.world, played);
     EXPECT_TRUE(before == Snapshot::of(g));
     ASSERT_EQ(played.size(), all.size());
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -112,7 +112,7 @@ TEST_P(StrokeReplayOnShippedHole, EachStrokeAndTheWholeHoleReplayExactly) {
     rec.startHole();
     EXPECT_TRUE(rec.strokes().empty());
     ASSERT_EQ(played.size(), rec.previousHole().size());
-    const std::vector<ShotPath> reloaded = replay::hole(g.world, rec.previousHole());
+    const std::vector<StrokePath> reloaded = replay::hole(g.world, rec.previousHole());
     ASSERT_EQ(played.size(), reloaded.size());
     for (std::size_t i = 0; i < reloaded.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "stroke " << i << " on the hole loaded again");
@@ -135,11 +135,11 @@ TEST(StrokeReplay, EveryEndingReplaysExactly) {
         float halfSize;
         Vector3 cup;
         float turn, power;
-        ShotEnd end;
+        StrokeEnd end;
     } cases[] = {
-        {"into the cup", 10.0f, Vector3(0.0f, 0.0f, -4.0f), 0.0f, 6.0f, ShotEnd::holed},
-        {"off the edge", 3.0f, Vector3(50.0f, 0.0f, 50.0f), 0.0f, 30.0f, ShotEnd::offCourse},
-        {"to rest", 10.0f, Vector3(0.0f, 0.0f, -4.0f), 90.0f, 6.0f, ShotEnd::rest},
+        {"into the cup", 10.0f, Vector3(0.0f, 0.0f, -4.0f), 0.0f, 6.0f, StrokeEnd::holed},
+        {"off the edge", 3.0f, Vector3(50.0f, 0.0f, 50.0f), 0.0f, 30.0f, StrokeEnd::offCourse},
+        {"to rest", 10.0f, Vector3(0.0f, 0.0f, -4.0f), 90.0f, 6.0f, StrokeEnd::rest},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,7 +151,7 @@ TEST(StrokeReplay, EveryEndingReplaysExactly) {
         StrokeRecorder rec;
         ASSERT_EQ(c.end, playRecorded(g, rec, c.turn, 8, c.power));
         const Snapshot before = Snapshot::of(g);
-        const ShotPath again = replay::stroke(g.world, *rec.lastStroke());
+        const StrokePath again = replay::stroke(g.world, *rec.lastStroke());
         EXPECT_TRUE(before == Snapshot::of(g));
         expectSameStroke(g.world, rec.lastStroke()->played, again);
         EXPECT_GE(again.hitFrame, 1) << "the swing's frames come before the strike";
@@ -164,7 +164,7 @@ TEST(StrokeReplay, RefusedOnAnotherHole) {
     g.install(a);
     ASSERT_TRUE(g.settle());
     StrokeRecorder rec;
-    ASSERT_EQ(ShotEnd::rest, playRecorded(g, rec, 0.0f, 4, 5.0f));
+    ASSERT_EQ(StrokeEnd::rest, playRecorded(g, rec, 0.0f, 4, 5.0f));
     const StrokeRecord record = *rec.lastStroke();
 
     // The same outline with the cup moved is another hole: its physics differ.
@@ -183,11 +183,11 @@ TEST(StrokeReplay, RefusedOnAnotherHole) {
         Level other =
             scene::makeLevel(scene::floorSquare(c.halfSize), Vector3(0.0f, 0.4f, 0.0f), c.cup);
         g.install(other);
-        const ShotPath p = replay::stroke(g.world, record);
+        const StrokePath p = replay::stroke(g.world, record);
         if (c.replays) {
             expectSameStroke(g.world, record.played, p);
         } else {
-            EXPECT_EQ(ShotEnd::refused, p.end);
+            EXPECT_EQ(StrokeEnd::refused, p.end);
             EXPECT_TRUE(p.positions.empty());
         }
     }
@@ -200,11 +200,11 @@ TEST(StrokeRecorder, KeepsTheHolesStrokesAndDropsAStrokeWhoseLevelWentAway) {
     ASSERT_TRUE(g.settle());
     StrokeRecorder rec;
     EXPECT_EQ(nullptr, rec.lastStroke());
-    rec.afterFrame(g.world, ShotEnd::frameCap);
+    rec.afterFrame(g.world, std::nullopt);
     EXPECT_FALSE(rec.isRecording()) << "frames before any release record nothing";
 
-    ASSERT_EQ(ShotEnd::rest, playRecorded(g, rec, 0.0f, 2, 4.0f));
-    ASSERT_EQ(ShotEnd::rest, playRecorded(g, rec, 180.0f, 2, 4.0f));
+    ASSERT_EQ(StrokeEnd::rest, playRecorded(g, rec, 0.0f, 2, 4.0f));
+    ASSERT_EQ(StrokeEnd::rest, playRecorded(g, rec, 180.0f, 2, 4.0f));
     EXPECT_EQ(2u, rec.strokes().size());
     EXPECT_EQ(&rec.strokes().back(), rec.lastStroke());
 
@@ -247,7 +247,7 @@ TEST(StrokeRecorder, AStrokeCutShortReplaysToTheSameFrame) {
     rec.release(g.world, g.club);
     ASSERT_EQ(1u, rec.strokes().size());
     const StrokeRecord& cut = rec.strokes().front();
-    EXPECT_EQ(ShotEnd::frameCap, cut.played.end);
+    EXPECT_EQ(StrokeEnd::frameCap, cut.played.end);
     EXPECT_EQ(12u, cut.played.positions.size());
     expectSameStroke(g.world, cut.played, replay::stroke(g.world, cut));
 }

@@ -149,10 +149,10 @@ TEST(TopView, DrawsTheCourseTeeCupAndEveryPath) {
     std::vector<ShotResult> results;
     for (const Shot& s : {Shot{36.0f, 29.9f}, Shot{6.0f, 19.0f}}) {
         results.push_back(hole.play(s));
-        paths.push_back(DrawnPath{results.back().path, results.back().outcome});
+        paths.push_back(DrawnPath{results.back().path, results.back().end});
     }
-    ASSERT_EQ(Outcome::rest, results[0].outcome);
-    ASSERT_EQ(Outcome::holed, results[1].outcome);
+    ASSERT_EQ(StrokeEnd::rest, results[0].end);
+    ASSERT_EQ(StrokeEnd::holed, results[1].end);
 
     const std::string svg = drawTopView(hole.world(), paths);
     std::vector<Element> elements;
@@ -192,7 +192,7 @@ TEST(TopView, DrawsTheCourseTeeCupAndEveryPath) {
             EXPECT_NEAR(path[k].x, drawn[k].first, 0.01);
             EXPECT_NEAR(path[k].z, drawn[k].second, 0.01);
         }
-        EXPECT_EQ(outcomeName(results[s].outcome), polylines[s]->attributes.at("data-outcome"));
+        EXPECT_EQ(pictureOutcome(results[s].end), polylines[s]->attributes.at("data-outcome"));
     }
     // The first path starts at the tee and bends at the walls: its ends are far apart and it
     // holds many points; the second ends in the cup.

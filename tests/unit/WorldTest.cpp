@@ -173,12 +173,12 @@ struct ReportCase {
 const ReportCase reportCases[] = {
     {"in the cup, game on", 3, Vector3(0.2f, 0.3001f, 0), Vector3(), true, false, true, false,
      false},
-    {"in the cup, game over", -1, Vector3(0.2f, 0.3001f, 0), Vector3(), true, false, false,
-     false, false},
-    {"off the course, game on", 2, Vector3(50, -10.5f, 50), Vector3(1, -3, 0), false, true,
-     false, true, false},
-    {"off the course, game over", -1, Vector3(50, -10.5f, 50), Vector3(), false, true, false,
-     false, true},
+    {"in the cup, game over", -1, Vector3(0.2f, 0.3001f, 0), Vector3(), true, false, false, false,
+     false},
+    {"off the course, game on", 2, Vector3(50, -10.5f, 50), Vector3(1, -3, 0), false, true, false,
+     true, false},
+    {"off the course, game over", -1, Vector3(50, -10.5f, 50), Vector3(), false, true, false, false,
+     true},
     {"rolling on the green", 1, Vector3(-3, 0.3001f, -3), Vector3(1, 0, 0), false, false, false,
      false, false},
 };
@@ -201,11 +201,12 @@ TEST_F(RulesTest, TheStepReportsAndTheRulesAct) {
         EXPECT_EQ(t.world.lastSubSteps(), report.subSteps);
 
         CaptureStdout();
-        const RulesOutcome outcome = t.rules.afterStep(t.world, report);
-        GetCapturedStdout();
-        EXPECT_EQ(c.won, outcome.won);
-        EXPECT_EQ(c.penalised, outcome.penalised);
-        EXPECT_EQ(c.restarted, outcome.restarted);
+        const std::optional<StrokeEnd> ended = t.rules.afterStep(t.world, report);
+        const std::string printed = GetCapturedStdout();
+        EXPECT_EQ(c.won, ended == StrokeEnd::holed);
+        EXPECT_EQ(c.penalised, ended == StrokeEnd::offCourse);
+        EXPECT_EQ(c.restarted, printed.find("[reset]") != std::string::npos)
+            << "the restart hook prints [reset]";
         if (!c.won && !c.penalised) {
             EXPECT_EQ(afterPhysics.position, t.ball.getState().position);
             EXPECT_EQ(afterPhysics.velocity, t.ball.getState().velocity);

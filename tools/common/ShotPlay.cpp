@@ -13,20 +13,6 @@
 
 namespace fenlark_tools {
 
-const char* outcomeName(Outcome o) {
-    switch (o) {
-    case Outcome::rest:
-        return "rest";
-    case Outcome::holed:
-        return "holed";
-    case Outcome::penalty:
-        return "penalty";
-    case Outcome::unfinished:
-        break;
-    }
-    return "unfinished";
-}
-
 HeadlessHole::HeadlessHole() : theWorld(std::make_unique<World>(&theBall)) {
     // No sound, no ball model, no restart: a stroke ends at the capture.
     theWorld->setPacing(false);
@@ -40,8 +26,8 @@ void HeadlessHole::setRulesHooks(RulesHooks h) {
     rules.setHooks(std::move(h));
 }
 
-RulesOutcome HeadlessHole::step() {
-    return rules.afterStep(*theWorld, theWorld->step(fenlark::frameSeconds));
+StrokeStep HeadlessHole::step() {
+    return Stroke::frameStep(*theWorld, rules);
 }
 
 HeadlessHole::~HeadlessHole() = default;
@@ -95,48 +81,44 @@ ShotResult HeadlessHole::play(const Shot& shot, int idleFrames) {
         step();
     }
 
-    // A fresh club at aim 0 turned by the shot's angle holds exactly that angle.
+    // A fresh club at aim 0 turned by the shot's angle holds exactly that angle; it stands
+    // at the ball, so the stroke strikes at once.
     Club club;
     club.turn(shot.aimDegrees);
-    theWorld->hit(club.prepareStrike(shot.power));
+    club.prepareStrike(shot.power);
+    club.toggleSwinging();
+    const StrokePath played =
+        Stroke(*theWorld, club, rules).play(maxFramesPerStroke, Stroke::From::strike, [&] {
+            sc->setScore(strokeCount + 1);
+        });
     ++strokeCount;
-
-    for (r.frames = 1; r.frames <= maxFramesPerStroke; ++r.frames) {
-        sc->setScore(strokeCount);
-        const RulesOutcome ruled = step();
-        if (ruled.won) {
-            // The rules already dropped the ball below the cup; its path ends where it was
-            // caught, half a unit higher.
-            holed = true;
-            r.outcome = Outcome::holed;
-            r.restPosition = theWorld->getHolePosition();
-            r.path.push_back(theWorld->getBallState().position +
-                             Vector3(0.0f, PlayRules::holedDrop, 0.0f));
-            r.strokes = strokeCount;
-            return r;
-        }
-        if (ruled.penalised) {
-            // The rules already put the ball back on the tee and counted the stroke; the
-            // path ends where the ball fell.
-            strokeCount = sc->getScore();
-            r.outcome = Outcome::penalty;
-            r.returnedTo = theWorld->getBallState().position;
-            settle();
-            r.restPosition = theWorld->getBallState().position;
-            r.strokes = strokeCount;
-            return r;
-        }
-        r.path.push_back(theWorld->getBallState().position);
-        if (theWorld->isBallAtRest()) {
-            r.outcome = Outcome::rest;
-            r.restPosition = theWorld->getBallState().position;
-            r.strokes = strokeCount;
-            return r;
-        }
+    r.end = played.end;
+    r.frames = int(played.positions.size());
+    r.path.insert(r.path.end(), played.positions.begin(), played.positions.end());
+    switch (played.end) {
+    case StrokeEnd::holed:
+        // The rules already dropped the ball below the cup; its path ends where it was
+        // caught, half a unit higher.
+        holed = true;
+        r.restPosition = theWorld->getHolePosition();
+        r.path.back() =
+            theWorld->getBallState().position + Vector3(0.0f, PlayRules::holedDrop, 0.0f);
+        break;
+    case StrokeEnd::offCourse:
+        // The rules already put the ball back on the tee and counted the stroke; the path
+        // ends where the ball was before it fell.
+        r.path.pop_back();
+        strokeCount = sc->getScore();
+        r.returnedTo = theWorld->getBallState().position;
+        settle();
+        r.restPosition = theWorld->getBallState().position;
+        break;
+    case StrokeEnd::rest:
+    case StrokeEnd::frameCap:
+    case StrokeEnd::refused:
+        r.restPosition = theWorld->getBallState().position;
+        break;
     }
-    r.frames = maxFramesPerStroke;
-    r.outcome = Outcome::unfinished;
-    r.restPosition = theWorld->getBallState().position;
     r.strokes = strokeCount;
     return r;
 }

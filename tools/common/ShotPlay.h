@@ -2,10 +2,10 @@
 //
 // A stroke starts from a ball at rest: the club is aimed (degrees about the vertical axis,
 // 0 drives the ball toward -z), the strike velocity comes from Club::prepareStrike(power),
-// World::hit gives it to the ball, and whole frames of fenlark::frameSeconds are stepped,
-// each followed by the game's rules, until the ball is at rest again, holed, or penalised (it
-// left the course and went back to the tee, which costs a stroke). The pacing wait is left
-// out, so a stroke takes as long as its arithmetic.
+// and the game's Stroke plays it from the strike: whole frames, each a step and the game's
+// rules, until the ball is at rest again, holed, or off the course (a penalty: back to the
+// tee, which costs a stroke), or the frames run out. The pacing wait is left out, so a
+// stroke takes as long as its arithmetic.
 //
 // The Scorecard is the game's single instance: a HeadlessHole sets it to its own stroke
 // count before every frame of a stroke, so that the rules see the game in play. Only one
@@ -23,6 +23,7 @@
 #include "physics/Constants.h"
 #include "physics/World.h"
 #include "play/PlayRules.h"
+#include "play/Stroke.h"
 
 namespace fenlark_tools {
 
@@ -36,16 +37,13 @@ struct Shot {
     float power = 0.0f; // strike speed, world units per second; 0 to Club::maxPower
 };
 
-enum class Outcome { rest, holed, penalty, unfinished };
-const char* outcomeName(Outcome o);
-
 struct ShotResult {
-    Outcome outcome = Outcome::unfinished;
-    Vector3 restPosition;      // where the ball lies afterwards (the tee after a penalty)
-    Vector3 returnedTo;        // after a penalty: where the rules put the ball (the tee)
-    int frames = 0;            // frames stepped from the hit to the outcome
-    int strokes = 0;           // strokes counted so far, penalties included
-    std::vector<Vector3> path; // the ball's centre: the start, then after every frame
+    StrokeEnd end = StrokeEnd::frameCap; // rest, holed, offCourse, or frameCap: unfinished
+    Vector3 restPosition;                // where the ball lies afterwards (the tee after a penalty)
+    Vector3 returnedTo;                  // after a penalty: where the rules put the ball (the tee)
+    int frames = 0;                      // frames stepped from the hit to the end
+    int strokes = 0;                     // strokes counted so far, penalties included
+    std::vector<Vector3> path;           // the ball's centre: the start, then after every frame
 };
 
 // Everything a search needs to go back to the position before a stroke.
@@ -81,7 +79,7 @@ public:
 
     // One frame and the rules after it, with the Scorecard as it stands (after a win, the
     // holed ball falls on until the rules restart the game).
-    RulesOutcome step();
+    StrokeStep step();
 
     HoleState save() const;
     void restore(const HoleState& s);

@@ -24,7 +24,7 @@ double flatDistance(const Vector3& a, const Vector3& b) {
 
 struct Tried {
     Shot shot;
-    Outcome outcome;
+    StrokeEnd end;
     Vector3 restPosition;
     HoleState after;
 };
@@ -38,7 +38,7 @@ int holingNeighbours(HeadlessHole& hole, const HoleState& from, const Shot& shot
                 continue;
             const Shot s{shot.aimDegrees + da, std::clamp(shot.power + dp, 0.0f, Club::maxPower)};
             hole.restore(from);
-            if (hole.play(s).outcome == Outcome::holed)
+            if (hole.play(s).end == StrokeEnd::holed)
                 ++holed;
         }
     return holed;
@@ -59,7 +59,7 @@ bool searchShots(HeadlessHole& hole, const SearchOptions& options, std::vector<S
             auto tryShot = [&](const Shot& s) {
                 hole.restore(node.state);
                 const ShotResult r = hole.play(s);
-                tried.push_back(Tried{s, r.outcome, r.restPosition, hole.save()});
+                tried.push_back(Tried{s, r.end, r.restPosition, hole.save()});
             };
             for (float aim = 0.0f; aim < 360.0f; aim += options.aimStep)
                 for (float power = 1.0f; power <= Club::maxPower; power += options.powerStep)
@@ -69,9 +69,9 @@ bool searchShots(HeadlessHole& hole, const SearchOptions& options, std::vector<S
             std::vector<Tried> coarse = tried;
             std::sort(coarse.begin(), coarse.end(), [&](const Tried& a, const Tried& b) {
                 auto score = [&](const Tried& t) -> double {
-                    if (t.outcome == Outcome::holed)
+                    if (t.end == StrokeEnd::holed)
                         return -1.0;
-                    if (t.outcome != Outcome::rest)
+                    if (t.end != StrokeEnd::rest)
                         return INFINITY;
                     return flatDistance(t.restPosition, cup);
                 };
@@ -89,7 +89,7 @@ bool searchShots(HeadlessHole& hole, const SearchOptions& options, std::vector<S
             const Tried* best = nullptr;
             int bestNeighbours = -1;
             for (const Tried& t : tried) {
-                if (t.outcome != Outcome::holed)
+                if (t.end != StrokeEnd::holed)
                     continue;
                 const int n = holingNeighbours(hole, node.state, t.shot);
                 if (n > bestNeighbours) {
@@ -110,7 +110,7 @@ bool searchShots(HeadlessHole& hole, const SearchOptions& options, std::vector<S
                 return true;
             }
             for (const Tried& t : tried) {
-                if (t.outcome != Outcome::rest)
+                if (t.end != StrokeEnd::rest)
                     continue;
                 Node n{t.after, node.shots, flatDistance(t.restPosition, cup)};
                 n.shots.push_back(t.shot);

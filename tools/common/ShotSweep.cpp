@@ -54,9 +54,9 @@ bool holesWithin(HeadlessHole& hole, const HoleState& from, int strokesLeft) {
             for (float power = 1.0f; power <= 30.0f; power += followPowerStep) {
                 hole.restore(from);
                 const ShotResult r = hole.play(Shot{aim, power});
-                if (r.outcome == Outcome::holed)
+                if (r.end == StrokeEnd::holed)
                     return true;
-                if (strokesLeft > 1 && r.outcome == Outcome::rest)
+                if (strokesLeft > 1 && r.end == StrokeEnd::rest)
                     lies.push_back(Lie{hole.save(), flatDistance(r.restPosition, cup)});
             }
         }
@@ -91,7 +91,7 @@ bool bestHoleInOne(HeadlessHole& hole, Shot& line) {
         for (int j = 0; j < powers; ++j) {
             hole.restore(start);
             holed[std::size_t(i) * powers + std::size_t(j)] =
-                hole.play(Shot{float(i) * aimStep, float(j + 1)}).outcome == Outcome::holed;
+                hole.play(Shot{float(i) * aimStep, float(j + 1)}).end == StrokeEnd::holed;
         }
     hole.restore(start);
     const float direct = aimToward(start.ball.getState().position, hole.world().getHolePosition());
@@ -137,19 +137,20 @@ SweepFigures sweepShots(HeadlessHole& hole, const Shot& line, int par, const Swe
             hole.restore(start);
             const ShotResult r = hole.play(s);
             ++f.shots;
-            switch (r.outcome) {
-            case Outcome::holed:
+            switch (r.end) {
+            case StrokeEnd::holed:
                 ++f.holedInOne;
                 ++f.withinPar;
                 break;
-            case Outcome::penalty:
+            case StrokeEnd::offCourse:
                 ++f.fellOff;
                 [[fallthrough]];
-            case Outcome::rest:
+            case StrokeEnd::rest:
                 if (holesWithin(hole, hole.save(), par - r.strokes))
                     ++f.withinPar;
                 break;
-            case Outcome::unfinished:
+            case StrokeEnd::frameCap:
+            case StrokeEnd::refused: // a headless hole always has its ball: never seen
                 ++f.unfinished;
                 break;
             }
@@ -165,13 +166,13 @@ void sweepRound(HeadlessHole& hole, const HoleState& from, float aimStep,
             hole.restore(from);
             const ShotResult r = hole.play(Shot{aim, power});
             ++out.shots;
-            if (r.outcome == Outcome::penalty) {
+            if (r.end == StrokeEnd::offCourse) {
                 ++out.leftCourse;
                 if (out.firstEscapes.size() < 5) {
                     out.firstEscapes.push_back(Shot{aim, power});
                     out.escapeStarts.push_back(from.ball.getState().position);
                 }
-            } else if (r.outcome == Outcome::unfinished) {
+            } else if (r.end == StrokeEnd::frameCap) {
                 ++out.unfinished;
             }
         }

@@ -41,6 +41,21 @@ struct Drawn {
 
 } // namespace
 
+const char* pictureOutcome(StrokeEnd end) {
+    switch (end) {
+    case StrokeEnd::rest:
+        return "rest";
+    case StrokeEnd::holed:
+        return "holed";
+    case StrokeEnd::offCourse:
+        return "penalty";
+    case StrokeEnd::frameCap:
+    case StrokeEnd::refused:
+        break;
+    }
+    return "unfinished";
+}
+
 std::string drawTopView(const World& world, const std::vector<DrawnPath>& paths) {
     Triangle* const* tris = world.getTriangles();
     const int count = world.getTriangleCount();
@@ -126,7 +141,7 @@ std::string drawTopView(const World& world, const std::vector<DrawnPath>& paths)
             continue;
         const char* stroke = pathColours[i % std::size(pathColours)];
         svg += "<polyline class=\"path\" data-stroke=\"" + std::to_string(i + 1) +
-               "\" data-outcome=\"" + outcomeName(p.outcome) + "\" fill=\"none\" stroke=\"" +
+               "\" data-outcome=\"" + pictureOutcome(p.end) + "\" fill=\"none\" stroke=\"" +
                stroke + "\" stroke-width=\"0.1\" stroke-linejoin=\"round\" points=\"";
         for (std::size_t k = 0; k < p.points.size(); ++k) {
             if (k > 0)

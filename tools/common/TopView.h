@@ -18,8 +18,12 @@ namespace fenlark_tools {
 
 struct DrawnPath {
     std::vector<Vector3> points; // the ball's centre, frame by frame
-    Outcome outcome = Outcome::rest;
+    StrokeEnd end = StrokeEnd::rest;
 };
+
+// The picture's word for how a path ended, in its data-outcome attribute: "rest", "holed",
+// "penalty" (off the course) or "unfinished" (the frames ran out).
+const char* pictureOutcome(StrokeEnd end);
 
 std::string drawTopView(const World& world, const std::vector<DrawnPath>& paths);
 

@@ -244,14 +244,14 @@ int main(int argc, char** argv) {
     std::vector<DrawnPath> paths;
     for (std::size_t i = 0; i < shots.size() && !hole.isHoled(); ++i) {
         const ShotResult r = hole.play(shots[i], idleFrames);
-        paths.push_back(DrawnPath{r.path, r.outcome});
+        paths.push_back(DrawnPath{r.path, r.end});
         const Vector3 cup = hole.world().getHolePosition();
         std::string what;
-        switch (r.outcome) {
-        case Outcome::holed:
+        switch (r.end) {
+        case StrokeEnd::holed:
             what = "holed";
             break;
-        case Outcome::rest: {
+        case StrokeEnd::rest: {
             const double dx = double(r.restPosition.x) - cup.x;
             const double dz = double(r.restPosition.z) - cup.z;
             char d[48];
@@ -259,10 +259,11 @@ int main(int argc, char** argv) {
             what = "rest at " + point(r.restPosition) + d;
             break;
         }
-        case Outcome::penalty:
+        case StrokeEnd::offCourse:
             what = "off the course: stroke penalty, back on the tee";
             break;
-        case Outcome::unfinished:
+        case StrokeEnd::frameCap:
+        case StrokeEnd::refused: // a headless hole always has its ball: never seen
             what = "still moving at " + point(r.restPosition) + ", given up";
             break;
         }
