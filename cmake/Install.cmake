@@ -1,5 +1,5 @@
 # Install rules: the program in <prefix>/games, its data in <prefix>/share/games/fenlark, and
-# the desktop's files (menu entry, icons, AppStream data, manual page, copyright, changelog)
+# the desktop's files (menu entry, icons, AppStream data, manual pages, copyright, changelog)
 # where the desktop and the package tools look for them. Works for any prefix:
 #   cmake --install build --prefix /some/where
 
@@ -39,7 +39,8 @@ add_custom_command(OUTPUT ${gen}/changelog.gz
     DEPENDS ${gen}/changelog ${CMAKE_SOURCE_DIR}/packaging/changelog.in VERBATIM)
 add_custom_target(fenlark_packaging_files ALL DEPENDS ${gen}/changelog.gz)
 
-install(TARGETS fenlark RUNTIME DESTINATION ${FENLARK_INSTALL_BINDIR})
+# The level authors' tools go beside the game, so that the installed guide's commands work.
+install(TARGETS fenlark fenlark-check fenlark-sim RUNTIME DESTINATION ${FENLARK_INSTALL_BINDIR})
 
 # Everything under data/ is the game's: the holes, the course files, the pictures and sounds.
 # Editors' and version control's leftovers stay out.

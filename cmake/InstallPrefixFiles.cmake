@@ -32,17 +32,23 @@ string(REPLACE "\\" "\\\\" FENLARK_DESKTOP_TRYEXEC "${FENLARK_DESKTOP_TRYEXEC}")
 configure_file("${FENLARK_SOURCE_DIR}/packaging/fenlark.desktop.in"
     "${FENLARK_WORK_DIR}/fenlark.desktop" @ONLY)
 
-configure_file("${FENLARK_SOURCE_DIR}/packaging/fenlark.6.in" "${FENLARK_WORK_DIR}/fenlark.6"
-    @ONLY)
-execute_process(COMMAND "${FENLARK_GZIP}" -9 -n -f "${FENLARK_WORK_DIR}/fenlark.6"
-    RESULT_VARIABLE gzip_result)
-if(NOT gzip_result EQUAL 0)
-    message(FATAL_ERROR "gzip of the manual page failed: ${gzip_result}")
-endif()
+# The game's manual page and those of the level authors' tools.
+set(manual_pages fenlark.6 fenlark-check.6 fenlark-sim.6)
+set(manual_files)
+foreach(page ${manual_pages})
+    configure_file("${FENLARK_SOURCE_DIR}/packaging/${page}.in" "${FENLARK_WORK_DIR}/${page}"
+        @ONLY)
+    execute_process(COMMAND "${FENLARK_GZIP}" -9 -n -f "${FENLARK_WORK_DIR}/${page}"
+        RESULT_VARIABLE gzip_result)
+    if(NOT gzip_result EQUAL 0)
+        message(FATAL_ERROR "gzip of the manual page ${page} failed: ${gzip_result}")
+    endif()
+    list(APPEND manual_files "${FENLARK_WORK_DIR}/${page}.gz")
+endforeach()
 
 file(INSTALL DESTINATION "${prefix}/share/applications" TYPE FILE
     PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
     FILES "${FENLARK_WORK_DIR}/fenlark.desktop")
 file(INSTALL DESTINATION "${prefix}/${FENLARK_INSTALL_MANDIR}" TYPE FILE
     PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
-    FILES "${FENLARK_WORK_DIR}/fenlark.6.gz")
+    FILES ${manual_files})

@@ -207,6 +207,160 @@ TEST(CheckerProgram, PassesACourseHoleExactlyWhenTheRoundTakesIt) {
     }
 }
 
+// A course file through the checker: the course's own lines, then each hole as a hole of that
+// course, then with --promises each hole's promise played. The holes are fixtures of a few
+// faces: a walled square that keeps every stroke, an open one that loses them, and the open one
+// claiming to be enclosed.
+TEST(CheckerProgram, ChecksACourseFileHoleByHole) {
+    const std::string walled = fixtureDir + "/check/walled.txt";
+    const std::string open = fixtureDir + "/check/open.txt";
+    const std::string openSaidEnclosed = fixtureDir + "/check/open-said-enclosed.txt";
+    const struct {
+        const char* what;
+        std::string course;               // the course file's text
+        std::vector<std::string> options; // before the course file
+        bool assets;                      // the pictures and sounds lie beside the course
+        int status;
+        std::vector<std::string> lines; // each must be in the output ("@" the course file)
+    } cases[] = {
+        {"a good course",
+         "# two holes\ntitle Squares\nhole " + walled + "\nhole " + open + "\n",
+         {},
+         true,
+         0,
+         {}},
+        {"a good course, its promises played",
+         "title Squares\nhole " + walled + "\nhole " + open + "\n",
+         {"--promises"},
+         true,
+         0,
+         {}},
+        {"a hole whose promise is broken, played",
+         "title Squares\nhole " + walled + "\nhole " + openSaidEnclosed + "\n",
+         {"--promises"},
+         true,
+         2,
+         {openSaidEnclosed + ":3: the promise \"enclosed\" is broken: "}},
+        {"a hole whose promise is broken, not played",
+         "title Squares\nhole " + openSaidEnclosed + "\n",
+         {},
+         true,
+         0,
+         {}},
+        {"a hole that is missing",
+         "title Squares\nhole " + walled + "\nhole gone.txt\n",
+         {},
+         true,
+         2,
+         {"gone.txt: cannot open the file"}},
+        {"a hole whose par is beyond the course's limit",
+         "title Squares\nlimit 1\nhole " + walled + "\n",
+         {"--limit", "10"},
+         true,
+         2,
+         {walled + ":2: "}},
+        {"a course line the round does not know",
+         "title Squares\nholes " + walled + "\n",
+         {},
+         true,
+         2,
+         {"@:2: unknown line \"holes "}},
+        {"no title", "hole " + walled + "\n", {}, true, 2, {"@: no title line"}},
+        {"no pictures or sounds beside it",
+         "title Squares\nhole " + walled + "\n",
+         {},
+         false,
+         1,
+         {"@: warning: no ball.bmp beside the course file", "@: warning: no club.bmp",
+          "@: warning: no tock.wav", "@: warning: no bonk.wav"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        if (c.assets)
+            for (const char* asset : {"ball.bmp", "club.bmp", "tock.wav", "bonk.wav"})
+                dir.write(asset, "");
+        const std::string course = dir.write("squares.course", c.course);
+        std::vector<std::string> args = c.options;
+        args.push_back(course);
+        const Finished r = run(dir, FENLARK_CHECK, args);
+        EXPECT_EQ(c.status, r.status) << r.out << r.err;
+        EXPECT_EQ("", r.err);
+        if (c.lines.empty()) {
+            EXPECT_EQ("", r.out);
+        }
+        for (std::string line : c.lines) {
+            if (line[0] == '@')
+                line = course + line.substr(1);
+            EXPECT_NE(std::string::npos, r.out.find(line)) << line << "\nnot in\n" << r.out;
+        }
+    }
+}
+
+// A file is read as a level or a course by what it holds, not by its name; one that is
+// neither is refused at its first line.
+TEST(CheckerProgram, TellsACourseFromALevelByItsLines) {
+    const struct {
+        const char* what;
+        std::string name, text;
+        int status;
+        std::string out; // the whole output ("@" the file); empty for none
+    } cases[] = {
+        {"a course named .txt", "course.txt", "title T\nhole " + fixtureDir + "/check/walled.txt\n",
+         1, ""},
+        {"a level named .course", "level.course", green, 0, ""},
+        // It loads, its tee and cup at the origin: warnings, no error.
+        {"a level whose first line is a count", "counted.txt", green.substr(green.find("6\n")), 1,
+         ""},
+        {"neither", "notes.txt", "# my notes\n\nshopping list\n", 2,
+         "@:3: neither a level nor a course file: a level's lines are \"@\" keys and numbers, a "
+         "course file's are \"title TEXT\", \"limit N\" and \"hole PATH\"\n"},
+        {"comments only, refused as a level", "empty.txt", "# nothing yet\n", 2, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        const std::string file = dir.write(c.name, c.text);
+        const Finished r = run(dir, FENLARK_CHECK, {file});
+        EXPECT_EQ(c.status, r.status) << r.out;
+        EXPECT_EQ("", r.err);
+        if (!c.out.empty()) {
+            EXPECT_EQ(file + c.out.substr(1), r.out);
+        }
+        // A course file is never read as a level: no complaint about its lines, only the
+        // missing pictures and sounds beside it.
+        if (c.name == "course.txt") {
+            EXPECT_EQ(std::string::npos, r.out.find(file + ":1")) << r.out;
+            EXPECT_NE(std::string::npos, r.out.find(file + ": warning: no ball.bmp")) << r.out;
+        }
+    }
+}
+
+// --help prints the usage on standard output and succeeds; the usage names every option.
+TEST(ToolHelp, EachToolPrintsItsUsageAndSucceeds) {
+    const struct {
+        std::string program;
+        std::vector<std::string> options; // each must be in the usage
+    } tools[] = {
+        {FENLARK_CHECK,
+         {"usage: fenlark-check", "--course-hole", "--limit", "--promises", "--help", "COURSE",
+          "Exit status"}},
+        {FENLARK_SIM,
+         {"usage: fenlark-sim", "--aim", "--power", "--shots", "--svg", "--search", "--record",
+          "--idle", "--sweep", "Exit status"}},
+    };
+    TempFolder dir;
+    for (const auto& t : tools)
+        for (const char* help : {"--help", "-h"}) {
+            SCOPED_TRACE(t.program + " " + help);
+            const Finished r = run(dir, t.program, {help});
+            EXPECT_EQ(0, r.status);
+            EXPECT_EQ("", r.err);
+            for (const std::string& o : t.options)
+                EXPECT_NE(std::string::npos, r.out.find(o)) << o << " not in\n" << r.out;
+        }
+}
+
 enum class Tool { check, sim, simShots };
 
 struct ToolRun {

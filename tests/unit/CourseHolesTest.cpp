@@ -13,6 +13,7 @@
 
 #include "CourseSupport.h"
 #include "LevelCheck.h"
+#include "Promises.h"
 #include "ShotPlay.h"
 #include "ShotSweep.h"
 
@@ -56,9 +57,9 @@ TEST_P(CourseHoleTest, WallsStandOnTheirOwnGround) {
     std::vector<const Triangle*> ground, walls;
     for (int i = 0; i < w.getTriangleCount(); ++i) {
         const Triangle* t = w.getTriangles()[i];
-        if (kindOf(*t) == Kind::ground)
+        if (paintOf(*t) == Paint::ground)
             ground.push_back(t);
-        else if (kindOf(*t) == Kind::wall)
+        else if (paintOf(*t) == Paint::wall)
             walls.push_back(t);
     }
     ASSERT_FALSE(ground.empty());

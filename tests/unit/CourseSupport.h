@@ -1,15 +1,13 @@
-// What the course tests share: the shipped holes, their files, and reading the faces and the
-// promise lines ("# promise enclosed", "# promise hazard water") a hole states.
+// What the course tests share: the shipped holes and their files. What a face is by its colour
+// and a hole's promise lines are read by the tools (Promises.h), which the tests use.
 #pragma once
 
 #include <cmath>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "ShotPlay.h"
 #include "course/Triangle.h"
-#include "core/TextFile.h"
 
 namespace course_support {
 
@@ -27,44 +25,6 @@ inline const CourseHole course[] = {
 
 inline std::string levelPath(const CourseHole& h) {
     return std::string(FENLARK_DATA) + "/levels/" + h.name + ".txt";
-}
-
-// The words after "# promise " on each promise line, in file order.
-inline std::vector<std::string> promises(std::string_view text) {
-    std::vector<std::string> out;
-    constexpr std::string_view key = "# promise ";
-    std::size_t at = 0;
-    std::string_view line;
-    while (textfile::nextLine(text, at, line)) {
-        if (line.substr(0, key.size()) == key) {
-            line.remove_prefix(key.size());
-            while (!line.empty() && (line.back() == ' ' || line.back() == '\r'))
-                line.remove_suffix(1);
-            out.emplace_back(line);
-        }
-    }
-    return out;
-}
-
-enum class Kind { ground, wall, water, stone, other };
-
-// The course's colours, as docs/levels.md lists them.
-inline Kind kindOf(const Triangle& t) {
-    const float* c = t.getDiffuseColor();
-    auto is = [&](float r, float g, float b) {
-        return std::fabs(c[0] - r) < 0.005f && std::fabs(c[1] - g) < 0.005f &&
-               std::fabs(c[2] - b) < 0.005f;
-    };
-    if (is(0.55f, 0.38f, 0.22f))
-        return Kind::wall;
-    if (is(0.15f, 0.30f, 0.75f))
-        return Kind::water;
-    if (is(0.60f, 0.60f, 0.62f))
-        return Kind::stone;
-    if (is(0.25f, 0.62f, 0.25f) || is(0.35f, 0.85f, 0.35f) || is(0.45f, 0.70f, 0.30f) ||
-        is(0.30f, 0.72f, 0.40f))
-        return Kind::ground;
-    return Kind::other;
 }
 
 inline double distanceToSegment(const Vector3& p, const Vector3& a, const Vector3& b) {

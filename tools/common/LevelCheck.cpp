@@ -5,21 +5,23 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <ostream>
 #include <system_error>
 
 #include "Geometry.h"
+#include "Promises.h"
 #include "ShotPlay.h"
 #include "core/ConsoleOutput.h"
+#include "core/TextFile.h"
 #include "course/Level.h"
 #include "course/NumberReader.h"
 #include "course/Triangle.h"
 #include "physics/Constants.h"
 #include "play/CommandLine.h"
 #include "play/Course.h"
-#include "core/TextFile.h"
 
 namespace fenlark_tools {
 
@@ -786,6 +788,95 @@ std::vector<Finding> checkLevelText(std::string_view text, const CheckOptions& o
     return findings;
 }
 
+namespace {
+
+// Writes the findings as "name:line: message" and returns the status they make.
+int report(const std::string& shown, const std::vector<Finding>& findings, std::ostream& out) {
+    int status = 0;
+    for (const Finding& f : findings) {
+        out << shown;
+        if (f.line > 0)
+            out << ':' << f.line;
+        out << ": " << (f.severity == Severity::warning ? "warning: " : "") << f.message << '\n';
+        status = std::max(status, f.severity == Severity::error ? 2 : 1);
+    }
+    return status;
+}
+
+// The level text's findings, then, when asked and the level loads, its broken promises.
+int checkText(const std::string& shown, std::string_view text, std::ostream& out,
+              const CheckOptions& options) {
+    const int status = report(shown, checkLevelText(text, options), out);
+    if (!options.promises || status == 2)
+        return status;
+    std::vector<Finding> broken;
+    const PromiseCheck check = checkPromises(text);
+    for (const std::string& why : check.broken)
+        broken.push_back(Finding{Severity::error, check.line, why});
+    return std::max(status, report(shown, broken, out));
+}
+
+// The files a round of a course reads from the course's folder besides its holes.
+constexpr const char* courseAssets[] = {"ball.bmp", "club.bmp", "tock.wav", "bonk.wav"};
+
+int checkCourse(const std::string& fileName, std::string_view text, std::ostream& out,
+                const CheckOptions& options) {
+    const std::string shown = console::printable(fileName);
+    if (text.size() > Course::maxFileBytes) {
+        out << shown << ": is larger than " << Course::maxFileBytes
+            << " bytes, the most a course file may hold\n";
+        return 2;
+    }
+    Course course;
+    std::string error;
+    if (!readCourseText(text, fileName, course, &error)) {
+        out << console::printable(error) << '\n';
+        return 2;
+    }
+    int status = 0;
+    for (const char* asset : courseAssets) {
+        const std::filesystem::path path =
+            std::filesystem::path(course.folder.empty() ? "." : course.folder) / asset;
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec)) {
+            out << shown << ": warning: no " << asset
+                << " beside the course file: a round reads the pictures and sounds from the "
+                   "course's folder and plays on without it, saying nothing\n";
+            status = 1;
+        }
+    }
+    CheckOptions holeOptions = options;
+    holeOptions.courseHole = true;
+    holeOptions.limit = course.limit;
+    for (const CourseHole& hole : course.holes)
+        status = std::max(status, checkLevelFile(hole.file, out, holeOptions));
+    return status;
+}
+
+} // namespace
+
+FileKind fileKind(std::string_view text, int& line) {
+    std::size_t pos = 0;
+    std::string_view raw;
+    line = 0;
+    while (textfile::nextLine(text, pos, raw)) {
+        ++line;
+        const std::string_view content = textfile::trim(raw);
+        if (content.empty() || content.front() == '#')
+            continue;
+        const std::string_view key = textfile::splitWord(content).key;
+        if (key == "title" || key == "limit" || key == "hole")
+            return FileKind::course;
+        const char c = content.front();
+        if (c == '@' || c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9'))
+            return FileKind::level;
+        return FileKind::neither;
+    }
+    // Nothing but comments: the level reader says what a level lacks.
+    line = 0;
+    return FileKind::level;
+}
+
 int checkLevelFile(const std::string& fileName, std::ostream& out, const CheckOptions& options) {
     // The name goes to a terminal as the author typed it, but never its control characters.
     const std::string shown = console::printable(fileName);
@@ -796,24 +887,63 @@ int checkLevelFile(const std::string& fileName, std::ostream& out, const CheckOp
         out << shown << ": " << reason << '\n';
         return 2;
     }
-    int status = 0;
-    for (const Finding& f : checkLevelText(text, options)) {
-        out << shown;
-        if (f.line > 0)
-            out << ':' << f.line;
-        out << ": " << (f.severity == Severity::warning ? "warning: " : "") << f.message << '\n';
-        status = std::max(status, f.severity == Severity::error ? 2 : 1);
-    }
-    return status;
+    return checkText(shown, text, out, options);
 }
+
+int checkFile(const std::string& fileName, std::ostream& out, const CheckOptions& options) {
+    const std::string shown = console::printable(fileName);
+    std::string text, reason;
+    if (!readFile(fileName, text, &reason,
+                  options.courseHole ? Course::maxHoleBytes : Level::maxFileBytes)) {
+        out << shown << ": " << reason << '\n';
+        return 2;
+    }
+    int line = 0;
+    switch (fileKind(text, line)) {
+    case FileKind::course:
+        return checkCourse(fileName, text, out, options);
+    case FileKind::level:
+        return checkText(shown, text, out, options);
+    case FileKind::neither:
+        break;
+    }
+    out << shown << ':' << line
+        << ": neither a level nor a course file: a level's lines are \"@\" keys and numbers, a "
+           "course file's are \"title TEXT\", \"limit N\" and \"hole PATH\"\n";
+    return 2;
+}
+
+const char* const checkUsage =
+    "usage: fenlark-check LEVEL...\n"
+    "       fenlark-check --course-hole [--limit N] LEVEL...\n"
+    "       fenlark-check COURSE...\n"
+    "Reads each file as the game does and reports its problems as file:line: message\n"
+    "(file:line: warning: message for what loads but plays badly).\n"
+    "A course file (its first line \"title TEXT\") is checked with each of its holes, as\n"
+    "a round reads them; any other file is read as a level.\n"
+    "  --course-hole  check the levels as holes of a course, by the rules a round holds\n"
+    "                 them to: one \"# par N\" line (N from 1 to the course's stroke\n"
+    "                 limit), at most one \"# name TEXT\" line (1 to 100 characters, no\n"
+    "                 control character)\n"
+    "  --limit N      the stroke limit for --course-hole, 1 to 99 (10 unless given); a\n"
+    "                 course file's holes are held to the course's own limit\n"
+    "  --promises     also play the strokes that test each hole's \"# promise enclosed\"\n"
+    "                 or \"# promise hazard WHAT\" line; a broken promise is an error\n"
+    "  --help         print this and exit\n"
+    "Exit status: 0 clean, 1 warnings only, 2 errors.\n";
 
 int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CheckOptions options;
     std::vector<std::string> files;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--course-hole") {
+        if (a == "--help" || a == "-h") {
+            out << checkUsage;
+            return 0;
+        } else if (a == "--course-hole") {
             options.courseHole = true;
+        } else if (a == "--promises") {
+            options.promises = true;
         } else if (a == "--limit") {
             std::string error;
             if (i + 1 == args.size()) {
@@ -833,19 +963,12 @@ int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
         }
     }
     if (files.empty()) {
-        err << "usage: fenlark-check LEVEL...\n"
-               "       fenlark-check --course-hole [--limit N] LEVEL...\n"
-               "Reads each level file as the game does and reports its problems as\n"
-               "file:line: message. --course-hole checks the files as holes of a course,\n"
-               "by the rules a round holds them to: one \"# par N\" line (N from 1 to the\n"
-               "course's stroke limit, --limit N, 10 unless given), at most one \"# name\n"
-               "TEXT\" line (1 to 100 characters, no control character).\n"
-               "Exit status: 0 clean, 1 warnings only, 2 errors.\n";
+        err << checkUsage;
         return 2;
     }
     int status = 0;
     for (const std::string& name : files)
-        status = std::max(status, checkLevelFile(name, out, options));
+        status = std::max(status, checkFile(name, out, options));
     return status;
 }
 

@@ -47,6 +47,9 @@ struct CheckOptions {
     // The course's stroke limit, which bounds a hole's par; 0 for a course that states none
     // (the round's default limit).
     int limit = 0;
+    // Also play the strokes that test the hole's "# promise" lines (Promises.h); a promise
+    // that does not hold is an error.
+    bool promises = false;
 };
 
 enum class Severity { warning, error };
@@ -75,10 +78,27 @@ std::vector<Finding> checkLevelText(std::string_view text, const CheckOptions& o
 int checkLevelFile(const std::string& fileName, std::ostream& out,
                    const CheckOptions& options = {});
 
+enum class FileKind { level, course, neither };
+
+// What a file holds, told by its first line that is neither blank nor a comment (line, 1-based;
+// 0 when there is none): a course file's is "title", "limit" or "hole" and its text; a level's
+// is an "@" key or a number. A file of comments only is a level, which the reader refuses.
+FileKind fileKind(std::string_view text, int& line);
+
+// Checks a file of either kind: a level as checkLevelFile does, a course file by the round's
+// own reader and then each of its holes as a hole of that course (at the course's limit),
+// with a warning for each picture or sound missing from the course's folder. A file that is
+// neither is an error naming its first line.
+int checkFile(const std::string& fileName, std::ostream& out, const CheckOptions& options = {});
+
+// The program's usage, as --help prints it.
+extern const char* const checkUsage;
+
 // The whole program: checks every named file and returns the worst status. "--course-hole"
 // before or among the files checks them all as holes of a course, "--limit N" (1 to 99) for a
-// course of that stroke limit. With no file, or an option
-// it does not know, prints its usage and returns 2.
+// course of that stroke limit, "--promises" plays each hole's promises. "--help" prints the
+// usage on out and returns 0. With no file, or an option it does not know, prints its usage
+// on err and returns 2.
 int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 } // namespace fenlark_tools
