@@ -321,7 +321,9 @@ bool parseScoresFile(std::string_view text, ScoresFile& file, std::string* reaso
         }
         std::string_view rest = trim(line);
         if (rest.empty() || rest.front() == '#') {
-            read.lines.push_back(ScoresLine{ScoresLine::Kind::text, std::string(line), {}, {}});
+            ScoresLine comment;
+            comment.text = std::string(line);
+            read.lines.push_back(std::move(comment));
             continue;
         }
         const std::string_view kind = nextWord(rest);
@@ -336,7 +338,10 @@ bool parseScoresFile(std::string_view text, ScoresFile& file, std::string* reaso
             if (!read.table.holes.emplace(key, best).second)
                 return fail(reason, where + "a second best for hole " + std::to_string(key.hole) +
                                         " of " + entryName(key.course, key.played));
-            read.lines.push_back(ScoresLine{ScoresLine::Kind::hole, "", key, {}});
+            ScoresLine entry;
+            entry.kind = ScoresLine::Kind::hole;
+            entry.hole = key;
+            read.lines.push_back(std::move(entry));
         } else if (kind == "round") {
             RoundKey key;
             RoundBest best;
@@ -348,7 +353,10 @@ bool parseScoresFile(std::string_view text, ScoresFile& file, std::string* reaso
             if (!read.table.rounds.emplace(key, best).second)
                 return fail(reason,
                             where + "a second best round of " + entryName(key.course, key.played));
-            read.lines.push_back(ScoresLine{ScoresLine::Kind::round, "", {}, key});
+            ScoresLine entry;
+            entry.kind = ScoresLine::Kind::round;
+            entry.round = key;
+            read.lines.push_back(std::move(entry));
         } else {
             return fail(reason,
                         where + "unknown entry \"" + std::string(kind.substr(0, 20)) + "\"");
