@@ -44,12 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     HoleInfo info;
-    error.clear();
-    if (readHoleInfo(text, fuzzedLimit, info, &error)) {
+    int line = -1;
+    std::string why;
+    if (readHoleInfo(text, fuzzedLimit, info, line, why)) {
         check(info.par >= 0 && info.par <= fuzzedLimit);
-        check(info.name.size() <= 100 && plainText(info.name));
+        check(info.name.size() <= HoleInfo::maxNameLength && plainText(info.name));
     } else {
-        check(!error.empty());
+        // The line to blame is one of the text's, and the reason says what is wrong there.
+        check(line >= 1 && !why.empty());
     }
     return 0;
 }
