@@ -16,7 +16,7 @@
 #include "physics/Constants.h"
 #include "physics/World.h"
 #include "play/Club.h"
-#include "play/ShotSimulator.h"
+#include "play/aids/ShotSimulator.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
-#include "play/Course.h"
+#include "play/round/Course.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "play/GameReset.h"
 #include "play/InputController.h"
 #include "play/PlayRules.h"
-#include "play/ShotAids.h"
+#include "play/aids/ShotAids.h"
 #include "render/Camera.h"
 #include "render/TerrainBatch.h"
 

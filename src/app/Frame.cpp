@@ -13,8 +13,8 @@
 #include "play/InputController.h"
 #include "play/PlayRules.h"
 #include "play/Scorecard.h"
-#include "play/ShotAids.h"
 #include "play/Stroke.h"
+#include "play/aids/ShotAids.h"
 #include "render/Aids.h"
 #include "render/Camera.h"
 

@@ -7,9 +7,9 @@
 #include "play/Console.h"
 #include "play/InputController.h"
 #include "play/PlayRules.h"
-#include "play/RoundCard.h"
-#include "play/RoundGame.h"
-#include "play/ShotAids.h"
+#include "play/aids/ShotAids.h"
+#include "play/round/RoundCard.h"
+#include "play/round/RoundGame.h"
 #include "render/Camera.h"
 #include "render/Hud.h"
 

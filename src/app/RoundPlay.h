@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "play/Bests.h"
-#include "play/Course.h"
+#include "play/round/Bests.h"
+#include "play/round/Course.h"
 
 class World;
 struct RulesHooks;

@@ -6,8 +6,8 @@
 #include "core/Timer.h"
 #include "physics/World.h"
 #include "play/Club.h"
-#include "play/PowerMeter.h"
 #include "play/Scorecard.h"
+#include "play/aids/PowerMeter.h"
 
 namespace {
 InputController* single = nullptr;

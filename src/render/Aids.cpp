@@ -8,11 +8,11 @@
 
 #include "physics/Hole.h"
 #include "physics/World.h"
-#include "play/AimLine.h"
-#include "play/Ground.h"
-#include "play/PowerMeter.h"
 #include "play/Scorecard.h"
-#include "play/ShotSimulator.h"
+#include "play/aids/AimLine.h"
+#include "play/aids/Ground.h"
+#include "play/aids/PowerMeter.h"
+#include "play/aids/ShotSimulator.h"
 #include "render/Overlay.h"
 
 namespace {

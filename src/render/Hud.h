@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "play/RoundCard.h"
+#include "play/round/RoundCard.h"
 
 namespace hud {
 

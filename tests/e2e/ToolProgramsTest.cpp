@@ -15,7 +15,7 @@
 
 #include "Harness.h"
 #include "TempFolder.h"
-#include "play/Course.h"
+#include "play/round/Course.h"
 
 using namespace e2e;
 

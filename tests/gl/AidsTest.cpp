@@ -14,9 +14,9 @@
 #include "course/Level.h"
 #include "physics/Ball.h"
 #include "physics/World.h"
-#include "play/AimLine.h"
 #include "play/Club.h"
-#include "play/PowerMeter.h"
+#include "play/aids/AimLine.h"
+#include "play/aids/PowerMeter.h"
 #include "render/Aids.h"
 #include "render/Scene.h"
 

@@ -11,8 +11,8 @@
 
 #include "SceneSupport.h"
 #include "StrokePlay.h"
-#include "play/Ground.h"
-#include "play/ShotAids.h"
+#include "play/aids/Ground.h"
+#include "play/aids/ShotAids.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "TempFolder.h"
-#include "play/Bests.h"
+#include "play/round/Bests.h"
 
 namespace {
 

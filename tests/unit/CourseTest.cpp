@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "TempFolder.h"
-#include "play/Course.h"
-#include "play/Hash.h"
+#include "play/round/Course.h"
+#include "play/round/Hash.h"
 
 namespace {
 

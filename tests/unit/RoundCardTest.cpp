@@ -8,7 +8,7 @@
 
 #include "RoundEvents.h"
 #include "TempFolder.h"
-#include "play/RoundCard.h"
+#include "play/round/RoundCard.h"
 
 namespace {
 

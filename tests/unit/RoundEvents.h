@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "play/Round.h"
+#include "play/round/Round.h"
 
 namespace round_events {
 

@@ -19,11 +19,11 @@
 #include "TempFolder.h"
 #include "core/ConsoleOutput.h"
 #include "play/Club.h"
-#include "play/Course.h"
 #include "play/HoverTextList.h"
-#include "play/RoundCard.h"
-#include "play/RoundGame.h"
 #include "play/Scorecard.h"
+#include "play/round/Course.h"
+#include "play/round/RoundCard.h"
+#include "play/round/RoundGame.h"
 
 namespace {
 

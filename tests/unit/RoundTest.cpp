@@ -11,9 +11,9 @@
 
 #include "RoundEvents.h"
 #include "TempFolder.h"
-#include "play/Bests.h"
-#include "play/Course.h"
-#include "play/Round.h"
+#include "play/round/Bests.h"
+#include "play/round/Course.h"
+#include "play/round/Round.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "core/Timer.h"
-#include "play/AimLine.h"
 #include "play/Club.h"
-#include "play/PowerMeter.h"
+#include "play/aids/AimLine.h"
+#include "play/aids/PowerMeter.h"
 
 namespace {
 

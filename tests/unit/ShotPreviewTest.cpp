@@ -11,8 +11,8 @@
 
 #include "StrokePlay.h"
 #include "physics/Hole.h"
-#include "play/PowerMeter.h"
-#include "play/ShotSimulator.h"
+#include "play/aids/PowerMeter.h"
+#include "play/aids/ShotSimulator.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "play/HoverTextList.h"
 #include "play/PlayRules.h"
 #include "play/Scorecard.h"
-#include "play/ShotSimulator.h"
 #include "play/Stroke.h"
+#include "play/aids/ShotSimulator.h"
 
 inline void PrintTo(StrokeEnd e, std::ostream* os) {
     *os << strokeEndName(e);

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "StrokePlay.h"
-#include "play/PowerMeter.h"
-#include "play/StrokeRecorder.h"
+#include "play/aids/PowerMeter.h"
+#include "play/aids/StrokeRecorder.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "course/Triangle.h"
 #include "physics/Constants.h"
 #include "play/CommandLine.h"
-#include "play/Course.h"
+#include "play/round/Course.h"
 
 namespace fenlark_tools {
 

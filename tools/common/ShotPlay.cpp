@@ -8,8 +8,8 @@
 #include "core/TextFile.h"
 #include "course/HoleInfo.h"
 #include "play/Club.h"
-#include "play/Course.h"
 #include "play/Scorecard.h"
+#include "play/round/Course.h"
 
 namespace fenlark_tools {
 

@@ -1,4 +1,4 @@
-#include "play/Ground.h"
+#include "play/aids/Ground.h"
 
 #include <cmath>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "play/Course.h"
+#include "play/round/Course.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -9,7 +9,7 @@
 #include "core/TextFile.h"
 #include "course/Level.h"
 #include "course/Triangle.h"
-#include "play/Hash.h"
+#include "play/round/Hash.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "play/Round.h"
+#include "play/round/Round.h"
 
 // "Hole 2 of 3: The Middle, par 3   Strokes 1   Round 2 (par 2, even)", then
 // "   Player 2 of 3" with two or more players; on a practice hole, in its place,

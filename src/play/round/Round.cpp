@@ -1,4 +1,4 @@
-#include "play/Round.h"
+#include "play/round/Round.h"
 
 #include <algorithm>
 

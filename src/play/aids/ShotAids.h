@@ -18,8 +18,8 @@
 
 #include "core/Vector3.h"
 #include "play/Club.h"
-#include "play/ShotSimulator.h"
-#include "play/StrokeRecorder.h"
+#include "play/aids/ShotSimulator.h"
+#include "play/aids/StrokeRecorder.h"
 
 class World;
 

@@ -1,4 +1,4 @@
-#include "play/ShotSimulator.h"
+#include "play/aids/ShotSimulator.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "play/StrokeRecorder.h"
+#include "play/aids/StrokeRecorder.h"
 
 #include <cstring>
 

@@ -17,7 +17,7 @@
 #include <optional>
 #include <vector>
 
-#include "play/ShotSimulator.h"
+#include "play/aids/ShotSimulator.h"
 
 class World;
 

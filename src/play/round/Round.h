@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "play/Bests.h"
-#include "play/Course.h"
+#include "play/round/Bests.h"
+#include "play/round/Course.h"
 
 enum class RoundState {
     playing,      // the current player is on the current hole

@@ -1,7 +1,7 @@
-#include "play/AimLine.h"
+#include "play/aids/AimLine.h"
 
 #include "play/Club.h"
-#include "play/PowerMeter.h"
+#include "play/aids/PowerMeter.h"
 
 AimLine aimLineFor(const Club& club, Vector3 ballPosition, float power) {
     // A strike of power 1 is the strike's direction itself, rounded once; a weaker or zero

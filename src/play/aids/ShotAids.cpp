@@ -1,4 +1,4 @@
-#include "play/ShotAids.h"
+#include "play/aids/ShotAids.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "play/Bests.h"
+#include "play/round/Bests.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -15,7 +15,7 @@
 #include "core/ConsoleOutput.h"
 #include "core/FileReader.h"
 #include "core/TextFile.h"
-#include "play/Hash.h"
+#include "play/round/Hash.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "play/RoundGame.h"
+#include "play/round/RoundGame.h"
 
 #include <cctype>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "play/PowerMeter.h"
+#include "play/aids/PowerMeter.h"
 
 namespace power {
 

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "course/BallState.h"
-#include "play/Round.h"
+#include "play/round/Round.h"
 
 class World;
 struct RulesHooks;

@@ -1,4 +1,4 @@
-#include "play/RoundCard.h"
+#include "play/round/RoundCard.h"
 
 std::string statusLine(const Round& round) {
     const RoundStatus s = round.status();
