@@ -80,8 +80,9 @@ void frame(benchmark::State& state, const HoleFile& hole, Mode mode) {
     ShotAids aids;
     const bool withAids = mode != Mode::plain;
     const PowerReading reading = power::forHold(1.4);
+    aidsdraw::Look look;
     for (auto _ : state) {
-        aidsdraw::applyLook(withAids);
+        look.apply(withAids);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();
         const Vector3 ball = world->getBallState().position;
@@ -111,7 +112,7 @@ void frame(benchmark::State& state, const HoleFile& hole, Mode mode) {
         glFinish();
     }
     state.counters["previews"] = double(aids.previewComputations());
-    aidsdraw::applyLook(false);
+    look.apply(false);
 }
 
 } // namespace

@@ -141,7 +141,8 @@ TEST(AidsDrawing, TheFlagStandsAtTheCupAndTheShadowLiesUnderTheBall) {
     Ball ball(Vector3(0.0f, 0.3f, 0.0f), Vector3(), 0.3f);
     World& world = greenWorld(ball);
     gltest::ensureWindow();
-    aidsdraw::applyLook(true);
+    aidsdraw::Look look;
+    look.apply(true);
     // From the side and above, the cup to the right.
     glMatrixMode(GL_PROJECTION);
     gluPerspective(45.0, 1.0, 0.25, 500.0);
@@ -179,7 +180,7 @@ TEST(AidsDrawing, TheFlagStandsAtTheCupAndTheShadowLiesUnderTheBall) {
             darker += without[i].g - with[i].g > 30 ? 1 : 0;
         EXPECT_GT(darker, h.least);
     }
-    aidsdraw::applyLook(false);
+    look.apply(false);
 }
 
 // The marker is drawn in its own black whatever material the frame before left: the club's
@@ -216,11 +217,12 @@ TEST(AidsDrawing, FromStraightAboveTheCourseIsNotWashedOut) {
         bool aids;
         bool washedOut;
     } looks[] = {{false, true}, {true, false}, {false, true}};
+    aidsdraw::Look look;
     for (const auto& l : looks) {
         SCOPED_TRACE(l.aids ? "with the aids" : "plain");
         gltest::ensureWindow();
         glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 20.0f);
-        aidsdraw::applyLook(l.aids);
+        look.apply(l.aids);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         viewFromAbove(9.0, 0.0001);
         aidsdraw::beginScene(l.aids);
@@ -238,7 +240,7 @@ TEST(AidsDrawing, FromStraightAboveTheCourseIsNotWashedOut) {
             EXPECT_GT(green, all / 2);
         }
     }
-    aidsdraw::applyLook(false);
+    look.apply(false);
 }
 
 } // namespace
