@@ -122,14 +122,13 @@ int main(int argc, char** argv) {
     if (!benchwindow::open(args, "aids drawing"))
         return 1;
     const std::string data = FENLARK_DATA;
-    scene::setBallBitmap((data + "/ball.bmp").c_str());
     Club::instance()->buildModel();
     theBall = new Ball(Vector3(0.0f, 3.5f, 0.0f), Vector3(), fenlark::ballRadius);
     World* world = World::instance(theBall);
     world->setPacing(false);
     WorldHooks hooks;
     hooks.terrainChanged = [](const World& w) { scene::rebuildTerrain(w); };
-    hooks.buildBallModel = [](Ball& b) { b.buildModel(); };
+    hooks.buildBallModel = [data](Ball& b) { b.buildModel((data + "/ball.bmp").c_str()); };
     world->setHooks(hooks);
 
     static const std::vector<HoleFile> holes = shippedHoles();

@@ -21,6 +21,7 @@
 #include "play/PlayRules.h"
 #include "play/ShotAids.h"
 #include "render/Camera.h"
+#include "render/Scene.h"
 #include "render/TerrainBatch.h"
 
 namespace commands {
@@ -146,10 +147,12 @@ void onMenu(Session& session, int value) {
     glutPostRedisplay();
 }
 
-void installWorldHooks(World& world) {
+void installWorldHooks(const Session& session, World& world) {
     WorldHooks hooks;
     hooks.terrainChanged = [](const World& w) { scene::rebuildTerrain(w); };
-    hooks.buildBallModel = [](Ball& ball) { ball.buildModel(); };
+    hooks.buildBallModel = [&session](Ball& ball) {
+        ball.buildModel(roundplay::assetPath(session.round, scene::ballBitmapFile).c_str());
+    };
     world.setHooks(std::move(hooks));
 }
 

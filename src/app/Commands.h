@@ -34,7 +34,7 @@ void onMenu(Session& session, int value);
 // Fills the seams: the world's (the terrain's picture, the ball's model), the rules' (the
 // sounds, the restart after a won game) and the input controller's (the commands, the
 // camera, the redraw).
-void installWorldHooks(World& world);
+void installWorldHooks(const Session& session, World& world);
 void installRulesHooks(Session& session);
 void installInputHooks(Session& session);
 

@@ -37,7 +37,6 @@
 #include "play/GameReset.h"
 #include "render/ClubModel.h"
 #include "render/GlState.h"
-#include "render/Scene.h"
 #include "render/WorkerContexts.h"
 
 namespace {
@@ -99,11 +98,10 @@ void initGame(Session& session, LevelLoad& levelLoad) {
 
     if (roundplay::active(session.round)) {
         // The course's folder gives the pictures as well as the holes.
-        scene::setBallBitmap(roundplay::assetPath(session.round, "ball.bmp").c_str());
-        clubmodel::setBitmap(roundplay::assetPath(session.round, "club.bmp").c_str());
-        Club::instance()->buildModel();
+        Club::instance()->buildModel(
+            roundplay::assetPath(session.round, clubmodel::bitmapFile).c_str());
         World* world = World::instance(ball);
-        commands::installWorldHooks(*world);
+        commands::installWorldHooks(session, *world);
         commands::installRulesHooks(session);
         commands::installInputHooks(session);
         roundplay::begin(session.round, *world);
@@ -121,7 +119,7 @@ void initGame(Session& session, LevelLoad& levelLoad) {
     }
     Club::instance()->buildModel();
     World* world = World::instance(ball);
-    commands::installWorldHooks(*world);
+    commands::installWorldHooks(session, *world);
     commands::installRulesHooks(session);
     commands::installInputHooks(session);
     world->setLevel(level);

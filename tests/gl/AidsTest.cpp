@@ -56,8 +56,7 @@ World& greenWorld(Ball& ball) {
     EXPECT_TRUE(level.loadText("@teePosition 0 0.3 0\n@holePosition 2 0 -2\n4\n-4 0 -4\n4 0 "
                                "-4\n4 0 4\n-4 0 4\n2\n0 1 2 0.2 0.7 0.2 1\n0 2 3 0.2 0.7 0.2 1\n"));
     world->setLevel(level);
-    scene::setBallBitmap((tmp + "no-such-ball.bmp").c_str());
-    ball.buildModel();
+    ball.buildModel((tmp + "no-such-ball.bmp").c_str());
     return *world;
 }
 
