@@ -242,4 +242,29 @@ TEST(AidsDrawing, FromStraightAboveTheCourseIsNotWashedOut) {
     look.apply(false);
 }
 
+// A Look changes the GL state only when its own mode changes: the same mode again leaves
+// whatever was set since, and a Look of its own (another context's) applies it afresh.
+TEST(AidsDrawing, ALookAppliesAModeOnlyWhenItChanges) {
+    REQUIRE_GL();
+    ASSERT_TRUE(gltest::ensureWindow());
+    const auto clearRed = [] {
+        GLfloat c[4];
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, c);
+        return c[0];
+    };
+    const GLfloat marker = 0.75f; // neither the sky's red nor black
+    aidsdraw::Look look;
+    look.apply(true);
+    const GLfloat skyRed = clearRed();
+    EXPECT_NE(0.0f, skyRed);
+    glClearColor(marker, 0.0f, 0.0f, 0.0f);
+    look.apply(true);
+    EXPECT_EQ(marker, clearRed()) << "the same mode again changes nothing";
+    aidsdraw::Look another;
+    another.apply(true);
+    EXPECT_EQ(skyRed, clearRed()) << "a new Look sets its mode";
+    look.apply(false);
+    EXPECT_EQ(0.0f, clearRed()) << "the plain look is black behind the course";
+}
+
 } // namespace
