@@ -80,8 +80,9 @@ void frame(benchmark::State& state, const HoleFile& hole, Mode mode) {
     ShotAids aids;
     const bool withAids = mode != Mode::plain;
     const PowerReading reading = power::forHold(1.4);
+    aidsdraw::Look look;
     for (auto _ : state) {
-        aidsdraw::applyLook(withAids);
+        look.apply(withAids);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();
         const Vector3 ball = world->getBallState().position;
@@ -111,7 +112,7 @@ void frame(benchmark::State& state, const HoleFile& hole, Mode mode) {
         glFinish();
     }
     state.counters["previews"] = double(aids.previewComputations());
-    aidsdraw::applyLook(false);
+    look.apply(false);
 }
 
 } // namespace
@@ -121,14 +122,13 @@ int main(int argc, char** argv) {
     if (!benchwindow::open(args, "aids drawing"))
         return 1;
     const std::string data = FENLARK_DATA;
-    scene::setBallBitmap((data + "/ball.bmp").c_str());
     Club::instance()->buildModel();
     theBall = new Ball(Vector3(0.0f, 3.5f, 0.0f), Vector3(), fenlark::ballRadius);
     World* world = World::instance(theBall);
     world->setPacing(false);
     WorldHooks hooks;
     hooks.terrainChanged = [](const World& w) { scene::rebuildTerrain(w); };
-    hooks.buildBallModel = [](Ball& b) { b.buildModel(); };
+    hooks.buildBallModel = [data](Ball& b) { b.buildModel((data + "/ball.bmp").c_str()); };
     world->setHooks(hooks);
 
     static const std::vector<HoleFile> holes = shippedHoles();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/Session.h"
 #include "core/Timer.h"
 #include "physics/Ball.h"
 #include "physics/Constants.h"
@@ -24,61 +25,50 @@ namespace aidsframe {
 
 namespace {
 
-// The power the preview shows while the button is not held: the last hold's, or half the
-// largest before the first.
-float idlePower = power::maximum / 2.0f;
-// The hold read once a frame, so the meter, the aim line and the preview show one power.
-PowerReading frameReading{0.0f, 0.0f, false};
-
 bool swingHeld(const World& world, const Club& club) {
     return world.isBallAtRest() && club.isBackswinging();
 }
 
-float previewPower(const World& world, const Club& club) {
+float previewPower(State& state, const World& world, const Club& club) {
     const InputController* input = InputController::instance();
     if (input != nullptr && swingHeld(world, club)) {
-        frameReading = power::forHold(input->heldSeconds());
-        idlePower = frameReading.power;
-        return idlePower;
+        state.frameReading = power::forHold(input->heldSeconds());
+        state.idlePower = state.frameReading.power;
+        return state.idlePower;
     }
-    return idlePower;
+    return state.idlePower;
 }
 
 } // namespace
 
-bool replaying() {
-    const ShotAids* aids = ShotAids::instance();
-    return aids != nullptr && aids->isReplaying();
+bool replaying(const Session& session) {
+    return session.aids.isReplaying();
 }
 
-void stopReplay() {
-    if (ShotAids* aids = ShotAids::instance())
-        aids->stopReplay();
+void stopReplay(Session& session) {
+    session.aids.stopReplay();
 }
 
-bool takesKey(unsigned char key) {
-    if (!replaying())
+bool takesKey(Session& session, unsigned char key) {
+    if (!replaying(session))
         return false;
     if (key == 'q')
         return false;
     if (key == 'w' || key == 'h')
-        stopReplay();
+        stopReplay(session);
     return true;
 }
 
-void afterFrame(std::optional<StrokeEnd> ruled) {
-    ShotAids* aids = ShotAids::instance();
-    if (aids == nullptr)
-        return;
-    aids->afterFrame(*World::instance(), ruled);
+void afterFrame(Session& session, std::optional<StrokeEnd> ruled) {
+    session.aids.afterFrame(*World::instance(), ruled);
 }
 
-void replayFrame() {
-    static Timer pace;
+void replayFrame(Session& session) {
+    Timer& pace = session.frame.pace;
     pace.restart();
     World* world = World::instance();
     Camera* camera = Camera::instance();
-    ShotAids* aids = ShotAids::instance();
+    ShotAids* aids = &session.aids;
     Ball* ball = world->getBall();
     if (ball == nullptr) {
         aids->stopReplay();
@@ -102,7 +92,7 @@ void replayFrame() {
     }
     *ball = saved;
 
-    drawScore(*Scorecard::instance());
+    drawScore(session, *Scorecard::instance());
     HoverTextList::instance()->draw();
     char text[80];
     std::snprintf(text, sizeof text, "Replay: stroke %d of %d  (w ends it)", f.stroke, f.strokes);
@@ -113,16 +103,16 @@ void replayFrame() {
     glutSwapBuffers();
 }
 
-void drawScene() {
-    ShotAids* aids = ShotAids::instance();
+void drawScene(Session& session) {
+    ShotAids* aids = &session.aids;
     World* world = World::instance();
     const Ball* ball = world->getBall();
-    if (aids == nullptr || ball == nullptr)
+    if (ball == nullptr)
         return;
     Club* club = Club::instance();
     const Vector3 centre = world->getBallState().position;
     const bool aiming = world->isBallAtRest() && !club->isSwinging();
-    const float power = previewPower(*world, *club);
+    const float power = previewPower(session.frame, *world, *club);
     if (aids->enabled()) {
         aidsdraw::drawShadow(*world, centre, ball->getRadius());
         aidsdraw::drawFlag(*world, Camera::instance()->getEye());
@@ -137,9 +127,8 @@ void drawScene() {
     }
 }
 
-void drawScore(const Scorecard& score) {
-    const ShotAids* aids = ShotAids::instance();
-    if (aids == nullptr || !aids->enabled()) {
+void drawScore(const Session& session, const Scorecard& score) {
+    if (!session.aids.enabled()) {
         score.draw();
         return;
     }
@@ -147,15 +136,16 @@ void drawScore(const Scorecard& score) {
     aidsdraw::drawScore(score, camera->getWidth(), camera->getHeight());
 }
 
-void drawOverlay() {
-    const ShotAids* aids = ShotAids::instance();
-    if (aids == nullptr || !aids->enabled())
+void drawOverlay(const Session& session) {
+    const ShotAids* aids = &session.aids;
+    if (!aids->enabled())
         return;
     const World* world = World::instance();
     const Club* club = Club::instance();
     const Camera* camera = Camera::instance();
     if (swingHeld(*world, *club))
-        aidsdraw::drawPowerMeter(frameReading, camera->getWidth(), camera->getHeight());
+        aidsdraw::drawPowerMeter(session.frame.frameReading, camera->getWidth(),
+                                 camera->getHeight());
     std::string hint = "a aids   s preview ";
     hint += aids->previewOn() ? "on" : "off";
     hint += "   w replay   h hole";

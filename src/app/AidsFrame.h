@@ -7,28 +7,41 @@
 
 #include <optional>
 
+#include "core/Timer.h"
 #include "play/Stroke.h"
+#include "play/aids/PowerMeter.h"
 
 class Scorecard;
+struct Session;
 
 namespace aidsframe {
 
-bool replaying();
+// What the aids' frame keeps from one frame to the next.
+struct State {
+    // The power the preview shows while the button is not held: the last hold's, or half the
+    // largest before the first.
+    float idlePower = power::maximum / 2.0f;
+    // The hold read once a frame, so the meter, the aim line and the preview show one power.
+    PowerReading frameReading{0.0f, 0.0f, false};
+    Timer pace; // a replay's frames, paced as frames of play are
+};
+
+bool replaying(const Session& session);
 // One frame of the replay in place of a frame of play (paced like one), then its swap.
-void replayFrame();
+void replayFrame(Session& session);
 
 // After the step and the rules, the camera and the club: records the frame for replays.
 // ruled: the end the rules gave this frame's step, if any.
-void afterFrame(std::optional<StrokeEnd> ruled);
+void afterFrame(Session& session, std::optional<StrokeEnd> ruled);
 // Into the scene, after the world; over it, after the text.
-void drawScene();
-void drawOverlay();
+void drawScene(Session& session);
+void drawOverlay(const Session& session);
 
 // The score's text: with the aids drawn the cheaper way, the same picture.
-void drawScore(const Scorecard& score);
+void drawScore(const Session& session, const Scorecard& score);
 // True when the key was taken here (during a replay) and must not reach the game.
-bool takesKey(unsigned char key);
+bool takesKey(Session& session, unsigned char key);
 // A menu command ends a replay first.
-void stopReplay();
+void stopReplay(Session& session);
 
 } // namespace aidsframe

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/RoundPlay.h"
+#include "app/Session.h"
 #include "core/ConsoleOutput.h"
 #include "physics/Ball.h"
 #include "physics/World.h"
@@ -20,15 +21,10 @@
 #include "play/PlayRules.h"
 #include "play/aids/ShotAids.h"
 #include "render/Camera.h"
+#include "render/Scene.h"
 #include "render/TerrainBatch.h"
 
 namespace commands {
-
-namespace {
-// The level file in the world: the one "e" reads again. Only the single hole's game keeps
-// it; a round knows its own.
-std::string currentLevel = game::levelFile;
-} // namespace
 
 void zoomOut() {
     console::out() << "zoom out" << std::endl;
@@ -40,7 +36,7 @@ void zoomIn() {
     Camera::instance()->zoom(-1.0f);
 }
 
-void quitGame() {
+void quitGame(Session& session) {
     // Each is created here if it does not exist yet, so that all four are released alike.
     World::instance();
     Camera::instance();
@@ -54,18 +50,18 @@ void quitGame() {
     if (club != nullptr && club->displayList != 0)
         glDeleteLists(GLuint(club->displayList), 1);
     Club::destroyInstance();
-    roundplay::finish();
+    roundplay::finish(session.round);
     std::exit(0);
 }
 
-void resetGame() {
-    if (roundplay::active()) {
-        roundplay::restart();
+void resetGame(Session& session) {
+    if (roundplay::active(session.round)) {
+        roundplay::restart(session.round);
         return;
     }
     game::reset(*World::instance(), Console::standard().output(),
                 [] { Club::instance()->buildModel(); });
-    currentLevel = game::levelFile;
+    session.currentLevel = game::levelFile;
 }
 void changeBallPosition() {
     Console::standard().changeBallPosition();
@@ -73,26 +69,26 @@ void changeBallPosition() {
 void changeBallVelocity() {
     Console::standard().changeBallVelocity();
 }
-void loadLevel() {
-    if (roundplay::active()) {
-        roundplay::loadPractice();
+void loadLevel(Session& session) {
+    if (roundplay::active(session.round)) {
+        roundplay::loadPractice(session.round);
         return;
     }
     if (const std::optional<std::string> file = Console::standard().loadLevelFile())
-        currentLevel = *file;
+        session.currentLevel = *file;
 }
-void reloadLevel() {
-    game::reloadHole(*World::instance(), currentLevel, Console::standard().output());
+void reloadLevel(const Session& session) {
+    game::reloadHole(*World::instance(), session.currentLevel, Console::standard().output());
 }
 
-void toggleAids() {
-    ShotAids* aids = ShotAids::instance();
+void toggleAids(Session& session) {
+    ShotAids* aids = &session.aids;
     aids->setEnabled(!aids->enabled());
     console::out() << (aids->enabled() ? "Aids on" : "Aids off") << std::endl;
 }
 
-void togglePreview() {
-    ShotAids* aids = ShotAids::instance();
+void togglePreview(Session& session) {
+    ShotAids* aids = &session.aids;
     aids->setPreview(!aids->previewOn());
     console::out() << (aids->previewOn() ? "Shot preview on" : "Shot preview off") << std::endl;
 }
@@ -121,20 +117,18 @@ bool buttonHeld() {
 }
 } // namespace
 
-void replayStroke() {
-    sayWhyNot(
-        ShotAids::instance()->replayStroke(*World::instance(), *Club::instance(), buttonHeld()));
+void replayStroke(Session& session) {
+    sayWhyNot(session.aids.replayStroke(*World::instance(), *Club::instance(), buttonHeld()));
 }
 
-void replayHole() {
-    sayWhyNot(
-        ShotAids::instance()->replayHole(*World::instance(), *Club::instance(), buttonHeld()));
+void replayHole(Session& session) {
+    sayWhyNot(session.aids.replayHole(*World::instance(), *Club::instance(), buttonHeld()));
 }
 
-void onMenu(int value) {
+void onMenu(Session& session, int value) {
     switch (value) {
     case menuQuit:
-        quitGame();
+        quitGame(session);
     case menuPosition:
         changeBallPosition();
         break;
@@ -142,10 +136,10 @@ void onMenu(int value) {
         changeBallVelocity();
         break;
     case menuReset:
-        resetGame();
+        resetGame(session);
         break;
     case menuLoad:
-        loadLevel();
+        loadLevel(session);
         break;
     default:
         break;
@@ -153,37 +147,41 @@ void onMenu(int value) {
     glutPostRedisplay();
 }
 
-void installWorldHooks(World& world) {
+void installWorldHooks(const Session& session, World& world) {
     WorldHooks hooks;
     hooks.terrainChanged = [](const World& w) { scene::rebuildTerrain(w); };
-    hooks.buildBallModel = [](Ball& ball) { ball.buildModel(); };
+    hooks.buildBallModel = [&session](Ball& ball) {
+        ball.buildModel(roundplay::assetPath(session.round, scene::ballBitmapFile).c_str());
+    };
     world.setHooks(std::move(hooks));
 }
 
-void installRulesHooks() {
+void installRulesHooks(Session& session) {
     RulesHooks hooks;
-    hooks.playSound = [](const char* file) { wave::playWave(roundplay::assetPath(file).c_str()); };
-    hooks.restartAfterWin = [] { resetGame(); };
-    roundplay::fillRulesHooks(hooks);
-    PlayRules::instance()->setHooks(std::move(hooks));
+    hooks.playSound = [&session](const char* file) {
+        wave::playWave(roundplay::assetPath(session.round, file).c_str());
+    };
+    hooks.restartAfterWin = [&session] { resetGame(session); };
+    roundplay::fillRulesHooks(session.round, hooks);
+    session.rules.setHooks(std::move(hooks));
 }
 
-void installInputHooks() {
+void installInputHooks(Session& session) {
     InputHooks hooks;
     hooks.zoomOut = zoomOut;
     hooks.zoomIn = zoomIn;
-    hooks.quit = quitGame;
-    hooks.reset = [] { resetGame(); };
+    hooks.quit = [&session] { quitGame(session); };
+    hooks.reset = [&session] { resetGame(session); };
     hooks.changeBallPosition = changeBallPosition;
     hooks.changeBallVelocity = changeBallVelocity;
-    hooks.loadLevel = loadLevel;
-    hooks.reloadHole = reloadLevel;
-    hooks.toggleAids = toggleAids;
-    hooks.togglePreview = togglePreview;
-    hooks.replayStroke = replayStroke;
-    hooks.replayHole = replayHole;
-    hooks.swingReleased = [] {
-        ShotAids::instance()->released(*World::instance(), *Club::instance());
+    hooks.loadLevel = [&session] { loadLevel(session); };
+    hooks.reloadHole = [&session] { reloadLevel(session); };
+    hooks.toggleAids = [&session] { toggleAids(session); };
+    hooks.togglePreview = [&session] { togglePreview(session); };
+    hooks.replayStroke = [&session] { replayStroke(session); };
+    hooks.replayHole = [&session] { replayHole(session); };
+    hooks.swingReleased = [&session] {
+        session.aids.released(*World::instance(), *Club::instance());
     };
     hooks.redisplay = [] { glutPostRedisplay(); };
     hooks.turnCamera = [](float azimuth, float elevation) {
@@ -194,7 +192,7 @@ void installInputHooks() {
         const Camera* camera = Camera::instance();
         return ViewSize{camera->getWidth(), camera->getHeight()};
     };
-    roundplay::fillInputHooks(hooks);
+    roundplay::fillInputHooks(session, hooks);
     InputController::instance()->setHooks(std::move(hooks));
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 class World;
+struct Session;
 
 namespace commands {
 
@@ -12,29 +13,29 @@ enum MenuValue { menuQuit = 0, menuPosition = 1, menuVelocity = 2, menuReset = 3
 void zoomOut();
 void zoomIn();
 // Deletes the world, camera, input controller and club, and ends the process with code 0.
-[[noreturn]] void quitGame();
+[[noreturn]] void quitGame(Session& session);
 // The game on its opening hole again (game::reset), with the club's model rebuilt; in a
 // round, its first hole.
-void resetGame();
+void resetGame(Session& session);
 void changeBallPosition();
 void changeBallVelocity();
-void loadLevel();
+void loadLevel(Session& session);
 // "e": the level in the world read again from its file, the score kept.
-void reloadLevel();
+void reloadLevel(const Session& session);
 // The aids: "a" shows or hides them, "s" turns the shot preview on or off, "w" replays the
 // last stroke and "h" the hole's strokes (each says on the console why, when it cannot).
-void toggleAids();
-void togglePreview();
-void replayStroke();
-void replayHole();
+void toggleAids(Session& session);
+void togglePreview(Session& session);
+void replayStroke(Session& session);
+void replayHole(Session& session);
 // The menu callback; every value asks for a redraw afterwards.
-void onMenu(int value);
+void onMenu(Session& session, int value);
 
 // Fills the seams: the world's (the terrain's picture, the ball's model), the rules' (the
 // sounds, the restart after a won game) and the input controller's (the commands, the
 // camera, the redraw).
-void installWorldHooks(World& world);
-void installRulesHooks();
-void installInputHooks();
+void installWorldHooks(const Session& session, World& world);
+void installRulesHooks(Session& session);
+void installInputHooks(Session& session);
 
 } // namespace commands

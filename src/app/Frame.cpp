@@ -1,11 +1,12 @@
 #include "app/Frame.h"
 
+#include <GL/freeglut.h> // glutSetWindowData
 #include <GL/gl.h>
-#include <GL/glut.h>
 
 #include "app/AidsFrame.h"
 #include "app/Commands.h"
 #include "app/RoundPlay.h"
+#include "app/Session.h"
 #include "physics/World.h"
 #include "platform/WavePlayer.h"
 #include "play/Club.h"
@@ -22,8 +23,9 @@ namespace frame {
 
 namespace {
 
-void playSound(const char* file) {
-    wave::playWave(roundplay::assetPath(file).c_str());
+// GLUT makes the window a callback is for its current one before calling it.
+Session& session() {
+    return *static_cast<Session*>(glutGetWindowData());
 }
 
 MouseButton buttonOf(int button) {
@@ -54,43 +56,50 @@ unsigned modifiersOf(int glut) {
 
 } // namespace
 
+void attach(Session& s) {
+    glutSetWindowData(&s);
+}
+
 void display() {
+    Session& s = session();
     World* world = World::instance();
     Camera* camera = Camera::instance();
     Club* club = Club::instance();
     Scorecard* score = Scorecard::instance();
     HoverTextList* messages = HoverTextList::instance();
 
-    const ShotAids* aids = ShotAids::instance();
-    aidsdraw::applyLook(aids != nullptr && aids->enabled());
+    const ShotAids* aids = &s.aids;
+    s.look.apply(aids->enabled());
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     // A replay draws the stroke again without stepping the game.
-    if (aidsframe::replaying()) {
-        aidsframe::replayFrame();
+    if (aidsframe::replaying(s)) {
+        aidsframe::replayFrame(s);
         return;
     }
-    Stroke stroke(*world, *club, *PlayRules::instance(), playSound);
+    Stroke stroke(*world, *club, s.rules, [&s](const char* file) {
+        wave::playWave(roundplay::assetPath(s.round, file).c_str());
+    });
     const StrokeStep stepped = stroke.step();
-    roundplay::afterStep(stepped.report);
+    roundplay::afterStep(s.round, stepped.report);
     camera->setTarget(world->getBallState().position);
     camera->apply();
-    aidsdraw::beginScene(aids != nullptr && aids->enabled());
+    aidsdraw::beginScene(aids->enabled());
     if (world->isBallAtRest()) {
         stroke.swing();
         club->draw();
     }
-    aidsframe::afterFrame(stepped.ruled);
+    aidsframe::afterFrame(s, stepped.ruled);
     world->draw();
-    aidsframe::drawScene();
+    aidsframe::drawScene(s);
     // The score is drawn after the scene, so that no terrain drawn later can cover it. A
     // round shows the strokes in its own heads-up line instead.
-    if (roundplay::active())
-        roundplay::draw();
+    if (roundplay::active(s.round))
+        roundplay::draw(s.round);
     else
-        aidsframe::drawScore(*score);
+        aidsframe::drawScore(s, *score);
     messages->draw();
-    aidsframe::drawOverlay();
+    aidsframe::drawOverlay(s);
     glutSwapBuffers();
 }
 
@@ -103,7 +112,7 @@ void idle() {
 }
 
 void keyboard(unsigned char key, int x, int y) {
-    if (aidsframe::takesKey(key))
+    if (aidsframe::takesKey(session(), key))
         return;
     InputController::instance()->onKey(key, x, y);
 }
@@ -113,7 +122,7 @@ void mouse(int button, int state, int x, int y) {
     if (state != GLUT_DOWN && state != GLUT_UP)
         return;
     // No swing or drag reaches the game under a replay.
-    if (aidsframe::replaying())
+    if (aidsframe::replaying(session()))
         return;
     InputController::instance()->onMouse(buttonOf(button),
                                          state == GLUT_DOWN ? ButtonState::down : ButtonState::up,
@@ -121,14 +130,15 @@ void mouse(int button, int state, int x, int y) {
 }
 
 void motion(int x, int y) {
-    if (aidsframe::replaying())
+    if (aidsframe::replaying(session()))
         return;
     InputController::instance()->onMotion(x, y);
 }
 
 void menu(int value) {
-    aidsframe::stopReplay();
-    commands::onMenu(value);
+    Session& s = session();
+    aidsframe::stopReplay(s);
+    commands::onMenu(s, value);
 }
 
 } // namespace frame

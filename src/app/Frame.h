@@ -1,11 +1,18 @@
 // Frame: the GLUT callbacks. The display callback is the game loop: one physics step of
 // fenlark::frameSeconds (paced to at most 60 frames a second by the world) and the rules
 // applied to it, the camera on the ball, the club's swing while the ball lies still, then the
-// drawing and the buffer swap. The mouse callback translates GLUT's buttons and modifiers
+// drawing and the buffer swap. Each callback works on the session of the window it is
+// called for. The mouse callback translates GLUT's buttons and modifiers
 // into the input controller's names.
 #pragma once
 
+struct Session;
+
 namespace frame {
+
+// Ties the session to the current window, so that the callbacks below reach it; call once
+// the window exists and before GLUT's loop starts.
+void attach(Session& session);
 
 void display();
 void reshape(int width, int height);

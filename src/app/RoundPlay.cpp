@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "app/Session.h"
 #include "core/ConsoleOutput.h"
 #include "physics/World.h"
 #include "play/Console.h"
@@ -15,117 +16,105 @@
 
 namespace roundplay {
 
-namespace {
-
-// Set up before the window opens and kept until the process ends, as the managers are.
-struct Setup {
-    Course course;
-    int players = 1;
-    std::unique_ptr<Bests> bests;
-};
-Setup* setupDone = nullptr;
-RoundGame* game = nullptr;
-RulesHooks gameRules; // the round's part of the rules, once it has begun
-
-} // namespace
-
-void setup(Course course, int players, std::unique_ptr<Bests> bests) {
-    delete setupDone;
-    setupDone = new Setup{std::move(course), players, std::move(bests)};
+void setup(State& round, Course course, int players, std::unique_ptr<Bests> bests) {
+    round.setup.reset();
+    round.setup.reset(new Setup{std::move(course), players, std::move(bests)});
 }
 
-bool active() {
-    return setupDone != nullptr;
+bool active(const State& round) {
+    return round.setup != nullptr;
 }
 
-std::string assetPath(const char* name) {
-    if (!setupDone || setupDone->course.folder.empty())
+std::string assetPath(const State& round, const char* name) {
+    if (!round.setup || round.setup->course.folder.empty())
         return name;
-    return setupDone->course.folder + "/" + name;
+    return round.setup->course.folder + "/" + name;
 }
 
-void begin(World& world) {
-    if (!setupDone)
+void begin(State& round, World& world) {
+    if (!round.setup)
         return;
-    delete game;
-    game = new RoundGame(world, setupDone->course, setupDone->players, console::out(),
-                         setupDone->bests.get());
+    round.game.reset();
+    round.game = std::make_unique<RoundGame>(world, round.setup->course, round.setup->players,
+                                             console::out(), round.setup->bests.get());
     RoundGameHooks hooks;
     hooks.turnCamera = [](float azimuth) {
         Camera* camera = Camera::instance();
         camera->orbit(float(double(azimuth) - double(camera->getAzimuth())));
     };
-    game->setHooks(std::move(hooks));
-    gameRules = RulesHooks{};
-    game->fillRulesHooks(gameRules);
-    game->start();
+    round.game->setHooks(std::move(hooks));
+    round.gameRules = RulesHooks{};
+    round.game->fillRulesHooks(round.gameRules);
+    round.game->start();
 }
 
-void fillRulesHooks(RulesHooks& hooks) {
-    if (!setupDone)
+void fillRulesHooks(State& round, RulesHooks& hooks) {
+    if (!round.setup)
         return;
     // The rules are given their hooks before the round exists: each call goes to the round's
     // own hooks, filled when it begins.
-    hooks.holed = [](int score) {
-        if (gameRules.holed)
-            gameRules.holed(score);
+    hooks.holed = [&round](int score) {
+        if (round.gameRules.holed)
+            round.gameRules.holed(score);
     };
-    hooks.penalised = [] {
-        if (gameRules.penalised)
-            gameRules.penalised();
+    hooks.penalised = [&round] {
+        if (round.gameRules.penalised)
+            round.gameRules.penalised();
     };
-    hooks.restartAfterWin = [] {
-        if (gameRules.restartAfterWin)
-            gameRules.restartAfterWin();
+    hooks.restartAfterWin = [&round] {
+        if (round.gameRules.restartAfterWin)
+            round.gameRules.restartAfterWin();
     };
 }
 
-void fillInputHooks(InputHooks& hooks) {
-    if (!setupDone)
+void fillInputHooks(Session& session, InputHooks& hooks) {
+    State& round = session.round;
+    if (!round.setup)
         return;
-    hooks.giveUp = [] {
-        if (game)
-            game->giveUp();
+    hooks.giveUp = [&round] {
+        if (round.game)
+            round.game->giveUp();
     };
-    hooks.toggleScorecard = [] {
-        if (game)
-            game->toggleScorecard();
+    hooks.toggleScorecard = [&round] {
+        if (round.game)
+            round.game->toggleScorecard();
     };
-    hooks.reloadHole = [] {
-        if (game)
-            game->reload();
+    hooks.reloadHole = [&round] {
+        if (round.game)
+            round.game->reload();
     };
-    hooks.swingAllowed = [] { return game == nullptr || game->maySwing(); };
-    hooks.strokeCounted = [] {
+    hooks.swingAllowed = [&round] { return round.game == nullptr || round.game->maySwing(); };
+    hooks.strokeCounted = [&session] {
+        RoundGame* game = session.round.game.get();
         if (!game)
             return;
-        const ShotAids* aids = ShotAids::instance();
-        if (aids != nullptr && aids->previewOn())
+        if (session.aids.previewOn())
             game->markAssisted();
         game->stroked();
     };
 }
 
-void afterStep(const StepReport& report) {
-    if (game)
-        game->afterStep(report);
+void afterStep(State& round, const StepReport& report) {
+    if (round.game)
+        round.game->afterStep(report);
 }
 
-void restart() {
-    if (game)
-        game->start();
+void restart(State& round) {
+    if (round.game)
+        round.game->start();
 }
 
-void loadPractice() {
-    if (!game)
+void loadPractice(State& round) {
+    if (!round.game)
         return;
     World* world = World::instance();
     const BallState before = world->getBallState();
     if (const std::optional<std::string> file = Console::standard().loadLevelFile())
-        game->practice(*file, before);
+        round.game->practice(*file, before);
 }
 
-void draw() {
+void draw(const State& round) {
+    const RoundGame* game = round.game.get();
     if (!game)
         return;
     const Camera* camera = Camera::instance();
@@ -137,9 +126,9 @@ void draw() {
     hud::drawStatusLine(statusLine(game->round()), width, height);
 }
 
-void finish() {
-    if (setupDone && setupDone->bests)
-        setupDone->bests->finish();
+void finish(State& round) {
+    if (round.setup && round.setup->bests)
+        round.setup->bests->finish();
 }
 
 } // namespace roundplay

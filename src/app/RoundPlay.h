@@ -7,38 +7,53 @@
 #include <memory>
 #include <string>
 
+#include "play/PlayRules.h"
 #include "play/round/Bests.h"
 #include "play/round/Course.h"
+#include "play/round/RoundGame.h"
 
 class World;
-struct RulesHooks;
 struct StepReport;
 struct InputHooks;
+struct Session;
 
 namespace roundplay {
 
+// The round's part of the session. Set up before the window opens and kept until the process
+// ends, as the managers are.
+struct Setup {
+    Course course;
+    int players = 1;
+    std::unique_ptr<Bests> bests;
+};
+struct State {
+    std::unique_ptr<Setup> setup; // none: the single hole
+    std::unique_ptr<RoundGame> game;
+    RulesHooks gameRules; // the round's part of the rules, once it has begun
+};
+
 // The course to play, its players and the bests (may be null). Pictures and sounds are then
 // read from the course file's folder.
-void setup(Course course, int players, std::unique_ptr<Bests> bests);
-bool active();
+void setup(State& round, Course course, int players, std::unique_ptr<Bests> bests);
+bool active(const State& round);
 
 // The file a picture or a sound is read from: name in the course's folder during a round,
 // name itself (the current folder) otherwise.
-std::string assetPath(const char* name);
+std::string assetPath(const State& round, const char* name);
 
 // Creates the round around the world and starts hole 1 (prints its lines).
-void begin(World& world);
+void begin(State& round, World& world);
 // The round's part of the rules: the holed ball, the penalty, the next turn.
-void fillRulesHooks(RulesHooks& hooks);
+void fillRulesHooks(State& round, RulesHooks& hooks);
 // The round's keys and the swing's guard.
-void fillInputHooks(InputHooks& hooks);
+void fillInputHooks(Session& session, InputHooks& hooks);
 
-void afterStep(const StepReport& report);
-void restart();      // "r" and the menu's reset: hole 1 again
-void loadPractice(); // "l": a practice hole through the console dialogue
-void draw();         // the heads-up line, and the scorecard when shown
+void afterStep(State& round, const StepReport& report);
+void restart(State& round);      // "r" and the menu's reset: hole 1 again
+void loadPractice(State& round); // "l": a practice hole through the console dialogue
+void draw(const State& round);   // the heads-up line, and the scorecard when shown
 // Before the game ends: saves the bests still waiting for another game's lock, waiting for
 // it a moment at most (Bests::finish).
-void finish();
+void finish(State& round);
 
 } // namespace roundplay

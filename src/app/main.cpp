@@ -22,6 +22,7 @@
 #include "app/Commands.h"
 #include "app/Frame.h"
 #include "app/RoundPlay.h"
+#include "app/Session.h"
 #include "core/ConsoleOutput.h"
 #include "course/Level.h"
 #include "physics/Ball.h"
@@ -32,12 +33,10 @@
 #include "play/Club.h"
 #include "play/CommandLine.h"
 #include "play/GameReset.h"
-#include "play/aids/ShotAids.h"
 #include "play/round/Bests.h"
 #include "play/round/Course.h"
 #include "render/ClubModel.h"
 #include "render/GlState.h"
-#include "render/Scene.h"
 #include "render/WorkerContexts.h"
 
 namespace {
@@ -82,7 +81,7 @@ private:
     std::atomic<bool> finished{false};
 };
 
-void initGame(LevelLoad& levelLoad) {
+void initGame(Session& session, LevelLoad& levelLoad) {
     render::setFixedState();
 
     glutCreateMenu(frame::menu);
@@ -97,16 +96,15 @@ void initGame(LevelLoad& levelLoad) {
     Ball* ball =
         new Ball(Vector3(0.0f, 3.5f, 0.0f), Vector3(0.0f, 0.0f, 0.0f), fenlark::ballRadius);
 
-    if (roundplay::active()) {
+    if (roundplay::active(session.round)) {
         // The course's folder gives the pictures as well as the holes.
-        scene::setBallBitmap(roundplay::assetPath("ball.bmp").c_str());
-        clubmodel::setBitmap(roundplay::assetPath("club.bmp").c_str());
-        Club::instance()->buildModel();
+        Club::instance()->buildModel(
+            roundplay::assetPath(session.round, clubmodel::bitmapFile).c_str());
         World* world = World::instance(ball);
-        commands::installWorldHooks(*world);
-        commands::installRulesHooks();
-        commands::installInputHooks();
-        roundplay::begin(*world);
+        commands::installWorldHooks(session, *world);
+        commands::installRulesHooks(session);
+        commands::installInputHooks(session);
+        roundplay::begin(session.round, *world);
         return;
     }
 
@@ -121,9 +119,9 @@ void initGame(LevelLoad& levelLoad) {
     }
     Club::instance()->buildModel();
     World* world = World::instance(ball);
-    commands::installWorldHooks(*world);
-    commands::installRulesHooks();
-    commands::installInputHooks();
+    commands::installWorldHooks(session, *world);
+    commands::installRulesHooks(session);
+    commands::installInputHooks(session);
     world->setLevel(level);
 }
 
@@ -143,7 +141,7 @@ std::string findCourseFile(const std::string& file) {
 
 // Reads the command line: answers --help and --version, and ends with status 2 on a mistake
 // or a course that cannot be played. A round's course and bests are set up for the start-up.
-void readCommandLine(int argc, char** argv) {
+void readCommandLine(Session& session, int argc, char** argv) {
     const CommandLineResult parsed = parseCommandLine(argc, argv);
     if (!parsed.ok) {
         console::err() << console::printable(parsed.error) << std::endl;
@@ -185,7 +183,7 @@ void readCommandLine(int argc, char** argv) {
             << std::endl;
     else
         bests = std::make_unique<Bests>(scores, console::err());
-    roundplay::setup(std::move(course), parsed.line.players, std::move(bests));
+    roundplay::setup(session.round, std::move(course), parsed.line.players, std::move(bests));
 }
 
 } // namespace
@@ -193,17 +191,19 @@ void readCommandLine(int argc, char** argv) {
 int main(int argc, char** argv) {
     // The level's triangles are built on several threads, each allocating its share.
     growHeapsInLargeSteps();
-    readCommandLine(argc, argv);
+    // Lives in main's frame for as long as the process: the game ends with std::exit, from
+    // inside GLUT's loop, which does not unwind it.
+    Session session;
+    readCommandLine(session, argc, argv);
     // A round is played with the aids shown; the single hole starts without them, as plain
     // as it always was.
-    if (ShotAids* aids = ShotAids::instance())
-        aids->setEnabled(roundplay::active());
+    session.aids.setEnabled(roundplay::active(session.round));
     // A round tells a player without a sound card, once, that it plays silently; the single
     // hole stays as quiet about it as it always was.
-    if (roundplay::active())
+    if (roundplay::active(session.round))
         wave::setNotices(&console::err());
     LevelLoad levelLoad;
-    if (!roundplay::active())
+    if (!roundplay::active(session.round))
         levelLoad.start();
     // A large terrain's lists compile on several threads, each with its own context on the
     // game's X connection: the connection must be thread-safe from the start.
@@ -212,6 +212,7 @@ int main(int argc, char** argv) {
     glutInitWindowSize(windowWidth, windowHeight);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
     glutCreateWindow("Morvane(R) Studios Fenlark");
+    frame::attach(session);
 
     glutDisplayFunc(frame::display);
     glutReshapeFunc(frame::reshape);
@@ -221,7 +222,7 @@ int main(int argc, char** argv) {
     glutMouseFunc(frame::mouse);
 
     console::out() << "Welcome to Fenlark!" << std::endl;
-    initGame(levelLoad);
+    initGame(session, levelLoad);
     glutMainLoop();
     return 0;
 }

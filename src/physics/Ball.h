@@ -13,8 +13,8 @@ class World;
 
 class Ball {
 public:
-    static constexpr int historyLength = 5;   // steps in the rest detection's memory
-    static const float restThreshold;         // mean distance per step below which it rests
+    static constexpr int historyLength = 5; // steps in the rest detection's memory
+    static const float restThreshold;       // mean distance per step below which it rests
 
     Ball(Vector3 position, Vector3 velocity, float radius);
 
@@ -37,8 +37,10 @@ public:
     int historySize() const { return historyCount; }
     float historyAt(int i) const;
 
-    // The model lives with the renderer; the ball only keeps the list's number.
+    // The model lives with the renderer; the ball only keeps the list's number. Textured with
+    // the bitmap file given, "ball.bmp" in the current folder without one.
     void buildModel();
+    void buildModel(const char* bitmapFile);
     void draw() const;
     unsigned int displayList = 0;
 

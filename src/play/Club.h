@@ -48,8 +48,10 @@ public:
     Vector3 getStrikeVelocity() const { return strikeVelocity; }
     float getAimDegrees() const { return aimDegrees; }
 
-    // The model: built and drawn by the renderer.
+    // The model: built and drawn by the renderer, its shaft textured with the bitmap file
+    // given, "club.bmp" in the current folder without one.
     void buildModel();
+    void buildModel(const char* bitmapFile);
     void draw() const;
 
     int displayList = 0;

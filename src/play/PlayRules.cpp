@@ -1,22 +1,10 @@
 #include "play/PlayRules.h"
 
 #include <cstdio>
-#include <new>
 
 #include "physics/World.h"
 #include "play/HoverTextList.h"
 #include "play/Scorecard.h"
-
-namespace {
-PlayRules* theRules = nullptr;
-}
-
-PlayRules* PlayRules::instance() {
-    // A failed allocation leaves the rules absent; the next caller tries again.
-    if (theRules == nullptr)
-        theRules = new (std::nothrow) PlayRules();
-    return theRules;
-}
 
 PlayRules PlayRules::lookAhead() {
     PlayRules r;

@@ -45,10 +45,9 @@ public:
     static constexpr float penaltySeconds = 3.0f;
     static constexpr const char* penaltySound = "bonk.wav";
 
-    // The game's rules, which the frame loop applies.
-    static PlayRules* instance();
-    // Rules for a stroke played ahead of time: a game in play (score 0) of their own, which
-    // they count and end without a word to the console or the screen.
+    // The game's rules are an object the program owns and the frame loop applies. Rules for a
+    // stroke played ahead of time: a game in play (score 0) of their own, which they count and end
+    // without a word to the console or the screen.
     static PlayRules lookAhead();
 
     void setHooks(RulesHooks h) { hooks = std::move(h); }

@@ -47,8 +47,6 @@ constexpr float shadowAlpha = 0.55f;
 constexpr float shadowFadeHeight = 8.0f; // world units above the ground where it has faded
 constexpr int shadowSegments = 20;
 
-int lookShown = -1; // the look last applied: -1 none yet, 0 plain, 1 aids
-
 // Green through yellow to red as the fraction goes from 0 to 1.
 void powerColour(float fraction, float alpha) {
     const float f = fraction < 0.0f ? 0.0f : (fraction > 1.0f ? 1.0f : fraction);
@@ -79,11 +77,11 @@ Vector3 cross(Vector3 a, Vector3 b) {
 
 namespace aidsdraw {
 
-void applyLook(bool aids) {
+void Look::apply(bool aids) {
     const int want = aids ? 1 : 0;
-    if (want == lookShown)
+    if (want == shown)
         return;
-    lookShown = want;
+    shown = want;
     if (aids) {
         glClearColor(sky[0], sky[1], sky[2], 0.0f);
         glLightfv(GL_LIGHT0, GL_DIFFUSE, lightDiffuse);

@@ -35,9 +35,16 @@ constexpr float minimumReach = 2.0f;
 constexpr float dotSpacing = 0.35f;
 
 // The look of the scene for the frame: with the aids, the sky and the fixed light; without,
-// the game's plain look (black behind the course, light 0 as OpenGL starts it). Call before
-// the frame's clear. The change is made only when the mode changes.
-void applyLook(bool aids);
+// the game's plain look (black behind the course, light 0 as OpenGL starts it). Call apply
+// before the frame's clear. The change is made only when the mode changes, so one Look is
+// kept per GL context for as long as it draws (the program's lives in its session).
+class Look {
+public:
+    void apply(bool aids);
+
+private:
+    int shown = -1; // the look last applied: -1 none yet, 0 plain, 1 aids
+};
 // With the aids, after the camera has set the view: puts the light in its place in the world
 // (the game's own light follows the eye).
 void beginScene(bool aids);

@@ -3,7 +3,6 @@
 #include <GL/gl.h>
 
 #include <cmath>
-#include <string>
 
 #include "physics/Ball.h"
 #include "physics/World.h"
@@ -12,8 +11,6 @@
 #include "render/Texture.h"
 
 namespace {
-
-std::string clubBitmap = "club.bmp";
 
 // The head's faces and rim, in model units: the head is the hexagon (1,5) (9,5) (10,4) (9,0)
 // (1,0) (0,4) seen from the side, 2 deep at the top and narrowing to its sole.
@@ -71,13 +68,11 @@ void sendHead() {
 
 } // namespace
 
-namespace clubmodel {
-void setBitmap(const char* fileName) {
-    clubBitmap = fileName;
-}
-} // namespace clubmodel
-
 void Club::buildModel() {
+    buildModel(clubmodel::bitmapFile);
+}
+
+void Club::buildModel(const char* bitmapFile) {
     // The model is rebuilt at every reset: release what the old one held.
     if (displayList != 0)
         glDeleteLists(GLuint(displayList), 1);
@@ -85,7 +80,7 @@ void Club::buildModel() {
         const GLuint old = GLuint(textureName);
         glDeleteTextures(1, &old);
     }
-    textureName = texture::loadTexture(clubBitmap.c_str());
+    textureName = texture::loadTexture(bitmapFile);
     displayList = int(glGenLists(1));
     glNewList(GLuint(displayList), GL_COMPILE);
 

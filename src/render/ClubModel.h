@@ -5,8 +5,7 @@
 
 namespace clubmodel {
 
-// The bitmap file of the shaft; the game uses "club.bmp" in the current folder, tests point
-// it elsewhere.
-void setBitmap(const char* fileName);
+// The bitmap file of the shaft unless the club's model is given another.
+constexpr const char* bitmapFile = "club.bmp";
 
 } // namespace clubmodel

@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <map>
-#include <string>
 
 #include "course/Triangle.h"
 #include "physics/Ball.h"
@@ -16,8 +15,9 @@
 
 namespace {
 
-std::string ballBitmap = "ball.bmp";
-std::map<const Ball*, GLuint> ballTextures; // one ball in the game; tests may make more
+// The textures of the balls' models, which the renderer owns with their display lists. One
+// ball in the game; tests may make more.
+std::map<const Ball*, GLuint> ballTextures;
 
 // The sphere's rings: the poles are tiny rings, not points, so that every quad of the
 // outermost bands keeps a non-zero width.
@@ -63,20 +63,20 @@ unsigned int ballTexture(const Ball& ball) {
     return it == ballTextures.end() ? 0 : it->second;
 }
 
-void setBallBitmap(const char* fileName) {
-    ballBitmap = fileName;
-}
-
 } // namespace scene
 
 void Ball::buildModel() {
+    buildModel(scene::ballBitmapFile);
+}
+
+void Ball::buildModel(const char* bitmapFile) {
     if (displayList != 0)
         glDeleteLists(displayList, 1);
     auto old = ballTextures.find(this);
     if (old != ballTextures.end() && old->second != 0)
         glDeleteTextures(1, &old->second);
 
-    const GLuint tex = texture::loadPlainTexture(ballBitmap.c_str());
+    const GLuint tex = texture::loadPlainTexture(bitmapFile);
     glEnable(GL_TEXTURE_2D);
     ballTextures[this] = tex;
 

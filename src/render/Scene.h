@@ -14,8 +14,7 @@ namespace scene {
 // The texture the ball's current model uses (0 before the first build).
 unsigned int ballTexture(const Ball& ball);
 
-// The bitmap file the ball's model is textured with; the game uses "ball.bmp" in the current
-// folder, tests point it elsewhere.
-void setBallBitmap(const char* fileName);
+// The bitmap file the ball's model is textured with unless it is given another.
+constexpr const char* ballBitmapFile = "ball.bmp";
 
 } // namespace scene

@@ -56,8 +56,7 @@ World& greenWorld(Ball& ball) {
     EXPECT_TRUE(level.loadText("@teePosition 0 0.3 0\n@holePosition 2 0 -2\n4\n-4 0 -4\n4 0 "
                                "-4\n4 0 4\n-4 0 4\n2\n0 1 2 0.2 0.7 0.2 1\n0 2 3 0.2 0.7 0.2 1\n"));
     world->setLevel(level);
-    scene::setBallBitmap((tmp + "no-such-ball.bmp").c_str());
-    ball.buildModel();
+    ball.buildModel((tmp + "no-such-ball.bmp").c_str());
     return *world;
 }
 
@@ -141,7 +140,8 @@ TEST(AidsDrawing, TheFlagStandsAtTheCupAndTheShadowLiesUnderTheBall) {
     Ball ball(Vector3(0.0f, 0.3f, 0.0f), Vector3(), 0.3f);
     World& world = greenWorld(ball);
     gltest::ensureWindow();
-    aidsdraw::applyLook(true);
+    aidsdraw::Look look;
+    look.apply(true);
     // From the side and above, the cup to the right.
     glMatrixMode(GL_PROJECTION);
     gluPerspective(45.0, 1.0, 0.25, 500.0);
@@ -179,7 +179,7 @@ TEST(AidsDrawing, TheFlagStandsAtTheCupAndTheShadowLiesUnderTheBall) {
             darker += without[i].g - with[i].g > 30 ? 1 : 0;
         EXPECT_GT(darker, h.least);
     }
-    aidsdraw::applyLook(false);
+    look.apply(false);
 }
 
 // The marker is drawn in its own black whatever material the frame before left: the club's
@@ -216,11 +216,12 @@ TEST(AidsDrawing, FromStraightAboveTheCourseIsNotWashedOut) {
         bool aids;
         bool washedOut;
     } looks[] = {{false, true}, {true, false}, {false, true}};
+    aidsdraw::Look look;
     for (const auto& l : looks) {
         SCOPED_TRACE(l.aids ? "with the aids" : "plain");
         gltest::ensureWindow();
         glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 20.0f);
-        aidsdraw::applyLook(l.aids);
+        look.apply(l.aids);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         viewFromAbove(9.0, 0.0001);
         aidsdraw::beginScene(l.aids);
@@ -238,7 +239,32 @@ TEST(AidsDrawing, FromStraightAboveTheCourseIsNotWashedOut) {
             EXPECT_GT(green, all / 2);
         }
     }
-    aidsdraw::applyLook(false);
+    look.apply(false);
+}
+
+// A Look changes the GL state only when its own mode changes: the same mode again leaves
+// whatever was set since, and a Look of its own (another context's) applies it afresh.
+TEST(AidsDrawing, ALookAppliesAModeOnlyWhenItChanges) {
+    REQUIRE_GL();
+    ASSERT_TRUE(gltest::ensureWindow());
+    const auto clearRed = [] {
+        GLfloat c[4];
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, c);
+        return c[0];
+    };
+    const GLfloat marker = 0.75f; // neither the sky's red nor black
+    aidsdraw::Look look;
+    look.apply(true);
+    const GLfloat skyRed = clearRed();
+    EXPECT_NE(0.0f, skyRed);
+    glClearColor(marker, 0.0f, 0.0f, 0.0f);
+    look.apply(true);
+    EXPECT_EQ(marker, clearRed()) << "the same mode again changes nothing";
+    aidsdraw::Look another;
+    another.apply(true);
+    EXPECT_EQ(skyRed, clearRed()) << "a new Look sets its mode";
+    look.apply(false);
+    EXPECT_EQ(0.0f, clearRed()) << "the plain look is black behind the course";
 }
 
 } // namespace

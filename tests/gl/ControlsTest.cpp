@@ -350,8 +350,6 @@ TEST_F(Controls, ResetReloadsTheLevelRebuildsTheClubAndZeroesTheScore) {
     char previous[4096];
     ASSERT_NE(nullptr, getcwd(previous, sizeof previous));
     ASSERT_EQ(0, chdir(dir.c_str()));
-    clubmodel::setBitmap("club.bmp");
-    scene::setBallBitmap("ball.bmp");
     club->buildModel();
     const int oldList = club->displayList;
     World::instance()->setBallPosition(Vector3(9.0f, 9.0f, 9.0f));

@@ -57,9 +57,8 @@ Ball& worldBall() {
 
 TEST(Scene, BallIsDrawnCentredOnItsPositionInPlainWhite) {
     REQUIRE_GL();
-    scene::setBallBitmap((tmp + "no-such-ball.bmp").c_str());
     Ball ball(Vector3(0.0f, 0.3f, 0.0f), Vector3(), 0.3f);
-    ball.buildModel();
+    ball.buildModel((tmp + "no-such-ball.bmp").c_str());
     sideView();
     ball.draw();
     const auto px = gltest::readPixels();
@@ -77,10 +76,9 @@ TEST(Scene, BrokenBallBitmapIsReportedAndGivesAWhiteBall) {
     REQUIRE_GL();
     const std::string file =
         hostileBitmap("ball32.bmp", [](bmpfile::Fields& f) { f.bitsPerPixel = 32; });
-    scene::setBallBitmap(file.c_str());
     Ball ball(Vector3(0.0f, 0.3f, 0.0f), Vector3(), 0.3f);
     ::testing::internal::CaptureStderr();
-    ball.buildModel();
+    ball.buildModel(file.c_str());
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ("Bitmap " + file + " cannot be used: the bitmap is not 24 bits per pixel\n", err);
     sideView();
@@ -99,9 +97,8 @@ TEST(Scene, BallTextureShowsTheBitmapsColours) {
     for (int i = 0; i < 16; ++i)
         px.insert(px.end(), {0x20, 0x80, 0xC0});
     const std::string file = bmpfile::write(tmp + "ballcolour.bmp", bmpfile::build(f, px));
-    scene::setBallBitmap(file.c_str());
     Ball ball(Vector3(0.0f, 0.3f, 0.0f), Vector3(), 0.3f);
-    ball.buildModel();
+    ball.buildModel(file.c_str());
     sideView();
     ball.draw();
     const gltest::Pixel middle = gltest::at(gltest::readPixels(), 100, 65);
@@ -113,9 +110,8 @@ TEST(Scene, BallTextureShowsTheBitmapsColours) {
 TEST(Scene, ClubSoleStandsOnTheGroundUnderTheBall) {
     REQUIRE_GL();
     worldBall().setPosition(Vector3(0.0f, 0.3f, 0.0f));
-    clubmodel::setBitmap((tmp + "no-such-club.bmp").c_str());
     Club club;
-    club.buildModel();
+    club.buildModel((tmp + "no-such-club.bmp").c_str());
     sideView();
     // Unlit, so that the head shows its own greys whatever the current normal.
     glDisable(GL_LIGHTING);
@@ -159,8 +155,7 @@ TEST(Scene, WorldDrawsBallCupAndTerrain) {
     World* world = World::instance();
     world->setHooks(WorldHooks{}); // the model is built below, by hand
     world->setLevel(level);
-    scene::setBallBitmap((tmp + "no-such-ball.bmp").c_str());
-    ball.buildModel();
+    ball.buildModel((tmp + "no-such-ball.bmp").c_str());
     // The light from an angle with a sharp highlight, so that the grass shows its own colour
     // rather than the specular white it would reflect straight back to the viewer.
     const GLfloat oblique[4] = {0.0f, 0.6f, 0.8f, 0.0f};
@@ -187,19 +182,19 @@ TEST(Scene, WorldDrawsBallCupAndTerrain) {
 
 TEST(Textures, ClubAndBallNeverShareANameAndRebuildsReleaseTheOldOnes) {
     REQUIRE_GL();
-    clubmodel::setBitmap(goodBitmap("club44.bmp", 4, 4).c_str());
-    scene::setBallBitmap(goodBitmap("ball44.bmp", 4, 4).c_str());
+    const std::string clubFile = goodBitmap("club44.bmp", 4, 4);
+    const std::string ballFile = goodBitmap("ball44.bmp", 4, 4);
     Club club;
     Ball ball(Vector3(), Vector3(), 0.3f);
-    club.buildModel();
-    ball.buildModel();
+    club.buildModel(clubFile.c_str());
+    ball.buildModel(ballFile.c_str());
     for (int round = 0; round < 3; ++round) {
         const int oldClubTexture = club.textureName;
         const int oldClubList = club.displayList;
         const unsigned oldBallTexture = scene::ballTexture(ball);
         const unsigned oldBallList = ball.displayList;
-        club.buildModel();
-        ball.buildModel();
+        club.buildModel(clubFile.c_str());
+        ball.buildModel(ballFile.c_str());
         ASSERT_GT(club.textureName, 0);
         EXPECT_NE(unsigned(club.textureName), scene::ballTexture(ball)) << "round " << round;
         EXPECT_FALSE(glIsTexture(GLuint(oldClubTexture)) &&
@@ -253,12 +248,11 @@ TEST_P(HostileClubBitmap, IsRefusedWithADiagnosticAndTheClubStaysWhole) {
     REQUIRE_GL();
     const ClubFile& c = GetParam();
     const std::string file = hostileBitmap(std::string(c.name) + ".bmp", c.change);
-    clubmodel::setBitmap(file.c_str());
     worldBall().setPosition(Vector3(0.0f, 0.3f, 0.0f));
     const int next = texture::peekNextName();
     Club club;
     ::testing::internal::CaptureStderr();
-    club.buildModel();
+    club.buildModel(file.c_str());
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(-1, club.textureName);
     EXPECT_EQ(next, texture::peekNextName());

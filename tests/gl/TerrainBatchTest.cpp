@@ -108,13 +108,12 @@ TEST(TerrainBatch, SamePictureAndStateAsTriangleByTriangle) {
          20.0f},
     };
     ASSERT_TRUE(gltest::ensureWindow());
-    scene::setBallBitmap((tmp + "no-such-ball.bmp").c_str());
     Ball ball(Vector3(4.0f, 1.0f, 6.0f), Vector3(), 0.3f);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         World world(c.withBall ? &ball : nullptr);
         world.setPacing(false);
-        world.setHooks(batchingHooks());
+        world.setHooks(batchingHooks(tmp + "no-such-ball.bmp"));
         Level level;
         ASSERT_TRUE(level.loadText(gridText(c.grid, 7u)));
         ASSERT_GT(level.triangleCount, 300);

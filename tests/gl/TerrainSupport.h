@@ -84,11 +84,11 @@ inline std::string gridText(const Grid& g, unsigned seed) {
 }
 
 // What the game's program gives the world: the terrain batch rebuilt with each level, and the
-// ball's model.
-inline WorldHooks batchingHooks() {
+// ball's model, textured with the bitmap file given.
+inline WorldHooks batchingHooks(std::string ballBitmap = scene::ballBitmapFile) {
     WorldHooks h;
     h.terrainChanged = [](const World& w) { scene::rebuildTerrain(w); };
-    h.buildBallModel = [](Ball& b) { b.buildModel(); };
+    h.buildBallModel = [ballBitmap](Ball& b) { b.buildModel(ballBitmap.c_str()); };
     return h;
 }
 

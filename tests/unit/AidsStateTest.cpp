@@ -171,7 +171,7 @@ StrokeEnd playStroke(Game& g, ShotAids& aids, float turn, float power) {
     g.club.turn(turn);
     g.press();
     for (int k = 0; k < 12; ++k)
-        aids.afterFrame(g.world, Stroke::frameStep(g.world, *PlayRules::instance()).ruled);
+        aids.afterFrame(g.world, Stroke::frameStep(g.world, g.rules).ruled);
     g.release(power);
     aids.released(g.world, g.club);
     for (int f = 0; f < StrokeRecorder::maxFrames && aids.recorder().isRecording(); ++f) {

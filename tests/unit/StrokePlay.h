@@ -67,7 +67,7 @@ public:
         RulesHooks r;
         r.playSound = [this](const char*) { ++asked.sounds; };
         r.restartAfterWin = [this] { ++asked.resets; };
-        PlayRules::instance()->setHooks(r);
+        rules.setHooks(r);
         WorldHooks h;
         h.buildBallModel = [this](Ball&) { ++asked.modelBuilds; };
         h.terrainChanged = [this](const World&) { ++asked.terrainChanges; };
@@ -93,7 +93,7 @@ public:
     // The frame loop's display(): the step, then the swing while the ball lies still.
     // Returns the end the rules gave the stroke on this step, if any.
     std::optional<StrokeEnd> frame() {
-        Stroke stroke(world, club, *PlayRules::instance());
+        Stroke stroke(world, club, rules);
         const StrokeStep s = stroke.step();
         if (world.isBallAtRest())
             stroke.swing();
@@ -127,6 +127,7 @@ public:
     Ball ball;
     World world;
     Club club;
+    PlayRules rules; // the game's rules, with this game's hooks
     Asked asked;
 };
 

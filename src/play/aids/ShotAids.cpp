@@ -1,20 +1,8 @@
 #include "play/aids/ShotAids.h"
 
-#include <new>
-
 #include "physics/Ball.h"
 #include "physics/World.h"
 #include "play/Swing.h"
-
-namespace {
-ShotAids* theAids = nullptr;
-}
-
-ShotAids* ShotAids::instance() {
-    if (theAids == nullptr)
-        theAids = new (std::nothrow) ShotAids();
-    return theAids;
-}
 
 bool ShotAids::PreviewKey::operator==(const PreviewKey& o) const {
     // Bit for bit, floats as stored: a ball that creeps by the last digit is another start.

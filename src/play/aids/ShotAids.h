@@ -9,6 +9,8 @@
 // they were. Each stroke shown is held still for a moment at its end before the next one
 // starts or the replay ends.
 //
+// The program owns the game's aids and hands them by reference to what draws and feeds them.
+//
 // Units: world units, seconds of hold, frames of the game's loop.
 #pragma once
 
@@ -44,8 +46,6 @@ class ShotAids {
 public:
     // Frames a replayed stroke stands still at its end: half a second of the game's loop.
     static constexpr int holdFrames = 30;
-
-    static ShotAids* instance();
 
     bool enabled() const { return aidsOn; }
     void setEnabled(bool on) { aidsOn = on; }

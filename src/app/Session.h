@@ -1,0 +1,27 @@
+// Session: everything the running game keeps beyond the design's six managers. main creates
+// one on its stack before the window opens and hands it by reference to the commands, the
+// frame loop, the round and the aids; the window carries a pointer to it (glutSetWindowData)
+// so that GLUT's callbacks, which take no user data, reach it without a global. It lives until
+// the process ends, as the managers do: the quit command and the window's close end the
+// process from inside GLUT's loop, without returning to main.
+#pragma once
+
+#include <string>
+
+#include "app/AidsFrame.h"
+#include "app/RoundPlay.h"
+#include "play/GameReset.h"
+#include "play/PlayRules.h"
+#include "play/aids/ShotAids.h"
+#include "render/Aids.h"
+
+struct Session {
+    PlayRules rules;        // the game's rules, applied after every step of play
+    ShotAids aids;          // shown or not, the preview, the strokes kept for replays
+    roundplay::State round; // the round from the command line, if any, once set up
+    aidsframe::State frame; // the power the aids show between frames, the replay's pace
+    aidsdraw::Look look;    // the scene's look last applied to the window's context
+    // The level file in the world: the one "e" reads again. Only the single hole's game
+    // keeps it; a round knows its own.
+    std::string currentLevel = game::levelFile;
+};
