@@ -32,10 +32,14 @@ bool reloadHole(World& world, const std::string& file, std::ostream& out) {
             << "; the hole is kept as it was." << std::endl;
         return false;
     }
+    installReloaded(world, level, file, out);
+    return true;
+}
+
+void installReloaded(World& world, Level& level, const std::string& file, std::ostream& out) {
     world.setLevel(level);
     out << "Reloaded " << console::printable(file) << ": " << level.getTriangleCount()
         << " triangles, the score kept" << std::endl;
-    return true;
 }
 
 } // namespace game

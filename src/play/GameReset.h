@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <string>
 
+class Level;
 class World;
 
 namespace game {
@@ -22,5 +23,7 @@ void reset(World& world, std::ostream& out, const std::function<void()>& rebuild
 // tee) without touching the score. A file that no longer loads is named with its line and
 // the reason, and the hole stays as it was. True when the hole was reloaded.
 bool reloadHole(World& world, const std::string& file, std::ostream& out);
+// The same for a level already read from file: installs it and says so as reloadHole does.
+void installReloaded(World& world, Level& level, const std::string& file, std::ostream& out);
 
 } // namespace game

@@ -4,11 +4,13 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "TempFolder.h"
+#include "course/Level.h"
 #include "play/round/Course.h"
 #include "play/round/Hash.h"
 
@@ -388,6 +390,40 @@ TEST(Course, AHoleWithoutANameIsNamedAfterItsFile) {
     ASSERT_TRUE(loadCourse(dir.path("c.txt"), course, &error)) << error;
     EXPECT_EQ("plain-green", course.holes[0].name);
     EXPECT_EQ(2, course.holes[0].par);
+}
+
+// A hole read again (the edit-and-play key) is read once: what it hands back to play is the
+// level of the very bytes it checked and hashed, edited since the start, and a hole broken
+// since leaves both the hole and the level as they were.
+TEST(Course, AHoleReadAgainHandsOverTheLevelItChecked) {
+    TempFolder dir;
+    dir.write("c.txt", "title T\nhole h.txt\n");
+    dir.write("h.txt", "# par 2\n" + greenBody);
+    Course course;
+    std::string error;
+    ASSERT_TRUE(loadCourse(dir.path("c.txt"), course, &error)) << error;
+    const std::uint64_t before = course.holes[0].hash;
+
+    dir.write("h.txt", "# name Edited\n# par 3\n" + greenBody);
+    CourseHole hole = course.holes[0];
+    Level level;
+    ASSERT_TRUE(loadCourseHole(course, hole, &error, &level)) << error;
+    EXPECT_EQ("Edited", hole.name);
+    EXPECT_EQ(3, hole.par);
+    EXPECT_NE(before, hole.hash);
+    Level direct;
+    ASSERT_TRUE(direct.load(dir.path("h.txt").c_str()));
+    ASSERT_EQ(direct.getTriangleCount(), level.getTriangleCount());
+    EXPECT_GT(level.getTriangleCount(), 0);
+    freeTriangles(direct.triangles, direct.triangleCount);
+    freeTriangles(level.triangles, level.triangleCount);
+
+    dir.write("h.txt", "# par 2\n3\n");
+    Level untouched;
+    CourseHole broken = hole;
+    EXPECT_FALSE(loadCourseHole(course, broken, &error, &untouched));
+    EXPECT_EQ("Edited", broken.name);
+    EXPECT_EQ(nullptr, untouched.triangles);
 }
 
 } // namespace

@@ -37,7 +37,7 @@ bool fail(std::string* error, std::string message) {
     return false;
 }
 
-bool loadHole(const Course& course, CourseHole& into, std::string* error) {
+bool loadHole(const Course& course, CourseHole& into, std::string* error, Level* keep) {
     CourseHole hole = into;
     const std::string where = course.file + ":" + std::to_string(hole.line) + ": hole " + hole.file;
     std::string text, reason;
@@ -56,7 +56,10 @@ bool loadHole(const Course& course, CourseHole& into, std::string* error) {
     LevelError levelError;
     if (!level.loadText(text, &levelError))
         return fail(error, describe(levelError, where));
-    freeTriangles(level.triangles, level.triangleCount);
+    if (keep)
+        *keep = level; // its triangles are the caller's now
+    else
+        freeTriangles(level.triangles, level.triangleCount);
 
     hole.name = info.name.empty() ? std::filesystem::path(hole.file).stem().string() : info.name;
     hole.par = info.par;
@@ -67,9 +70,9 @@ bool loadHole(const Course& course, CourseHole& into, std::string* error) {
 
 } // namespace
 
-bool loadCourseHole(const Course& course, CourseHole& hole, std::string* error) {
+bool loadCourseHole(const Course& course, CourseHole& hole, std::string* error, Level* level) {
     try {
-        return loadHole(course, hole, error);
+        return loadHole(course, hole, error, level);
     } catch (const std::bad_alloc&) {
         return fail(error, hole.file + ": not enough memory to read the hole");
     }
@@ -171,7 +174,7 @@ bool loadCourse(const std::string& fileName, Course& course, std::string* error)
         if (!readCourseText(text, fileName, read, error))
             return false;
         for (CourseHole& hole : read.holes)
-            if (!loadHole(read, hole, error))
+            if (!loadHole(read, hole, error, nullptr))
                 return false;
         course = std::move(read);
         return true;

@@ -22,6 +22,8 @@
 
 #include "course/HoleInfo.h"
 
+class Level;
+
 struct CourseHole {
     std::string file;       // as the game opens it: the course folder joined with the hole line
     int line = 0;           // the course file's line that lists it
@@ -60,8 +62,11 @@ bool readCourseText(std::string_view text, const std::string& fileName, Course& 
 
 // Reads one hole of the course again from its file: its name, par and hash, and a full load
 // through the level reader (an edited hole is checked as the start-up checked it). On failure
-// the hole is left as it was.
-bool loadCourseHole(const Course& course, CourseHole& hole, std::string* error);
+// the hole is left as it was. When level is given, the level as read is handed over in it,
+// its triangles the caller's to give to the World: the file is read once, and what is played
+// is what was checked and hashed.
+bool loadCourseHole(const Course& course, CourseHole& hole, std::string* error,
+                    Level* level = nullptr);
 
 // Reads the course file, then every hole file: its name and par, its hash, and a full load
 // through the level reader, so that a round never starts with a hole that cannot be played.

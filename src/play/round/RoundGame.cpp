@@ -151,13 +151,13 @@ void RoundGame::reload() {
     const int n = game.currentHole();
     CourseHole hole = game.course().holes[std::size_t(n)];
     std::string error;
-    if (!loadCourseHole(game.course(), hole, &error)) {
+    Level level;
+    if (!loadCourseHole(game.course(), hole, &error, &level)) {
         console << "Could not reload hole " << n + 1 << ": " << error
                 << "; the hole is kept as it was." << std::endl;
         return;
     }
-    if (!game::reloadHole(world, hole.file, console))
-        return;
+    game::installReloaded(world, level, hole.file, console);
     game.updateHole(n, hole);
     if (Club::instance()->isSwinging())
         Club::instance()->cancelSwing();
