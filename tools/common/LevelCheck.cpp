@@ -877,27 +877,35 @@ FileKind fileKind(std::string_view text, int& line) {
     return FileKind::level;
 }
 
+namespace {
+
+// Reads a file to check; false after its message "file: reason". A hole of a course is held
+// to the round's own limit, so both refuse the same files. The name goes to a terminal as the
+// author typed it, but never its control characters.
+bool readChecked(const std::string& fileName, const CheckOptions& options, std::string& shown,
+                 std::string& text, std::ostream& out) {
+    shown = console::printable(fileName);
+    std::string reason;
+    if (readFile(fileName, text, &reason,
+                 options.courseHole ? Course::maxHoleBytes : Level::maxFileBytes))
+        return true;
+    out << shown << ": " << reason << '\n';
+    return false;
+}
+
+} // namespace
+
 int checkLevelFile(const std::string& fileName, std::ostream& out, const CheckOptions& options) {
-    // The name goes to a terminal as the author typed it, but never its control characters.
-    const std::string shown = console::printable(fileName);
-    std::string text, reason;
-    // A hole of a course is held to the round's own limit, so both refuse the same files.
-    if (!readFile(fileName, text, &reason,
-                  options.courseHole ? Course::maxHoleBytes : Level::maxFileBytes)) {
-        out << shown << ": " << reason << '\n';
+    std::string shown, text;
+    if (!readChecked(fileName, options, shown, text, out))
         return 2;
-    }
     return checkText(shown, text, out, options);
 }
 
 int checkFile(const std::string& fileName, std::ostream& out, const CheckOptions& options) {
-    const std::string shown = console::printable(fileName);
-    std::string text, reason;
-    if (!readFile(fileName, text, &reason,
-                  options.courseHole ? Course::maxHoleBytes : Level::maxFileBytes)) {
-        out << shown << ": " << reason << '\n';
+    std::string shown, text;
+    if (!readChecked(fileName, options, shown, text, out))
         return 2;
-    }
     int line = 0;
     switch (fileKind(text, line)) {
     case FileKind::course:
