@@ -21,6 +21,7 @@
 #include "play/PlayRules.h"
 #include "play/aids/ShotAids.h"
 #include "render/Camera.h"
+#include "render/ClubModel.h"
 #include "render/Scene.h"
 #include "render/TerrainBatch.h"
 
@@ -57,6 +58,14 @@ void quitGame(Session& session) {
 void resetGame(Session& session) {
     if (roundplay::active(session.round)) {
         roundplay::restart(session.round);
+        return;
+    }
+    const std::string club = assetPath(session, clubmodel::bitmapFile);
+    const auto rebuildClub = [club] { Club::instance()->buildModel(club.c_str()); };
+    if (session.namedHole) {
+        if (game::restartHole(*World::instance(), session.holeFile, Console::standard().output(),
+                              rebuildClub))
+            session.currentLevel = session.holeFile;
         return;
     }
     game::reset(*World::instance(), Console::standard().output(),
@@ -151,7 +160,7 @@ void installWorldHooks(const Session& session, World& world) {
     WorldHooks hooks;
     hooks.terrainChanged = [](const World& w) { scene::rebuildTerrain(w); };
     hooks.buildBallModel = [&session](Ball& ball) {
-        ball.buildModel(roundplay::assetPath(session.round, scene::ballBitmapFile).c_str());
+        ball.buildModel(assetPath(session, scene::ballBitmapFile).c_str());
     };
     world.setHooks(std::move(hooks));
 }
@@ -159,7 +168,7 @@ void installWorldHooks(const Session& session, World& world) {
 void installRulesHooks(Session& session) {
     RulesHooks hooks;
     hooks.playSound = [&session](const char* file) {
-        wave::playWave(roundplay::assetPath(session.round, file).c_str());
+        wave::playWave(assetPath(session, file).c_str());
     };
     hooks.restartAfterWin = [&session] { resetGame(session); };
     roundplay::fillRulesHooks(session.round, hooks);

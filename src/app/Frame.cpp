@@ -77,9 +77,8 @@ void display() {
         aidsframe::replayFrame(s);
         return;
     }
-    Stroke stroke(*world, *club, s.rules, [&s](const char* file) {
-        wave::playWave(roundplay::assetPath(s.round, file).c_str());
-    });
+    Stroke stroke(*world, *club, s.rules,
+                  [&s](const char* file) { wave::playWave(assetPath(s, file).c_str()); });
     const StrokeStep stepped = stroke.step();
     roundplay::afterStep(s.round, stepped.report);
     camera->setTarget(world->getBallState().position);

@@ -25,12 +25,6 @@ bool active(const State& round) {
     return round.setup != nullptr;
 }
 
-std::string assetPath(const State& round, const char* name) {
-    if (!round.setup || round.setup->course.folder.empty())
-        return name;
-    return round.setup->course.folder + "/" + name;
-}
-
 void begin(State& round, World& world) {
     if (!round.setup)
         return;

@@ -32,14 +32,9 @@ struct State {
     RulesHooks gameRules; // the round's part of the rules, once it has begun
 };
 
-// The course to play, its players and the bests (may be null). Pictures and sounds are then
-// read from the course file's folder.
+// The course to play, its players and the bests (may be null).
 void setup(State& round, Course course, int players, std::unique_ptr<Bests> bests);
 bool active(const State& round);
-
-// The file a picture or a sound is read from: name in the course's folder during a round,
-// name itself (the current folder) otherwise.
-std::string assetPath(const State& round, const char* name);
 
 // Creates the round around the world and starts hole 1 (prints its lines).
 void begin(State& round, World& world);

@@ -21,7 +21,18 @@ struct Session {
     roundplay::State round; // the round from the command line, if any, once set up
     aidsframe::State frame; // the power the aids show between frames, the replay's pace
     aidsdraw::Look look;    // the scene's look last applied to the window's context
+    // The single hole's file: "level.txt" of the current folder, or a level file named on the
+    // command line, played alone as a practice hole (namedHole).
+    std::string holeFile = game::levelFile;
+    bool namedHole = false;
     // The level file in the world: the one "e" reads again. Only the single hole's game
     // keeps it; a round knows its own.
     std::string currentLevel = game::levelFile;
+    // The folder the pictures and sounds are read from; empty: the current folder.
+    std::string assetFolder;
 };
+
+// The file a picture or a sound is read from: name in the session's asset folder.
+inline std::string assetPath(const Session& session, const char* name) {
+    return session.assetFolder.empty() ? std::string(name) : session.assetFolder + "/" + name;
+}

@@ -24,6 +24,7 @@
 #include "app/RoundPlay.h"
 #include "app/Session.h"
 #include "core/ConsoleOutput.h"
+#include "core/FileReader.h"
 #include "course/Level.h"
 #include "physics/Ball.h"
 #include "physics/Constants.h"
@@ -35,8 +36,11 @@
 #include "play/GameReset.h"
 #include "play/round/Bests.h"
 #include "play/round/Course.h"
+#include "play/round/RoundGame.h"
+#include "render/Camera.h"
 #include "render/ClubModel.h"
 #include "render/GlState.h"
+#include "render/Scene.h"
 #include "render/WorkerContexts.h"
 
 namespace {
@@ -52,10 +56,11 @@ constexpr int windowHeight = 400;
 // process instead of destroying a running thread.
 class LevelLoad {
 public:
-    void start() {
+    void start(const std::string& fileName) {
+        file = fileName;
         try {
             reader = std::thread([this] {
-                loaded = level.load(game::levelFile);
+                loaded = level.load(file.c_str(), &error);
                 finished = true;
             });
         } catch (const std::system_error&) {
@@ -68,16 +73,27 @@ public:
     bool take(Level& out) {
         if (reader.joinable())
             reader.join();
-        else
-            loaded = level.load(game::levelFile);
+        else if (!handed)
+            loaded = level.load(file.c_str(), &error);
         out = level;
         return loaded;
     }
+    // Why the read failed, once taken.
+    const LevelError& failure() const { return error; }
+    // A level read already, before the window opened: taken as it is.
+    void hand(const Level& read) {
+        level = read;
+        loaded = true;
+        handed = true;
+    }
 
 private:
+    std::string file = game::levelFile;
     std::thread reader;
     Level level;
+    LevelError error;
     bool loaded = false;
+    bool handed = false;
     std::atomic<bool> finished{false};
 };
 
@@ -98,8 +114,7 @@ void initGame(Session& session, LevelLoad& levelLoad) {
 
     if (roundplay::active(session.round)) {
         // The course's folder gives the pictures as well as the holes.
-        Club::instance()->buildModel(
-            roundplay::assetPath(session.round, clubmodel::bitmapFile).c_str());
+        Club::instance()->buildModel(assetPath(session, clubmodel::bitmapFile).c_str());
         World* world = World::instance(ball);
         commands::installWorldHooks(session, *world);
         commands::installRulesHooks(session);
@@ -114,15 +129,32 @@ void initGame(Session& session, LevelLoad& levelLoad) {
         render::prepareSharedLists();
     Level level;
     if (!levelLoad.take(level)) {
+        if (session.namedHole) {
+            console::err() << console::printable(describe(levelLoad.failure(), session.holeFile))
+                           << std::endl;
+            std::exit(CommandLine::usageErrorStatus);
+        }
         console::out() << "Triangle input procedure failed." << std::endl;
         std::exit(-1);
     }
-    Club::instance()->buildModel();
+    if (session.namedHole)
+        Club::instance()->buildModel(assetPath(session, clubmodel::bitmapFile).c_str());
+    else
+        Club::instance()->buildModel();
     World* world = World::instance(ball);
     commands::installWorldHooks(session, *world);
     commands::installRulesHooks(session);
     commands::installInputHooks(session);
     world->setLevel(level);
+    if (session.namedHole) {
+        // A hole of one's own starts as a round's do: the club aimed at the cup, the camera
+        // behind the tee looking along that line.
+        const Vector3 tee = world->getTeePosition();
+        const Vector3 cup = world->getHolePosition();
+        Club::instance()->setAim(aimDegreesToward(tee, cup));
+        Camera* camera = Camera::instance();
+        camera->orbit(float(double(cameraAzimuthBehind(tee, cup)) - double(camera->getAzimuth())));
+    }
 }
 
 // A relative course file not found from the current folder is looked for in the installed
@@ -139,9 +171,75 @@ std::string findCourseFile(const std::string& file) {
     return fs::exists(installed, ec) ? installed : file;
 }
 
+// The folder a course's or a named hole's pictures and sounds come from: its own folder, or,
+// when that holds none of them, the installed game's (said once, so that a shared course
+// that left them behind is not silently grey and mute).
+std::string chooseAssetFolder(const std::string& folder) {
+    namespace fs = std::filesystem;
+    const char* const assets[] = {scene::ballBitmapFile, clubmodel::bitmapFile, "tock.wav",
+                                  "bonk.wav"};
+    std::error_code ec;
+    const fs::path here = folder.empty() ? fs::path(".") : fs::path(folder);
+    for (const char* a : assets)
+        if (fs::exists(here / a, ec))
+            return folder;
+    const std::string data = platform::installedDataDirectory();
+    if (data.empty() || fs::equivalent(here, data, ec))
+        return folder;
+    console::err() << "No pictures or sounds in " << console::printable(here.string())
+                   << ": those of " << console::printable(data) << " are used" << std::endl;
+    return data;
+}
+
+// A file named alone on the command line: a level file is a practice hole of its own (true:
+// nothing more to set up; the level read into level), a course file its round (false: the
+// round is set up from it). A file that cannot be read or loaded, or is neither, ends the
+// program with status 2 before any window opens.
+bool readNamedFile(Session& session, const std::string& program, const CommandLine& line,
+                   Level& level) {
+    const std::string& file = line.file;
+    std::string text, reason;
+    if (filereader::read(file, Level::maxFileBytes, text, reason,
+                         filereader::Ending::firstZeroByte) != filereader::ReadStatus::ok) {
+        console::err() << console::printable(program + ": " + file + ": " +
+                                             (reason.empty() ? "cannot be read" : reason))
+                       << std::endl;
+        std::exit(CommandLine::usageErrorStatus);
+    }
+    int at = 0;
+    switch (fileKind(text, at)) {
+    case FileKind::course:
+        return false;
+    case FileKind::level:
+        break;
+    case FileKind::neither:
+        console::err() << console::printable(program + ": " + file + ":" + std::to_string(at) +
+                                             ": neither a level file nor a course file")
+                       << std::endl;
+        std::exit(CommandLine::usageErrorStatus);
+    }
+    if (line.players != 1) {
+        console::err() << console::printable(program + ": " + file +
+                                             ": a level file is played alone; --players goes "
+                                             "with a course file")
+                       << std::endl;
+        std::exit(CommandLine::usageErrorStatus);
+    }
+    LevelError error;
+    if (!level.loadText(text, &error)) {
+        console::err() << console::printable(program + ": " + describe(error, file)) << std::endl;
+        std::exit(CommandLine::usageErrorStatus);
+    }
+    session.holeFile = file;
+    session.currentLevel = file;
+    session.namedHole = true;
+    session.assetFolder = chooseAssetFolder(std::filesystem::path(file).parent_path().string());
+    return true;
+}
+
 // Reads the command line: answers --help and --version, and ends with status 2 on a mistake
 // or a course that cannot be played. A round's course and bests are set up for the start-up.
-void readCommandLine(Session& session, int argc, char** argv) {
+void readCommandLine(Session& session, int argc, char** argv, LevelLoad& levelLoad) {
     const CommandLineResult parsed = parseCommandLine(argc, argv);
     if (!parsed.ok) {
         console::err() << console::printable(parsed.error) << std::endl;
@@ -164,11 +262,20 @@ void readCommandLine(Session& session, int argc, char** argv) {
         std::exit(0);
     case CommandLine::Mode::round:
         break;
+    case CommandLine::Mode::file:
+        if (Level level; readNamedFile(session, program, parsed.line, level)) {
+            levelLoad.hand(level);
+            return;
+        }
+        break;
     }
 
     Course course;
     std::string error;
-    if (!loadCourse(findCourseFile(parsed.line.courseFile), course, &error)) {
+    const std::string courseFile = parsed.line.mode == CommandLine::Mode::file
+                                       ? parsed.line.file
+                                       : findCourseFile(parsed.line.courseFile);
+    if (!loadCourse(courseFile, course, &error)) {
         console::err() << console::printable(program + ": " + error) << std::endl;
         std::exit(CommandLine::usageErrorStatus);
     }
@@ -183,6 +290,7 @@ void readCommandLine(Session& session, int argc, char** argv) {
             << std::endl;
     else
         bests = std::make_unique<Bests>(scores, console::err());
+    session.assetFolder = chooseAssetFolder(course.folder);
     roundplay::setup(session.round, std::move(course), parsed.line.players, std::move(bests));
 }
 
@@ -194,17 +302,18 @@ int main(int argc, char** argv) {
     // Lives in main's frame for as long as the process: the game ends with std::exit, from
     // inside GLUT's loop, which does not unwind it.
     Session session;
-    readCommandLine(session, argc, argv);
-    // A round is played with the aids shown; the single hole starts without them, as plain
-    // as it always was.
-    session.aids.setEnabled(roundplay::active(session.round));
-    // A round tells a player without a sound card, once, that it plays silently; the single
-    // hole stays as quiet about it as it always was.
-    if (roundplay::active(session.round))
-        wave::setNotices(&console::err());
     LevelLoad levelLoad;
-    if (!roundplay::active(session.round))
-        levelLoad.start();
+    readCommandLine(session, argc, argv, levelLoad);
+    // A round, and a hole named on the command line, are played with the aids shown; the single
+    // hole starts without them, as plain as it always was.
+    const bool newMode = roundplay::active(session.round) || session.namedHole;
+    session.aids.setEnabled(newMode);
+    // A round, or a hole named on the command line, tells a player without a sound card, once,
+    // that it plays silently; the single hole stays as quiet about it as it always was.
+    if (newMode)
+        wave::setNotices(&console::err());
+    if (!roundplay::active(session.round) && !session.namedHole)
+        levelLoad.start(session.holeFile);
     // A large terrain's lists compile on several threads, each with its own context on the
     // game's X connection: the connection must be thread-safe from the start.
     render::initListThreads();

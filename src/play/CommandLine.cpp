@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "core/ConsoleOutput.h"
-#include "fenlark/Version.h"
 #include "core/TextFile.h"
+#include "fenlark/Version.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
         return r;
     };
 
-    bool haveCourse = false, havePlayers = false;
+    bool haveCourse = false, havePlayers = false, haveFile = false;
     bool help = false, version = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i] ? argv[i] : "";
@@ -137,6 +137,9 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
             havePlayers = true;
         } else if (!arg.empty() && arg[0] == '-') {
             return failWith("unknown option \"" + std::string(arg.substr(0, 40)) + "\"");
+        } else if (!haveFile && !arg.empty()) {
+            r.line.file = std::string(arg);
+            haveFile = true;
         } else {
             return failWith("unexpected argument \"" + std::string(arg.substr(0, 40)) + "\"");
         }
@@ -147,10 +150,14 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
         r.line.mode = CommandLine::Mode::help;
     else if (version)
         r.line.mode = CommandLine::Mode::version;
+    else if (haveCourse && haveFile)
+        return failWith("a file and --course: name the course either way, not both");
     else if (haveCourse)
         r.line.mode = CommandLine::Mode::round;
+    else if (haveFile)
+        r.line.mode = CommandLine::Mode::file;
     else if (havePlayers)
-        return failWith("--players needs --course");
+        return failWith("--players needs a course file");
     return r;
 }
 
@@ -191,12 +198,15 @@ bool readOptionCount(std::string_view option, std::string_view text, int low, in
 
 std::string usageText(const std::string& program) {
     return "Usage: " + program +
-           " [--course FILE [--players N]]\n"
+           " [FILE | --course FILE] [--players N]\n"
            "A mini-golf game in three dimensions.\n"
            "\n"
            "  (no option)          play the hole \"level.txt\" of the current folder\n"
+           "  FILE                 a level file: practise that hole alone; a course file:\n"
+           "                       play its round (told apart by the file's lines)\n"
            "  --course FILE        play the round of a course file, hole by hole\n"
-           "  --players N          1 to 4 players taking turns on each hole (default 1)\n"
+           "  --players N          1 to 4 players taking turns on each hole of a course\n"
+           "                       (default 1)\n"
            "  --help               show this text and exit\n"
            "  --version            show the version and exit\n"
            "\n"

@@ -1,6 +1,7 @@
 // CommandLine: what the player asked for on the command line.
 //
 //   fenlark                           the single hole "level.txt" of the current folder
+//   fenlark FILE [--players N]        a level file alone, or a course file's round
 //   fenlark --course FILE [--players N]
 //   fenlark --help | --version
 //
@@ -17,6 +18,7 @@ struct CommandLine {
     enum class Mode {
         singleHole, // no option of the game's own
         round,
+        file, // a file named alone: the program tells a level from a course by its lines
         help,
         version,
     };
@@ -24,7 +26,8 @@ struct CommandLine {
     static constexpr int usageErrorStatus = 2; // the exit status of a command-line mistake
 
     Mode mode = Mode::singleHole;
-    std::string courseFile;
+    std::string courseFile; // Mode::round
+    std::string file;       // Mode::file
     int players = 1;
 };
 

@@ -24,6 +24,24 @@ void reset(World& world, std::ostream& out, const std::function<void()>& rebuild
     Scorecard::instance()->setScore(0);
 }
 
+bool restartHole(World& world, const std::string& file, std::ostream& out,
+                 const std::function<void()>& rebuildClub) {
+    Level level;
+    LevelError error;
+    if (!level.load(file.c_str(), &error)) {
+        out << "Could not start again: " << console::printable(describe(error, file))
+            << "; the hole is kept as it was." << std::endl;
+        return false;
+    }
+    out << "Started again on " << console::printable(file) << ": " << level.getTriangleCount()
+        << " triangles" << std::endl;
+    world.setLevel(level);
+    if (rebuildClub)
+        rebuildClub();
+    Scorecard::instance()->setScore(0);
+    return true;
+}
+
 bool reloadHole(World& world, const std::string& file, std::ostream& out) {
     Level level;
     LevelError error;

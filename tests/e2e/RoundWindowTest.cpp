@@ -467,12 +467,67 @@ TEST_F(RoundWindow, OnlyARoundDrawsTheHeadsUpLine) {
     }
 }
 
+// One file named alone, from a folder that is not its own: a level file is a hole to practise
+// by itself (aids on, r starts it again from its file), a course file its round.
+TEST_F(RoundWindow, AFileNamedAloneIsPlayedAsWhatItHolds) {
+    struct Case {
+        const char* what;
+        std::string file;
+        std::vector<std::string> lines; // in order on the console, after the greeting
+    };
+    const Case cases[] = {
+        {"a level file", "../course/holes/one.txt", {"Welcome to Fenlark!\n", "Aids on"}},
+        {"a course file", "../course/course.txt", {"The Test Three", "Hole 1 of 3: The Start"}},
+    };
+    int pointerX = 300;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Keys go to the window under the pointer (no window manager): each game's window is
+        // entered afresh, at a new place, since a move to where the pointer is already waits
+        // for a motion that never comes.
+        pointerX += 10;
+        const std::string enter = "mousemove --sync " + std::to_string(pointerX) + " 200";
+        Process p;
+        ASSERT_TRUE(p.start({FENLARK_BINARY, c.file}, folder.path() + "/elsewhere",
+                            {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy",
+                             "XDG_DATA_HOME=" + folder.path() + "/xdg"},
+                            folder.path() + "/stderr.txt"));
+        std::size_t at = 0;
+        for (const std::string& line : c.lines) {
+            if (line == "Aids on") {
+                // The aids were on from the start: a keypress turns them off.
+                ASSERT_TRUE(eventually([&] { return !x.gameWindow().empty(); }));
+                x.xdotool(enter);
+                x.xdotool("key a");
+                at = p.waitFor("Aids off\n", at);
+            } else {
+                at = p.waitFor(line, at);
+            }
+            ASSERT_NE(std::string::npos, at) << line << " in\n" << p.output();
+        }
+        if (std::string(c.what) == "a level file") {
+            x.xdotool("key r");
+            ASSERT_NE(std::string::npos,
+                      p.waitFor("Started again on ../course/holes/one.txt: ", at))
+                << p.output();
+        }
+        ASSERT_TRUE(eventually([&] { return !x.gameWindow().empty(); }));
+        if (std::string(c.what) != "a level file")
+            x.xdotool(enter);
+        x.xdotool("key q");
+        int code = -1;
+        ASSERT_TRUE(p.waitExit(code));
+        EXPECT_EQ(0, code);
+    }
+}
+
 TEST_F(RoundWindow, CommandLineMistakesEndWithStatusTwoBeforeAnyWindow) {
     const std::string dir = folder.path() + "/elsewhere";
     std::filesystem::create_directories(dir + "/a-folder.course");
     std::ofstream(dir + "/bad.course") << "title Bad\nhole holes/one.txt\nwobble 3\n";
     std::ofstream(dir + "/broken.course") << "title Broken\nhole broken.txt\n";
     std::ofstream(dir + "/broken.txt") << "# par 2\n@teePosition 0 0.4 0\n3\n1 2 x\n";
+    std::ofstream(dir + "/notes.txt") << "shopping\nmilk\n";
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -480,7 +535,7 @@ TEST_F(RoundWindow, CommandLineMistakesEndWithStatusTwoBeforeAnyWindow) {
         const char* stderrHas;   // a piece of the message on standard error ("" none)
     };
     const Case cases[] = {
-        {{"--help"}, 0, "Usage: fenlark [--course FILE [--players N]]\n", ""},
+        {{"--help"}, 0, "Usage: fenlark [FILE | --course FILE] [--players N]\n", ""},
         {{"--version"}, 0, "fenlark ", ""},
         {{"--frobnicate"}, 2, "", "fenlark: unknown option \"--frobnicate\""},
         {{"--course", "../course/course.txt", "--players", "0"},
@@ -496,6 +551,10 @@ TEST_F(RoundWindow, CommandLineMistakesEndWithStatusTwoBeforeAnyWindow) {
          "",
          "cannot read course file missing.course: No such file or directory"},
         {{"--course", "a-folder.course"}, 2, "", "a-folder.course"},
+        {{"notes.txt"}, 2, "", "fenlark: notes.txt:1: neither a level file nor a course file"},
+        {{"broken.txt", "--players", "2"}, 2, "", "a level file is played alone"},
+        {{"a-folder.course"}, 2, "", "fenlark: a-folder.course: is a folder, not a file"},
+        {{"broken.txt"}, 2, "", "fenlark: broken.txt:5: the file ends after 1 of 3 vertex lines"},
         {{"--course", "bad.course"}, 2, "", "bad.course:3"},
         {{"--course", "broken.course"}, 2, "", "broken.txt"},
     };

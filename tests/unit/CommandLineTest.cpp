@@ -23,8 +23,13 @@ TEST(CommandLine, EachArgumentListHasItsOutcome) {
         Mode mode;
         const char* course;
         int players;
+        const char* file = "";
     } good[] = {
         {{}, Mode::singleHole, "", 1},
+        {{"my-hole.txt"}, Mode::file, "", 1, "my-hole.txt"},
+        {{"dir/c.course", "--players", "2"}, Mode::file, "", 2, "dir/c.course"},
+        {{"--players=3", "c.course"}, Mode::file, "", 3, "c.course"},
+        {{"-display", ":5", "h.txt"}, Mode::file, "", 1, "h.txt"},
         {{"--course", "c.txt"}, Mode::round, "c.txt", 1},
         {{"--course=c.txt"}, Mode::round, "c.txt", 1},
         {{"--course", "c.txt", "--players", "3"}, Mode::round, "c.txt", 3},
@@ -44,6 +49,7 @@ TEST(CommandLine, EachArgumentListHasItsOutcome) {
         EXPECT_EQ(g.mode, r.line.mode) << (g.args.empty() ? "(none)" : g.args[0]);
         EXPECT_EQ(g.course, r.line.courseFile);
         EXPECT_EQ(g.players, r.line.players);
+        EXPECT_EQ(g.file, r.line.file);
         EXPECT_EQ("", r.error);
     }
 
@@ -54,7 +60,10 @@ TEST(CommandLine, EachArgumentListHasItsOutcome) {
     } bad[] = {
         {{"--bogus"}, "fenlark: unknown option \"--bogus\""},
         {{"-x"}, "fenlark: unknown option \"-x\""},
-        {{"level.txt"}, "fenlark: unexpected argument \"level.txt\""},
+        {{"a.txt", "level.txt"}, "fenlark: unexpected argument \"level.txt\""},
+        {{"a.txt", "--course", "c"},
+         "fenlark: a file and --course: name the course either way, not both"},
+        {{""}, "fenlark: unexpected argument \"\""},
         {{"--course"}, "fenlark: --course needs a course file"},
         {{"--course="}, "fenlark: --course needs a course file"},
         {{"--course", "a", "--course", "b"}, "fenlark: --course is given twice"},
@@ -81,7 +90,7 @@ TEST(CommandLine, EachArgumentListHasItsOutcome) {
         {{"--course", "c", "--players", "4294967297"},
          "fenlark: --players 4294967297: not a whole number from 1 to 4"},
         {{"--course", "c", "--players=2", "--players=3"}, "fenlark: --players is given twice"},
-        {{"--players", "2"}, "fenlark: --players needs --course"},
+        {{"--players", "2"}, "fenlark: --players needs a course file"},
         {{"--help=yes"}, "fenlark: --help takes no value"},
         {{"--version=1"}, "fenlark: --version takes no value"},
         {{"-display"}, "fenlark: -display needs a value"},
@@ -106,7 +115,7 @@ TEST(CommandLine, MessagesNameTheProgramAsItWasStarted) {
 
 TEST(CommandLine, TheUsageShowsEveryOption) {
     const std::string usage = usageText("fenlark");
-    EXPECT_EQ(0u, usage.rfind("Usage: fenlark [--course FILE [--players N]]\n", 0));
+    EXPECT_EQ(0u, usage.rfind("Usage: fenlark [FILE | --course FILE] [--players N]\n", 0));
     for (const char* option : {"--course FILE", "--players N", "--help", "--version", "status 2"})
         EXPECT_NE(std::string::npos, usage.find(option)) << option;
     EXPECT_EQ('\n', usage.back());

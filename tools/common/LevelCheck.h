@@ -78,13 +78,6 @@ std::vector<Finding> checkLevelText(std::string_view text, const CheckOptions& o
 int checkLevelFile(const std::string& fileName, std::ostream& out,
                    const CheckOptions& options = {});
 
-enum class FileKind { level, course, neither };
-
-// What a file holds, told by its first line that is neither blank nor a comment (line, 1-based;
-// 0 when there is none): a course file's is "title", "limit" or "hole" and its text; a level's
-// is an "@" key or a number. A file of comments only is a level, which the reader refuses.
-FileKind fileKind(std::string_view text, int& line);
-
 // Checks a file of either kind: a level as checkLevelFile does, a course file by the round's
 // own reader and then each of its holes as a hole of that course (at the course's limit),
 // with a warning for each picture or sound missing from the course's folder. A file that is

@@ -78,6 +78,28 @@ bool loadCourseHole(const Course& course, CourseHole& hole, std::string* error, 
     }
 }
 
+FileKind fileKind(std::string_view text, int& line) {
+    std::size_t pos = 0;
+    std::string_view raw;
+    line = 0;
+    while (textfile::nextLine(text, pos, raw)) {
+        ++line;
+        const std::string_view content = textfile::trim(raw);
+        if (content.empty() || content.front() == '#')
+            continue;
+        const std::string_view key = textfile::splitWord(content).key;
+        if (key == "title" || key == "limit" || key == "hole")
+            return FileKind::course;
+        const char c = content.front();
+        if (c == '@' || c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9'))
+            return FileKind::level;
+        return FileKind::neither;
+    }
+    // Nothing but comments: the level reader says what a level lacks.
+    line = 0;
+    return FileKind::level;
+}
+
 int Course::totalPar() const {
     int sum = 0;
     for (const CourseHole& h : holes)

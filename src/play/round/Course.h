@@ -55,6 +55,14 @@ struct Course {
     std::uint64_t holesHash() const;
 };
 
+enum class FileKind { level, course, neither };
+
+// What a file holds, told by its first line that is neither blank nor a comment (line, 1-based;
+// 0 when there is none): a course file's is "title", "limit" or "hole" and its text; a level's
+// is an "@" key or a number. A file of comments only is a level, which the reader refuses.
+// The game and the checker tell a file given on their command line apart by it.
+FileKind fileKind(std::string_view text, int& line);
+
 // Reads the course file's lines only: the holes' files are not opened, so their names, pars
 // and hashes stay empty. fileName is used for the messages and for the holes' folder.
 bool readCourseText(std::string_view text, const std::string& fileName, Course& course,
