@@ -101,9 +101,6 @@ void initGame(Session& session, LevelLoad& levelLoad) {
         Club::instance()->buildModel(
             roundplay::assetPath(session.round, clubmodel::bitmapFile).c_str());
         World* world = World::instance(ball);
-        // In a round a ball at rest waits for the club where it lies: how long the player
-        // aims changes nothing of the stroke (and the preview shows the stroke played).
-        world->setHoldAtRest(true);
         commands::installWorldHooks(session, *world);
         commands::installRulesHooks(session);
         commands::installInputHooks(session);
