@@ -36,6 +36,10 @@ void begin(State& round, World& world) {
         Camera* camera = Camera::instance();
         camera->orbit(float(double(azimuth) - double(camera->getAzimuth())));
     };
+    hooks.cancelSwing = [] {
+        if (InputController* input = InputController::instance())
+            input->cancelSwing();
+    };
     round.game->setHooks(std::move(hooks));
     round.gameRules = RulesHooks{};
     round.game->fillRulesHooks(round.gameRules);
@@ -65,6 +69,22 @@ void fillInputHooks(Session& session, InputHooks& hooks) {
     State& round = session.round;
     if (!round.setup)
         return;
+    // A console dialogue stops the window: a swing drawn back before it is not released
+    // after it.
+    const auto cancelSwing = [] {
+        if (InputController* input = InputController::instance())
+            input->cancelSwing();
+    };
+    hooks.changeBallPosition = [cancelSwing, position = hooks.changeBallPosition] {
+        cancelSwing();
+        if (position)
+            position();
+    };
+    hooks.changeBallVelocity = [cancelSwing, velocity = hooks.changeBallVelocity] {
+        cancelSwing();
+        if (velocity)
+            velocity();
+    };
     hooks.giveUp = [&round] {
         if (round.game)
             round.game->giveUp();
@@ -101,6 +121,8 @@ void restart(State& round) {
 void loadPractice(State& round) {
     if (!round.game)
         return;
+    if (InputController* input = InputController::instance())
+        input->cancelSwing();
     World* world = World::instance();
     const BallState before = world->getBallState();
     if (const std::optional<std::string> file = Console::standard().loadLevelFile())

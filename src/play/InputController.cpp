@@ -48,6 +48,14 @@ double InputController::heldSeconds() const {
     return holdTimer->elapsedSeconds();
 }
 
+void InputController::cancelSwing() {
+    Club* club = Club::instance();
+    if (club != nullptr && (club->isBackswinging() || club->isSwinging()))
+        club->cancelSwing();
+    if (lastButtonState == ButtonState::down)
+        cancelled = true;
+}
+
 void InputController::onMouse(MouseButton button, ButtonState state, unsigned modifiers, int, int) {
     Scorecard* score = Scorecard::instance();
     Club* club = Club::instance();
@@ -57,6 +65,7 @@ void InputController::onMouse(MouseButton button, ButtonState state, unsigned mo
     if (state == ButtonState::down) {
         if (lastButtonState != ButtonState::up)
             return;
+        cancelled = false;
         if (button == MouseButton::middle && world->isBallAtRest() &&
             (!hooks.swingAllowed || hooks.swingAllowed())) {
             holdTimer->restart();
@@ -66,6 +75,12 @@ void InputController::onMouse(MouseButton button, ButtonState state, unsigned mo
     } else {
         if (lastButtonState != ButtonState::down)
             return;
+        if (cancelled) {
+            // The swing this button drew was ended while it was held: its release plays none.
+            cancelled = false;
+            lastButtonState = ButtonState::up;
+            return;
+        }
         const bool allowed = !hooks.swingAllowed || hooks.swingAllowed();
         if (button == MouseButton::middle && world->isBallAtRest() && !allowed) {
             // The hole ended while the club was drawn back: the swing is not played.

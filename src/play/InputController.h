@@ -78,6 +78,12 @@ public:
     void onMotion(int x, int y);
     void onKey(unsigned char key, int x, int y);
 
+    // Ends a swing in progress without a stroke: the club drawn back goes back to the ball,
+    // and the release of the button still held plays nothing. For a change of hole, player
+    // or round, and for a dialogue, so that no hold is ever charged where it was not drawn.
+    void cancelSwing();
+    bool swingCancelled() const { return cancelled; }
+
     // The hold timer's clock; the process clock by default.
     void setHoldTimer(Timer* t);
     // Seconds since the swing button's last accepted press at rest, as the release reads them.
@@ -89,6 +95,7 @@ public:
     bool shiftHeld = false;                        // Shift alone was held at the last button event
 
 private:
-    Timer* holdTimer; // owned: how long the swing button is held
+    Timer* holdTimer;       // owned: how long the swing button is held
+    bool cancelled = false; // the held button's swing was ended by cancelSwing()
     InputHooks hooks;
 };

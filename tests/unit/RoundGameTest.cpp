@@ -426,3 +426,42 @@ TEST_F(RoundGameTest, EachHoleStartsAimedAtTheCupWithTheCameraBehindTheTee) {
 }
 
 } // namespace
+
+// A swing drawn back when the hole, the player or the round changes is ended there, with no
+// stroke: the club is back at the ball and the program is told, so that the button's release
+// plays nothing on the next turn.
+TEST_F(RoundGameTest, ASwingDrawnBackEndsWhenTheHoleThePlayerOrTheRoundChanges) {
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"giving up the hole", [this] { game->giveUp(); }},
+        {"restarting the round", [this] { game->start(); }},
+        {"the next player after a holed ball", [this] { holeOut(); }},
+        {"a practice hole", [this] { game->practice(otherHole, table.world.getBallState()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        begin(loadFixture(), 2);
+        int cancels = 0;
+        RoundGameHooks hooks;
+        hooks.cancelSwing = [&cancels] {
+            ++cancels;
+            Club::instance()->cancelSwing();
+        };
+        game->setHooks(std::move(hooks));
+        ASSERT_TRUE(onTee());
+        Club* club = Club::instance();
+        club->toggleBackswing();
+        for (int i = 0; i < 10; ++i)
+            frame();
+        ASSERT_TRUE(club->isBackswinging());
+        const int strokesBefore = Scorecard::instance()->getScore();
+        c.change();
+        EXPECT_GE(cancels, 1);
+        EXPECT_FALSE(club->isBackswinging());
+        EXPECT_FALSE(club->isSwinging());
+        EXPECT_LE(Scorecard::instance()->getScore(), strokesBefore) << "no stroke charged";
+        club->cancelSwing();
+    }
+}

@@ -70,6 +70,7 @@ void RoundGame::fillRulesHooks(RulesHooks& rules) {
 void RoundGame::start() {
     const Course& c = game.course();
     cardShown = false;
+    endSwing();
     console << c.title << ": " << c.holes.size() << (c.holes.size() == 1 ? " hole" : " holes")
             << ", par " << c.totalPar() << std::endl;
     if (const std::optional<RoundBest> best = game.bestRound())
@@ -128,8 +129,7 @@ void RoundGame::practice(const std::string& file, const BallState& ballBefore) {
     practiceFile = file;
     installedFile = file;
     cardShown = false;
-    if (Club::instance()->isSwinging())
-        Club::instance()->cancelSwing();
+    endSwing();
     Scorecard::instance()->setScore(0);
     Club::instance()->setAim(aimDegreesToward(world.getTeePosition(), world.getHolePosition()));
     if (hooks.turnCamera)
@@ -159,8 +159,7 @@ void RoundGame::reload() {
     }
     game::installReloaded(world, level, hole.file, console);
     game.updateHole(n, hole);
-    if (Club::instance()->isSwinging())
-        Club::instance()->cancelSwing();
+    endSwing();
     Club::instance()->setAim(aimDegreesToward(world.getTeePosition(), world.getHolePosition()));
     if (hooks.turnCamera)
         hooks.turnCamera(cameraAzimuthBehind(world.getTeePosition(), world.getHolePosition()));
@@ -179,9 +178,9 @@ bool RoundGame::install(const std::string& file, std::string* error) {
     }
     world.setLevel(level);
     installedFile = file;
-    // A forward swing under way would strike the new hole; a club held back swings on it.
-    if (Club::instance()->isSwinging())
-        Club::instance()->cancelSwing();
+    // A forward swing under way would strike the new hole, and a club held back would be
+    // released on it (with another player's hold): neither is played.
+    endSwing();
     Scorecard::instance()->setScore(0);
     const Vector3 tee = world.getTeePosition();
     const Vector3 cup = world.getHolePosition();
@@ -223,9 +222,15 @@ void RoundGame::endRound() {
     park();
 }
 
-void RoundGame::park() {
-    if (Club::instance()->isSwinging())
+void RoundGame::endSwing() {
+    if (hooks.cancelSwing)
+        hooks.cancelSwing();
+    else if (Club::instance()->isSwinging() || Club::instance()->isBackswinging())
         Club::instance()->cancelSwing();
+}
+
+void RoundGame::park() {
+    endSwing();
     world.setBallPosition(world.getTeePosition());
     world.setBallVelocity(Vector3(0.0f, 0.0f, 0.0f));
     // The game is over: the rules hold no penalty, and no cup takes the ball again.

@@ -32,6 +32,9 @@ float cameraAzimuthBehind(Vector3 from, Vector3 to);
 
 struct RoundGameHooks {
     std::function<void(float azimuth)> turnCamera; // sets the camera's azimuth, radians
+    // Ends a swing in progress without a stroke (the button may still be held): called
+    // whenever the hole, the player or the round changes.
+    std::function<void()> cancelSwing;
 };
 
 class RoundGame {
@@ -88,6 +91,7 @@ private:
     void onHoled();
     void onDroppedAway();
     void leavePractice();
+    void endSwing(); // a swing drawn back is not carried into another turn
 
     World& world;
     std::ostream& console;
