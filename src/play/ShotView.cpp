@@ -24,6 +24,8 @@ constexpr double ballRowLowest = 0.08;
 constexpr double ballRowHighest = 1.0 / 3.0;
 // The cup stays this many pixels inside the window's edges and below the top band.
 constexpr double cupMargin = 8.0;
+// Below the top band the cup leaves room for its flag, so that the flag reads too.
+constexpr double flagRoom = 48.0;
 // The views tried, nearest and lowest first: the first that shows everything is kept.
 constexpr float nearestDistance = 8.0f, farthestDistance = 90.0f, distanceStep = 2.0f;
 constexpr float lowestElevation = 0.25f, highestElevation = 1.45f, elevationStep = 0.05f;
@@ -109,7 +111,7 @@ bool cupInFrame(const Shot& shot, const Look& look) {
     if (!project(look, shot.cup, shot.width, shot.height, x, y))
         return false;
     return x >= cupMargin && x <= shot.width - cupMargin && y >= cupMargin &&
-           y <= shot.height - shot.topBand - cupMargin;
+           y <= shot.height - shot.topBand - flagRoom;
 }
 
 } // namespace

@@ -226,7 +226,7 @@ TEST(ShotCameraTurns, EasesTowardANewGoalWithoutAJump) {
     teeShot(strokeplay::shippedHoles()[2], t);
     ShotCamera camera;
     camera.reset(shotview::frame(t.terrain, t.shot));
-    const shotview::View whole = shotview::overview(t.terrain, camera.shownView().azimuth);
+    const shotview::View whole = shotview::overview(t.terrain, camera.shownView().azimuth + 2.0f);
     camera.aimFor(whole, t.shot.ball);
     const shotview::Look goal = shotview::lookOf(whole, t.shot.ball);
     Vector3 last = camera.look(t.shot.ball).eye;
