@@ -80,7 +80,8 @@ void replayFrame(Session& session) {
     // was, with its velocity and rest history, before anything else can look at it.
     const Ball saved = *ball;
     ball->setPosition(f.position);
-    camera->setTarget(f.position);
+    if (!roundplay::placeCamera(session.round, *camera, f.position, true))
+        camera->setTarget(f.position);
     camera->apply();
     aidsdraw::beginScene(aids->enabled());
     if (f.showClub)

@@ -27,14 +27,16 @@
 
 namespace commands {
 
-void zoomOut() {
+void zoomOut(Session& session) {
     console::out() << "zoom out" << std::endl;
-    Camera::instance()->zoom(1.0f);
+    if (!roundplay::zoomView(session.round, 1.0f))
+        Camera::instance()->zoom(1.0f);
 }
 
-void zoomIn() {
+void zoomIn(Session& session) {
     console::out() << "zoom in" << std::endl;
-    Camera::instance()->zoom(-1.0f);
+    if (!roundplay::zoomView(session.round, -1.0f))
+        Camera::instance()->zoom(-1.0f);
 }
 
 void quitGame(Session& session) {
@@ -177,8 +179,8 @@ void installRulesHooks(Session& session) {
 
 void installInputHooks(Session& session) {
     InputHooks hooks;
-    hooks.zoomOut = zoomOut;
-    hooks.zoomIn = zoomIn;
+    hooks.zoomOut = [&session] { zoomOut(session); };
+    hooks.zoomIn = [&session] { zoomIn(session); };
     hooks.quit = [&session] { quitGame(session); };
     hooks.reset = [&session] { resetGame(session); };
     hooks.changeBallPosition = changeBallPosition;
@@ -193,7 +195,9 @@ void installInputHooks(Session& session) {
         session.aids.released(*World::instance(), *Club::instance());
     };
     hooks.redisplay = [] { glutPostRedisplay(); };
-    hooks.turnCamera = [](float azimuth, float elevation) {
+    hooks.turnCamera = [&session](float azimuth, float elevation) {
+        if (roundplay::turnView(session.round, azimuth, elevation))
+            return;
         Camera::instance()->orbit(azimuth);
         Camera::instance()->tilt(elevation);
     };

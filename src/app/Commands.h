@@ -10,8 +10,8 @@ namespace commands {
 
 enum MenuValue { menuQuit = 0, menuPosition = 1, menuVelocity = 2, menuReset = 3, menuLoad = 4 };
 
-void zoomOut();
-void zoomIn();
+void zoomOut(Session& session);
+void zoomIn(Session& session);
 // Deletes the world, camera, input controller and club, and ends the process with code 0.
 [[noreturn]] void quitGame(Session& session);
 // The game on its opening hole again (game::reset), with the club's model rebuilt; in a

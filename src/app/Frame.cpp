@@ -81,7 +81,9 @@ void display() {
                   [&s](const char* file) { wave::playWave(assetPath(s, file).c_str()); });
     const StrokeStep stepped = stroke.step();
     roundplay::afterStep(s.round, stepped.report);
-    camera->setTarget(world->getBallState().position);
+    const Vector3 ball = world->getBallState().position;
+    if (!roundplay::placeCamera(s.round, *camera, ball, false))
+        camera->setTarget(ball);
     camera->apply();
     aidsdraw::beginScene(aids->enabled());
     if (world->isBallAtRest()) {
@@ -112,6 +114,8 @@ void idle() {
 
 void keyboard(unsigned char key, int x, int y) {
     if (aidsframe::takesKey(session(), key))
+        return;
+    if (roundplay::viewKey(session().round, key))
         return;
     InputController::instance()->onKey(key, x, y);
 }

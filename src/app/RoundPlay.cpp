@@ -5,6 +5,7 @@
 #include "app/Session.h"
 #include "core/ConsoleOutput.h"
 #include "physics/World.h"
+#include "play/Club.h"
 #include "play/Console.h"
 #include "play/InputController.h"
 #include "play/PlayRules.h"
@@ -15,6 +16,37 @@
 #include "render/Hud.h"
 
 namespace roundplay {
+
+namespace {
+
+shotview::Terrain terrainOf(const World& world) {
+    return shotview::Terrain{world.getTriangles(), world.getTriangleCount()};
+}
+
+// The framed view of the ball where it lies, along the club's aim; at once for a new hole,
+// eased toward otherwise.
+void frameShot(State& round, const World& world, bool newHole) {
+    const Camera* camera = Camera::instance();
+    const Club* club = Club::instance();
+    if (camera == nullptr || club == nullptr)
+        return;
+    shotview::Shot shot;
+    shot.ball = world.getBallState().position;
+    shot.aimDegrees = club->getAimDegrees();
+    shot.cup = world.getHolePosition();
+    shot.width = camera->getWidth();
+    shot.height = camera->getHeight();
+    shot.topBand = hud::bandHeight;
+    const shotview::View view = shotview::frame(terrainOf(world), shot);
+    if (newHole)
+        round.view.reset(view);
+    else
+        round.view.aimFor(view, shot.ball);
+    round.viewAim = shot.aimDegrees;
+    round.viewResting = world.isBallAtRest();
+}
+
+} // namespace
 
 void setup(State& round, Course course, int players, std::unique_ptr<Bests> bests) {
     round.setup.reset();
@@ -32,10 +64,9 @@ void begin(State& round, World& world) {
     round.game = std::make_unique<RoundGame>(world, round.setup->course, round.setup->players,
                                              console::out(), round.setup->bests.get());
     RoundGameHooks hooks;
-    hooks.turnCamera = [](float azimuth) {
-        Camera* camera = Camera::instance();
-        camera->orbit(float(double(azimuth) - double(camera->getAzimuth())));
-    };
+    // Each new hole (and a hole read again) is framed afresh from its tee, along the aim the
+    // round has just given the club.
+    hooks.turnCamera = [&round, &world](float) { frameShot(round, world, true); };
     hooks.cancelSwing = [] {
         if (InputController* input = InputController::instance())
             input->cancelSwing();
@@ -140,6 +171,60 @@ void draw(const State& round) {
     if (game->scorecardShown())
         hud::drawScorecard(scorecardText(game->round(), game->bestsKept()), width, height);
     hud::drawStatusLine(statusLine(game->round()), width, height);
+}
+
+bool placeCamera(State& round, Camera& camera, Vector3 position, bool replay) {
+    if (!round.setup)
+        return false;
+    const World* world = World::instance();
+    const Club* club = Club::instance();
+    if (world == nullptr || club == nullptr)
+        return false;
+    const shotview::Terrain terrain = terrainOf(*world);
+    const bool resting = world->isBallAtRest();
+    if (!replay) {
+        if (resting && !round.viewResting) {
+            frameShot(round, *world, false);
+        } else if (resting && club->getAimDegrees() != round.viewAim) {
+            round.view.orbit(float(double(shotview::azimuthBehind(club->getAimDegrees())) -
+                                   double(shotview::azimuthBehind(round.viewAim))));
+            round.viewAim = club->getAimDegrees();
+        }
+        round.viewResting = resting;
+    }
+    round.view.follow(position, replay || !resting, &terrain);
+    const shotview::Look look = round.view.look(position);
+    camera.setLook(look.eye, look.target, look.up);
+    return true;
+}
+
+bool viewKey(State& round, unsigned char key) {
+    if (!round.setup || (key != framedViewKey && key != holeViewKey))
+        return false;
+    const World* world = World::instance();
+    if (world == nullptr)
+        return true;
+    if (key == framedViewKey)
+        frameShot(round, *world, false);
+    else
+        round.view.aimFor(shotview::overview(terrainOf(*world), round.view.goalView().azimuth),
+                          world->getBallState().position);
+    return true;
+}
+
+bool turnView(State& round, float azimuth, float elevation) {
+    if (!round.setup)
+        return false;
+    round.view.orbit(azimuth);
+    round.view.tilt(elevation);
+    return true;
+}
+
+bool zoomView(State& round, float units) {
+    if (!round.setup)
+        return false;
+    round.view.zoom(units);
+    return true;
 }
 
 void finish(State& round) {

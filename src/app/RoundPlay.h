@@ -7,11 +7,14 @@
 #include <memory>
 #include <string>
 
+#include "core/Vector3.h"
 #include "play/PlayRules.h"
+#include "play/ShotCamera.h"
 #include "play/round/Bests.h"
 #include "play/round/Course.h"
 #include "play/round/RoundGame.h"
 
+class Camera;
 class World;
 struct StepReport;
 struct InputHooks;
@@ -29,7 +32,10 @@ struct Setup {
 struct State {
     std::unique_ptr<Setup> setup; // none: the single hole
     std::unique_ptr<RoundGame> game;
-    RulesHooks gameRules; // the round's part of the rules, once it has begun
+    RulesHooks gameRules;     // the round's part of the rules, once it has begun
+    ShotCamera view;          // the framed camera; the single hole keeps the orbiting one
+    float viewAim = 0.0f;     // the club's aim the view last turned with, degrees
+    bool viewResting = false; // the ball lay still at the last frame
 };
 
 // The course to play, its players and the bests (may be null).
@@ -47,6 +53,21 @@ void afterStep(State& round, const StepReport& report);
 void restart(State& round);      // "r" and the menu's reset: hole 1 again
 void loadPractice(State& round); // "l": a practice hole through the console dialogue
 void draw(const State& round);   // the heads-up line, and the scorecard when shown
+
+// The keys that return the view to the framed one and show the whole hole.
+constexpr unsigned char framedViewKey = 'c';
+constexpr unsigned char holeViewKey = 'o';
+
+// In a round, the camera for this frame, on the ball at position: framed again when the ball
+// has come to rest, turned with the aim, eased toward its goal; replay: the frame of a
+// replay, which follows its ball alone. False (nothing done) without a round.
+bool placeCamera(State& round, Camera& camera, Vector3 position, bool replay);
+// In a round, the view keys; true when key was one.
+bool viewKey(State& round, unsigned char key);
+// In a round, the player's turns of the camera (radians) and zooms (world units); false
+// without a round, when the single hole's camera takes them.
+bool turnView(State& round, float azimuth, float elevation);
+bool zoomView(State& round, float units);
 // Before the game ends: saves the bests still waiting for another game's lock, waiting for
 // it a moment at most (Bests::finish).
 void finish(State& round);

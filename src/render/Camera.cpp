@@ -70,6 +70,12 @@ void Camera::update() {
     up = (Vector3(0.0f, 1.0f, 0.0f) - dir).normalize();
 }
 
+void Camera::setLook(Vector3 eyeAt, Vector3 lookAt, Vector3 upward) {
+    eye = eyeAt;
+    target = lookAt;
+    up = upward;
+}
+
 void Camera::apply() const {
     glLoadIdentity();
     gluLookAt(double(eye.x), double(eye.y), double(eye.z), double(target.x), double(target.y),

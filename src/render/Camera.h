@@ -30,6 +30,9 @@ public:
     void zoom(float d);
     void update();
     void apply() const; // identity, then the look-at view, on the current matrix
+    // The new modes frame the shot themselves (ShotCamera): the eye, target and up vector they
+    // worked out, used by apply() until the next setTarget or turn.
+    void setLook(Vector3 eyeAt, Vector3 lookAt, Vector3 upward);
 
     float getDistance() const { return distance; }
     float getAzimuth() const { return azimuth; }
