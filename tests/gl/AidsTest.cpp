@@ -11,6 +11,7 @@
 #include <string>
 
 #include "GlWindow.h"
+#include "TempFolder.h"
 #include "course/Level.h"
 #include "physics/Ball.h"
 #include "physics/World.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-const std::string tmp = ::testing::TempDir();
+const std::string tmp = processTempDir();
 
 int count(const std::vector<gltest::Pixel>& px, const std::function<bool(gltest::Pixel)>& test,
           double* cx = nullptr, double* cy = nullptr) {

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "TempFolder.h"
 #include "course/Level.h"
 #include "physics/Ball.h"
 #include "physics/Constants.h"
@@ -118,7 +119,7 @@ TEST_F(Dialogue, AfterTheEndOfInputNoDialogueWaits) {
 }
 
 TEST_F(Dialogue, LoadLevelInstallsAValidFileSilently) {
-    const std::string path = ::testing::TempDir() + "fenlark_console_other.txt";
+    const std::string path = processTempDir() + "fenlark_console_other.txt";
     {
         std::ofstream f(path);
         f << "@teePosition 2 0.4 2\n@holePosition 1 0 1\n3\n0 0 0\n9 0 0\n0 0 9\n1\n0 1 2 1 1 1 "
@@ -143,7 +144,7 @@ TEST_F(Dialogue, LoadLevelThatFailsNamesTheFileAndKeepsTheHole) {
 }
 
 TEST_F(Dialogue, LoadLevelMalformedFileKeepsTheHole) {
-    const std::string path = ::testing::TempDir() + "fenlark_console_broken.txt";
+    const std::string path = processTempDir() + "fenlark_console_broken.txt";
     {
         std::ofstream f(path);
         f << "3\n0 0 0\n1 0 0\n0 0 1\n1\n0 1 2 1 1 1 1"; // no line break after the last face

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "GlWindow.h"
+#include "TempFolder.h"
 #include "core/Timer.h"
 #include "course/Level.h"
 #include "physics/Ball.h"
@@ -344,7 +345,7 @@ TEST_F(Controls, FrameSwingsBackForwardAndStrikesAtTheRestOffset) {
 }
 
 TEST_F(Controls, ResetReloadsTheLevelRebuildsTheClubAndZeroesTheScore) {
-    const std::string dir = ::testing::TempDir() + "fenlark_reset_" + std::to_string(getpid());
+    const std::string dir = processTempDir() + "fenlark_reset_" + std::to_string(getpid());
     ASSERT_EQ(0, system(("mkdir -p " + dir).c_str()));
     { std::ofstream(dir + "/level.txt") << practiceGreen; }
     char previous[4096];
@@ -369,7 +370,7 @@ TEST_F(Controls, ResetReloadsTheLevelRebuildsTheClubAndZeroesTheScore) {
 // afresh rather than forked from this one.
 TEST_F(Controls, ResetWithoutTheLevelFileEndsWithMinusOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::string dir = ::testing::TempDir() + "fenlark_nolevel_" + std::to_string(getpid());
+    const std::string dir = processTempDir() + "fenlark_nolevel_" + std::to_string(getpid());
     ASSERT_EQ(0, system(("mkdir -p " + dir).c_str()));
     EXPECT_EXIT(
         {

@@ -11,6 +11,7 @@
 
 #include "BitmapFiles.h"
 #include "GlWindow.h"
+#include "TempFolder.h"
 #include "course/Level.h"
 #include "course/Triangle.h"
 #include "physics/Ball.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-const std::string tmp = ::testing::TempDir();
+const std::string tmp = processTempDir();
 
 std::string goodBitmap(const std::string& name, int w, int h) {
     bmpfile::Fields f;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "GlWindow.h"
+#include "TempFolder.h"
 #include "TerrainSupport.h"
 #include "course/Level.h"
 #include "physics/Ball.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-const std::string tmp = ::testing::TempDir();
+const std::string tmp = processTempDir();
 
 using terrain_support::batchingHooks;
 using terrain_support::capture;

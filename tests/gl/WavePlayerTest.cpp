@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "platform/WavePlayer.h"
 
 namespace {
@@ -89,7 +90,7 @@ std::vector<unsigned char> distinctSamples(int count) {
 }
 
 std::string tempPath(const std::string& name) {
-    return ::testing::TempDir() + "fenlark_wave_" + std::to_string(getpid()) + "_" + name;
+    return processTempDir() + "fenlark_wave_" + std::to_string(getpid()) + "_" + name;
 }
 
 void writeFile(const std::string& path, const std::vector<unsigned char>& bytes) {

@@ -1,5 +1,5 @@
-// A folder of its own for one test, removed with everything in it when the test ends; and a
-// file of any size that takes no room on disk.
+// A folder of its own for one test, removed with everything in it when the test ends; one for
+// the whole test process; and a file of any size that takes no room on disk.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,13 +15,16 @@
 
 class TempFolder {
 public:
-    TempFolder() {
+    TempFolder() : owner(getpid()) {
         std::string pattern = (std::filesystem::temp_directory_path() / "fenlark-test.XXXXXX");
         if (!mkdtemp(pattern.data()))
             ADD_FAILURE() << "cannot make a temporary folder";
         root = pattern;
     }
+    // Only by the process that made it: a forked child that exits leaves it to its parent.
     ~TempFolder() {
+        if (getpid() != owner)
+            return;
         std::error_code ec;
         std::filesystem::remove_all(root, ec);
     }
@@ -45,7 +48,20 @@ public:
     }
 
     std::filesystem::path root;
+
+private:
+    pid_t owner;
 };
+
+// A folder of this test process's own, ending in "/", made on first use and removed when the
+// process ends. Fixed file names go here rather than under the shared temporary folder:
+// tests run side by side (ctest -j, two checkouts at once) then never write each other's
+// files.
+inline const std::string& processTempDir() {
+    static const TempFolder folder;
+    static const std::string path = folder.root.string() + "/";
+    return path;
+}
 
 // A file of size bytes, every one of them zero, that takes no room on disk: a huge file to
 // refuse without filling the disk. False when it cannot be made.

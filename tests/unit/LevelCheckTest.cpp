@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "LevelCheck.h"
+#include "TempFolder.h"
 
 using namespace fenlark_tools;
 
@@ -530,7 +531,7 @@ TEST(LevelCheck, AsACourseHoleAppliesTheRoundsRules) {
 class CheckProgram : public testing::Test {
 protected:
     std::string write(const std::string& name, const std::string& text) {
-        const std::string path = testing::TempDir() + name;
+        const std::string path = processTempDir() + name;
         std::ofstream(path, std::ios::binary) << text;
         files.push_back(path);
         return path;
@@ -560,9 +561,9 @@ TEST_F(CheckProgram, PrintsFindingsLikeACompilerAndExitsByTheWorst) {
         {{broken}, 2, broken + ":11: face 1 names vertex 40, but there are 4 vertices\n"},
         {{clean, warned}, 1, ""},
         {{broken, clean, warned}, 2, ""},
-        {{testing::TempDir() + "no-such-level.txt"},
+        {{processTempDir() + "no-such-level.txt"},
          2,
-         testing::TempDir() + "no-such-level.txt: cannot open the file\n"},
+         processTempDir() + "no-such-level.txt: cannot open the file\n"},
     };
     for (const Run& r : runs) {
         std::ostringstream out, err;

@@ -9,6 +9,7 @@
 
 #include "LevelCheck.h"
 #include "ShotPlay.h"
+#include "TempFolder.h"
 
 using namespace fenlark_tools;
 
@@ -39,7 +40,7 @@ TEST(LevelGuide, WorkedExampleLoadsCleanAndPlaysAsShown) {
     const std::string example = workedExample(guide);
     ASSERT_NE(std::string::npos, example.find("@teePosition")) << "no worked example found";
 
-    const std::string path = testing::TempDir() + "example.txt";
+    const std::string path = processTempDir() + "example.txt";
     {
         std::ofstream out(path, std::ios::binary);
         out << example;
