@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <new>
@@ -219,7 +220,9 @@ bool splitLine(std::string_view raw, Line& line, std::string& why) {
     return true;
 }
 
-bool parse(std::string_view text, Settings& out, int& badLine, std::string& why) {
+} // namespace
+
+bool read(std::string_view text, Settings& out, int& badLine, std::string& why) {
     Settings s;
     std::map<std::string_view, int> seen; // key: the line that gave it
     std::size_t pos = 0;
@@ -249,8 +252,6 @@ bool parse(std::string_view text, Settings& out, int& badLine, std::string& why)
     return true;
 }
 
-} // namespace
-
 std::string defaultPath(const char* xdgConfigHome, const char* home) {
     if (xdgConfigHome && xdgConfigHome[0] == '/')
         return std::string(xdgConfigHome) + "/fenlark/settings.ini";
@@ -276,13 +277,13 @@ bool load(const std::string& path, Settings& out, std::string& why) {
         case filereader::ReadStatus::ok:
             break;
         }
-        Settings read;
+        Settings kept;
         int line = 0;
-        if (!parse(text, read, line, reason)) {
+        if (!read(text, kept, line, reason)) {
             why = path + ":" + std::to_string(line) + ": " + reason;
             return false;
         }
-        out = std::move(read);
+        out = std::move(kept);
         return true;
     } catch (const std::bad_alloc&) {
         out = Settings{};
@@ -318,7 +319,9 @@ bool format(const Settings& s, std::string_view old, std::string& text, std::str
         if (!splitLine(raw, line, ignored))
             continue;
         if (line.comment) {
-            if (!raw.empty() && raw.back() == '\r')
+            // Written with the game's line breaks: every carriage return at the end goes, so
+            // that the next save writes the line as this one did.
+            while (!raw.empty() && raw.back() == '\r')
                 raw.remove_suffix(1);
             result += std::string(raw) + "\n";
             continue;
@@ -401,16 +404,22 @@ bool readName(std::string_view text, std::string& name, std::string& why) {
     std::size_t characters = 0;
     for (std::size_t i = 0; i < t.size();) {
         const auto b = static_cast<unsigned char>(t[i]);
-        std::size_t length = 1;
-        std::uint32_t code = b;
-        if (b >= 0xF0 && b <= 0xF4)
-            length = 4, code = b & 0x07u;
-        else if (b >= 0xE0)
-            length = b <= 0xEF ? 3 : 0, code = b & 0x0Fu;
-        else if (b >= 0xC2)
-            length = 2, code = b & 0x1Fu;
-        else if (b >= 0x80)
-            length = 0;
+        // The sequence's length from its first byte; 0 for a byte no sequence starts with.
+        std::size_t length = 0;
+        std::uint32_t code = 0;
+        if (b < 0x80) {
+            length = 1;
+            code = b;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+            code = b & 0x1Fu;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            code = b & 0x0Fu;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            code = b & 0x07u;
+        }
         if (length == 0 || i + length > t.size()) {
             why = "is not UTF-8 text";
             return false;

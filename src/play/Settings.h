@@ -66,6 +66,10 @@ std::string defaultPath(const char* xdgConfigHome, const char* home);
 // the defaults, false, and why: "FILE:LINE: reason" (or "FILE: reason" for the whole file).
 bool load(const std::string& path, Settings& out, std::string& why);
 
+// Reads a settings file's text into out (left as it was on failure); line is the line at
+// fault, why the reason without the file's name ("unknown setting \"colour\"").
+bool read(std::string_view text, Settings& out, int& line, std::string& why);
+
 // The file's text for s, keeping the comment lines and the order of keys of old (the text of
 // the file as it is; empty for a new file). False, with why, for a setting that cannot be
 // written as it would be read back (out of range, a name that is no name).

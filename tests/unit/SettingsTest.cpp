@@ -135,6 +135,20 @@ TEST(Settings, ASaveKeepsTheOwnersCommentsAndTheOrderOfKeys) {
     EXPECT_EQ(s, back);
 }
 
+// A file written on another system keeps its comments; a second save writes what the first did.
+TEST(Settings, ACommentEndingInCarriageReturnsIsWrittenTheSameEverySave) {
+    const std::string old = "# mine\r\n; two\r\r\nvolume = 5\r\n";
+    Settings s;
+    int line = 0;
+    std::string why, first, second;
+    ASSERT_TRUE(settings::read(old, s, line, why)) << why;
+    EXPECT_EQ(5, s.volume);
+    ASSERT_TRUE(settings::format(s, old, first, why)) << why;
+    EXPECT_EQ(0u, first.find("# mine\n; two\nvolume = 5\n")) << first;
+    ASSERT_TRUE(settings::format(s, first, second, why)) << why;
+    EXPECT_EQ(first, second);
+}
+
 TEST(Settings, ADamagedFileIsRefusedNamingItsLineAndLeftAsItIs) {
     struct Case {
         std::string text;
