@@ -211,6 +211,28 @@ TEST(Round, NamedPlayersAreCalledByTheirNames) {
     }
 }
 
+// A named player's new bests say whose they are; those of a player without a name read as
+// before.
+TEST(Round, NewBestsOfANamedPlayerCarryTheName) {
+    TempFolder dir;
+    std::ostringstream errors, out;
+    Bests bests(dir.path("scores.txt"), errors);
+    Round round(fixtureCourse(), 2, out, &bests);
+    round.setNames({"", "Bo"});
+    round.start();
+    play(round, "ssh>sh>sh>ssh>sh>ssh");
+    const std::vector<std::string> all = lines(out);
+    std::vector<std::string> newBests;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(newBests),
+                 [](const std::string& l) { return l.find("New best") != std::string::npos; });
+    const std::vector<std::string> expected = {
+        "New best for hole 1: 2", "Bo: New best for hole 1: 1",    "New best for hole 2: 1",
+        "New best for hole 3: 1", "New best round: 4 (par 9, -5)",
+    };
+    EXPECT_EQ(expected, newBests);
+    EXPECT_EQ("", errors.str());
+}
+
 TEST(Round, ThePlayerCountIsHeldToOneToFour) {
     const struct {
         int asked, kept;

@@ -4,6 +4,15 @@
 
 #include "core/ConsoleOutput.h"
 
+namespace {
+
+// "Ann: " before a named player's line, nothing for a player without a name.
+std::string named(const std::string& name) {
+    return name.empty() ? "" : name + ": ";
+}
+
+} // namespace
+
 std::string resultWords(int strokes, int par) {
     if (strokes == 1)
         return "hole in one";
@@ -248,7 +257,8 @@ void Round::finishHole(bool pickedUp) {
     if (bests && !pickedUp &&
         bests->recordHole(HoleKey{played.title, hole + 1, assisted, played.holesHash()}, h.hash,
                           s.strokes))
-        console << "New best for hole " << number << ": " << s.strokes << std::endl;
+        console << named(playerName(player)) << "New best for hole " << number << ": " << s.strokes
+                << std::endl;
 
     const bool lastTurn = hole + 1 == int(played.holes.size()) && player + 1 == players;
     if (lastTurn)
@@ -270,8 +280,9 @@ void Round::finishRound() {
     const RoundKey key{played.title, assisted, played.holesHash()};
     for (int p = 0; p < players; ++p)
         if (holedOut(p) && bests->recordRound(key, roundHash, total(p), parPlayed(p)))
-            console << "New best round: " << total(p) << " (par " << parPlayed(p) << ", "
-                    << againstPar(total(p), parPlayed(p)) << ")" << std::endl;
+            console << named(playerName(p)) << "New best round: " << total(p) << " (par "
+                    << parPlayed(p) << ", " << againstPar(total(p), parPlayed(p)) << ")"
+                    << std::endl;
 }
 
 void Round::printHoleStart() {

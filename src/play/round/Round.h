@@ -16,6 +16,9 @@
 // A practice hole (one the player loads outside the course during a round) is not scored:
 // strokes on it are counted for the heads-up line only, and the round waits where it was.
 //
+// Players may have names (setNames): a named player's lines begin with the name ("Ann, hole 3
+// of 9: ...", "Ann: Round over: ..."); one without is "Player 2" as ever, or nothing alone.
+//
 // Holes and players are numbered from 0 in calls and from 1 in everything shown.
 #pragma once
 

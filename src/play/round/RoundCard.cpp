@@ -1,14 +1,5 @@
 #include "play/round/RoundCard.h"
 
-namespace {
-
-// "Ann: " before a line of a named player's, nothing for a player without a name.
-std::string named(const std::string& name, const char* after) {
-    return name.empty() ? "" : name + after;
-}
-
-} // namespace
-
 std::string statusLine(const Round& round) {
     const RoundStatus s = round.status();
     const std::string gap = "   ";
@@ -17,7 +8,7 @@ std::string statusLine(const Round& round) {
                "n: back to the round";
     if (s.state == RoundState::roundOver) {
         if (s.playerCount == 1)
-            return named(round.playerName(0), ": ") +
+            return (round.shownAs(0).empty() ? "" : round.shownAs(0) + ": ") +
                    "Round over: " + std::to_string(round.total(0)) + " (par " +
                    std::to_string(round.parPlayed(0)) + ", " +
                    againstPar(round.total(0), round.parPlayed(0)) + ")" + gap + "r: play again";
