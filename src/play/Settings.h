@@ -25,6 +25,7 @@
 // Nothing here prints or throws.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -3,6 +3,7 @@
 // by path (listed once), and the best round kept for a listed course.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -149,6 +150,26 @@ TEST(CourseList, AFileInPlaceOfTheFolderIsListedWithItsError) {
     EXPECT_FALSE(entries[3].ok);
     EXPECT_EQ(dir.path("fenlark/courses"), entries[3].file);
     EXPECT_EQ(0u, entries[3].error.find(dir.path("fenlark/courses") + ": ")) << entries[3].error;
+}
+
+// A folder of more courses than the title screen reads lists the first by name and says how
+// many it left out.
+TEST(CourseList, AFullFolderListsItsFirstCoursesAndSaysHowManyAreLeft) {
+    TempFolder dir;
+    const std::string text = courseText("Many", 1);
+    for (std::size_t i = 0; i < maxUserCourses + 2; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "fenlark/courses/c%03zu.course", i);
+        dir.write(name, text);
+    }
+    const auto entries = listCourses(data, dir.root.c_str(), nullptr, "");
+    ASSERT_EQ(3 + maxUserCourses + 1, entries.size());
+    EXPECT_EQ(dir.path("fenlark/courses/c000.course"), entries[3].file);
+    EXPECT_EQ(dir.path("fenlark/courses/c099.course"), entries[3 + maxUserCourses - 1].file);
+    const CourseEntry& last = entries.back();
+    EXPECT_FALSE(last.ok);
+    EXPECT_EQ(dir.path("fenlark/courses") + ": more than 100 course files: 2 are not listed",
+              last.error);
 }
 
 TEST(CourseList, TheOpenedFileComesLastAndOnlyOnce) {
