@@ -80,6 +80,15 @@ TEST(Settings, AMissingFileGivesTheDefaults) {
     std::string why;
     EXPECT_TRUE(settings::load(dir.path("none/settings.ini"), s, why));
     EXPECT_EQ(Settings{}, s);
+    // No place for the file at all (neither XDG_CONFIG_HOME nor HOME absolute) is said, and
+    // nothing is written anywhere.
+    s = changed();
+    EXPECT_FALSE(settings::load("", s, why));
+    EXPECT_EQ(Settings{}, s);
+    EXPECT_NE(std::string::npos, why.find("neither XDG_CONFIG_HOME nor HOME")) << why;
+    why.clear();
+    EXPECT_FALSE(settings::save("", changed(), why));
+    EXPECT_NE(std::string::npos, why.find("neither XDG_CONFIG_HOME nor HOME")) << why;
 }
 
 TEST(Settings, AKeyLeftOutKeepsItsDefaultAndOtherSpellingsAreRead) {
