@@ -48,9 +48,10 @@ void frameShot(State& round, const World& world, bool newHole) {
 
 } // namespace
 
-void setup(State& round, Course course, int players, std::unique_ptr<Bests> bests) {
+void setup(State& round, Course course, int players, std::unique_ptr<Bests> bests,
+           std::vector<std::string> names) {
     round.setup.reset();
-    round.setup.reset(new Setup{std::move(course), players, std::move(bests)});
+    round.setup.reset(new Setup{std::move(course), players, std::move(bests), std::move(names)});
 }
 
 bool active(const State& round) {
@@ -72,6 +73,7 @@ void begin(State& round, World& world) {
             input->cancelSwing();
     };
     round.game->setHooks(std::move(hooks));
+    round.game->setNames(round.setup->names);
     round.gameRules = RulesHooks{};
     round.game->fillRulesHooks(round.gameRules);
     round.game->start();

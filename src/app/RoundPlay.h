@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Vector3.h"
 #include "play/PlayRules.h"
@@ -28,6 +29,7 @@ struct Setup {
     Course course;
     int players = 1;
     std::unique_ptr<Bests> bests;
+    std::vector<std::string> names; // the players', in turn order; may be fewer or none
 };
 struct State {
     std::unique_ptr<Setup> setup; // none: the single hole
@@ -38,8 +40,9 @@ struct State {
     bool viewResting = false; // the ball lay still at the last frame
 };
 
-// The course to play, its players and the bests (may be null).
-void setup(State& round, Course course, int players, std::unique_ptr<Bests> bests);
+// The course to play, its players, the bests (may be null) and the players' names.
+void setup(State& round, Course course, int players, std::unique_ptr<Bests> bests,
+           std::vector<std::string> names = {});
 bool active(const State& round);
 
 // Creates the round around the world and starts hole 1 (prints its lines).

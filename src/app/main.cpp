@@ -218,10 +218,10 @@ bool readNamedFile(Session& session, const std::string& program, const CommandLi
                        << std::endl;
         std::exit(CommandLine::usageErrorStatus);
     }
-    if (line.players != 1) {
+    if (line.players != 1 || !line.names.empty()) {
         console::err() << console::printable(program + ": " + file +
-                                             ": a level file is played alone; --players goes "
-                                             "with a course file")
+                                             ": a level file is played alone; --players and "
+                                             "--name go with a course file")
                        << std::endl;
         std::exit(CommandLine::usageErrorStatus);
     }
@@ -291,7 +291,8 @@ void readCommandLine(Session& session, int argc, char** argv, LevelLoad& levelLo
     else
         bests = std::make_unique<Bests>(scores, console::err());
     session.assetFolder = chooseAssetFolder(course.folder);
-    roundplay::setup(session.round, std::move(course), parsed.line.players, std::move(bests));
+    roundplay::setup(session.round, std::move(course), parsed.line.players, std::move(bests),
+                     parsed.line.names);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "core/ConsoleOutput.h"
 #include "core/TextFile.h"
 #include "fenlark/Version.h"
+#include "play/Settings.h"
 
 namespace {
 
@@ -135,6 +136,16 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
             if (!readPlayers(count, r.line.players, message))
                 return failWith(message);
             havePlayers = true;
+        } else if (name == "--name") {
+            std::string_view typed;
+            if (!takeValue(typed))
+                return failWith("--name needs a player's name");
+            std::string player, why;
+            if (!settings::readName(typed, player, why))
+                // Quoted always: a name may have blanks in it, or be nothing but blanks.
+                return failWith("--name \"" + console::quotable(typed, shownLength) +
+                                "\": the name " + why);
+            r.line.names.push_back(std::move(player));
         } else if (!arg.empty() && arg[0] == '-') {
             return failWith("unknown option \"" + std::string(arg.substr(0, 40)) + "\"");
         } else if (!haveFile && !arg.empty()) {
@@ -143,6 +154,13 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
         } else {
             return failWith("unexpected argument \"" + std::string(arg.substr(0, 40)) + "\"");
         }
+    }
+
+    if (!help && !version && int(r.line.names.size()) > r.line.players) {
+        const std::size_t n = r.line.names.size();
+        return failWith("--name is given " + std::to_string(n) + " times for " +
+                        std::to_string(r.line.players) +
+                        (r.line.players == 1 ? " player" : " players") + " (see --players)");
     }
 
     r.ok = true;
@@ -158,6 +176,8 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
         r.line.mode = CommandLine::Mode::file;
     else if (havePlayers)
         return failWith("--players needs a course file");
+    else if (!r.line.names.empty())
+        return failWith("--name needs a course file");
     return r;
 }
 
@@ -207,6 +227,8 @@ std::string usageText(const std::string& program) {
            "  --course FILE        play the round of a course file, hole by hole\n"
            "  --players N          1 to 4 players taking turns on each hole of a course\n"
            "                       (default 1)\n"
+           "  --name NAME          a player's name, once for each player in turn order\n"
+           "                       (at most N), shown on the screen and the console\n"
            "  --help               show this text and exit\n"
            "  --version            show the version and exit\n"
            "\n"

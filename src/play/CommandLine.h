@@ -1,8 +1,8 @@
 // CommandLine: what the player asked for on the command line.
 //
 //   fenlark                           the single hole "level.txt" of the current folder
-//   fenlark FILE [--players N]        a level file alone, or a course file's round
-//   fenlark --course FILE [--players N]
+//   fenlark FILE [--players N] [--name NAME]...   a level file alone, or a course file's round
+//   fenlark --course FILE [--players N] [--name NAME]...
 //   fenlark --help | --version
 //
 // GLUT's own options (-display NAME, -geometry WxH+X+Y, -direct, -indirect, -iconic,
@@ -13,6 +13,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct CommandLine {
     enum class Mode {
@@ -29,6 +30,9 @@ struct CommandLine {
     std::string courseFile; // Mode::round
     std::string file;       // Mode::file
     int players = 1;
+    // --name, once a player in turn order (at most players of them), trimmed and checked as
+    // settings::readName checks a name.
+    std::vector<std::string> names;
 };
 
 struct CommandLineResult {

@@ -420,6 +420,36 @@ TEST_F(RoundWindow, TheScoresFileKeepsItsOwnersChoices) {
 // The heads-up line belongs to the round: the single hole, started with no argument, draws
 // none. Both are played on a lawn that fills the window, so a band along the top would show
 // as the lawn darkened there, and its text as gold.
+// Players named on the command line are called by their names on the console and in the
+// window's messages, turn by turn.
+TEST_F(RoundWindow, NamedPlayersAreCalledByTheirNames) {
+    ASSERT_TRUE(game.start({FENLARK_BINARY, "--course", "../course/course.txt", "--players", "2",
+                            "--name", "Ann", "--name", " Bo "},
+                           folder.path() + "/elsewhere",
+                           {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy",
+                            "XDG_DATA_HOME=" + folder.path() + "/xdg"},
+                           folder.path() + "/stderr.txt"));
+    const std::size_t first = game.waitFor("Ann, hole 1 of 3: The Start, par 2\n");
+    ASSERT_NE(std::string::npos, first);
+    ASSERT_TRUE(eventually([&] { return !x.gameWindow().empty(); }));
+    x.xdotool("mousemove --sync 300 200");
+    ASSERT_TRUE(waitForClub());
+    x.xdotool("key n");
+    std::size_t at = first;
+    for (const char* line :
+         {"Ann: Hole 1 picked up at 6 (par 2)\n", "Ann: Round after 1 hole: 6 (par 2, +4)\n",
+          "HoverText: Ann: hole 1 picked up at 6, par 2\n",
+          "Bo, hole 1 of 3: The Start, par 2\n"}) {
+        at = game.waitFor(line, at);
+        ASSERT_NE(std::string::npos, at) << line;
+    }
+    ASSERT_TRUE(waitForClub());
+    const Image img = x.screenshot(shotPath("bo"));
+    EXPECT_GT(countPixels(img, hudBand, isGold).count, 150) << "no heads-up text";
+    EXPECT_EQ(std::string::npos, game.output().find("Player 1")) << game.output();
+    ASSERT_NO_FATAL_FAILURE(quit());
+}
+
 TEST_F(RoundWindow, OnlyARoundDrawsTheHeadsUpLine) {
     const std::string lawn = folder.path() + "/lawn";
     std::filesystem::create_directories(lawn);
@@ -553,6 +583,14 @@ TEST_F(RoundWindow, CommandLineMistakesEndWithStatusTwoBeforeAnyWindow) {
         {{"--course", "a-folder.course"}, 2, "", "a-folder.course"},
         {{"notes.txt"}, 2, "", "fenlark: notes.txt:1: neither a level file nor a course file"},
         {{"broken.txt", "--players", "2"}, 2, "", "a level file is played alone"},
+        {{"broken.txt", "--name", "Ann"},
+         2,
+         "",
+         "a level file is played alone; --players and --name go with a course file"},
+        {{"--course", "../course/course.txt", "--name", "Ann", "--name", "Bo"},
+         2,
+         "",
+         "fenlark: --name is given 2 times for 1 player (see --players)"},
         {{"a-folder.course"}, 2, "", "fenlark: a-folder.course: is a folder, not a file"},
         {{"broken.txt"}, 2, "", "fenlark: broken.txt:5: the file ends after 1 of 3 vertex lines"},
         {{"--course", "bad.course"}, 2, "", "bad.course:3"},

@@ -103,6 +103,53 @@ TEST(CommandLine, EachArgumentListHasItsOutcome) {
     }
 }
 
+TEST(CommandLine, NamesAreGivenOncePerPlayer) {
+    const struct {
+        std::vector<const char*> args;
+        std::vector<std::string> names;
+    } good[] = {
+        {{"--course", "c", "--name", "Ann"}, {"Ann"}},
+        {{"--name=  Ann Lee ", "c.course"}, {"Ann Lee"}},
+        {{"--players", "3", "--name", "Ann", "--course", "c", "--name=Bo"}, {"Ann", "Bo"}},
+        {{"--name", "Ann", "--name", "Bo", "--players=2", "c.course"}, {"Ann", "Bo"}},
+        {{"--name", "--players", "c.course"}, {"--players"}},
+        {{"--course", "c"}, {}},
+    };
+    for (const auto& g : good) {
+        const CommandLineResult r = parse(g.args);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(g.names, r.line.names) << g.args[0];
+    }
+
+    const std::string hint = " (see fenlark --help)";
+    const struct {
+        std::vector<const char*> args;
+        std::string error;
+    } bad[] = {
+        {{"--course", "c", "--name"}, "fenlark: --name needs a player's name"},
+        {{"--course", "c", "--name", ""}, "fenlark: --name \"\": the name is empty"},
+        {{"--course", "c", "--name=  "}, "fenlark: --name \"  \": the name is empty"},
+        {{"--course", "c", "--name", "A\x1b[2J"},
+         "fenlark: --name \"A\\x1b[2J\": the name has a control character"},
+        {{"--course", "c", "--name", "Anne-Marie Fitzgerald-Smythe"},
+         "fenlark: --name \"Anne-Marie Fitzgerald-Smythe\": the name is longer than 24 characters"},
+        {{"--course", "c", "--name", "\xff"},
+         "fenlark: --name \"\\xff\": the name is not UTF-8 text"},
+        {{"--course", "c", "--name", "Ann", "--name", "Bo"},
+         "fenlark: --name is given 2 times for 1 player (see --players)"},
+        {{"--players", "2", "--course", "c", "--name", "A", "--name", "B", "--name", "C"},
+         "fenlark: --name is given 3 times for 2 players (see --players)"},
+        {{"--name", "Ann"}, "fenlark: --name needs a course file"},
+    };
+    for (const auto& b : bad) {
+        const CommandLineResult r = parse(b.args);
+        EXPECT_FALSE(r.ok) << b.error;
+        EXPECT_EQ(b.error + hint, r.error);
+    }
+    // Asking for help is answered whatever else is on the line.
+    EXPECT_TRUE(parse({"--name", "A", "--name", "B", "--help"}).ok);
+}
+
 TEST(CommandLine, MessagesNameTheProgramAsItWasStarted) {
     const char* none[] = {nullptr};
     const char* bare[] = {"fl", "--bogus"};
@@ -116,7 +163,8 @@ TEST(CommandLine, MessagesNameTheProgramAsItWasStarted) {
 TEST(CommandLine, TheUsageShowsEveryOption) {
     const std::string usage = usageText("fenlark");
     EXPECT_EQ(0u, usage.rfind("Usage: fenlark [FILE | --course FILE] [--players N]\n", 0));
-    for (const char* option : {"--course FILE", "--players N", "--help", "--version", "status 2"})
+    for (const char* option :
+         {"--course FILE", "--players N", "--name NAME", "--help", "--version", "status 2"})
         EXPECT_NE(std::string::npos, usage.find(option)) << option;
     EXPECT_EQ('\n', usage.back());
     EXPECT_EQ(0u, versionText().rfind("fenlark ", 0));

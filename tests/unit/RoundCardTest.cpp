@@ -52,6 +52,49 @@ TEST(RoundCard, TheHeadsUpLineAtEachPointOfARound) {
     }
 }
 
+// A named player's heads-up line and card column carry the name; a player without one is
+// shown as before.
+TEST(RoundCard, NamedPlayersOnTheHeadsUpLineAndTheCard) {
+    struct Case {
+        int players;
+        std::vector<std::string> names;
+        const char* events;
+        const char* line;
+        std::vector<std::string> header;
+    };
+    const Case cases[] = {
+        {1,
+         {"Ann"},
+         "sh>s",
+         "Ann, hole 2 of 3: The Middle, par 3   Strokes 1   Round 1 (par 2, -1)",
+         {"Hole", "Name", "Par", "Ann", "Best"}},
+        {1,
+         {"Ann"},
+         "ssh>sh>n",
+         "Ann: Round over: 9 (par 9, even)   r: play again",
+         {"Hole", "Name", "Par", "Ann", "Best"}},
+        {3,
+         {"Ann", "", "Cy"},
+         "sh>",
+         "Hole 1 of 3: The Start, par 2   Strokes 0   Round 0 (par 0, even)   Player 2 of 3",
+         {"Hole", "Name", "Par", "Ann", "P2", "Cy", "Best"}},
+        {3,
+         {"Ann", "", "Cy"},
+         "sh>h>",
+         "Cy, hole 1 of 3: The Start, par 2   Strokes 0   Round 0 (par 0, even)   Player 3 of 3",
+         {"Hole", "Name", "Par", "Ann", "P2", "Cy", "Best"}},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream console;
+        Round round(threeHoles(), c.players, console);
+        round.setNames(c.names);
+        round.start();
+        play(round, c.events);
+        EXPECT_EQ(c.line, statusLine(round)) << "after \"" << c.events << "\"";
+        EXPECT_EQ(c.header, scorecardText(round, false).header);
+    }
+}
+
 TEST(RoundCard, TheScorecardGivesEachHoleEachPlayerTheTotalsAndTheBests) {
     TempFolder dir;
     std::ostringstream console, errors;

@@ -149,6 +149,90 @@ TEST(Round, PlayersTakeTurnsHoleByHole) {
     EXPECT_EQ(13, round.total(1));
 }
 
+// Named players' lines begin with their names; a player left without one is shown as before,
+// and names past the player count are not used.
+TEST(Round, NamedPlayersAreCalledByTheirNames) {
+    struct Case {
+        int players;
+        std::vector<std::string> names;
+        const char* events;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {1,
+         {"Ann"},
+         "ssh>n>sh",
+         {"Ann, hole 1 of 3: The Start, par 2", "Ann: Hole 1 holed in 2 (par 2): par",
+          "Ann: Round after 1 hole: 2 (par 2, even)", "Ann, hole 2 of 3: The Middle, par 3",
+          "Ann: Hole 2 picked up at 6 (par 3)", "Ann: Round after 2 holes: 8 (par 5, +3)",
+          "Ann, hole 3 of 3: The Long One, par 4", "Ann: Hole 3 holed in 1 (par 4): hole in one",
+          "Ann: Round after 3 holes: 9 (par 9, even)", "Ann: Round over: 9 (par 9, even)"}},
+        {2,
+         {"", "Bo", "Cy"},
+         "ssh>n>n>sh>sh>n",
+         {"Player 1, hole 1 of 3: The Start, par 2",
+          "Player 1: Hole 1 holed in 2 (par 2): par",
+          "Player 1: Round after 1 hole: 2 (par 2, even)",
+          "Bo, hole 1 of 3: The Start, par 2",
+          "Bo: Hole 1 picked up at 6 (par 2)",
+          "Bo: Round after 1 hole: 6 (par 2, +4)",
+          "Player 1, hole 2 of 3: The Middle, par 3",
+          "Player 1: Hole 2 picked up at 6 (par 3)",
+          "Player 1: Round after 2 holes: 8 (par 5, +3)",
+          "Bo, hole 2 of 3: The Middle, par 3",
+          "Bo: Hole 2 holed in 1 (par 3): hole in one",
+          "Bo: Round after 2 holes: 7 (par 5, +2)",
+          "Player 1, hole 3 of 3: The Long One, par 4",
+          "Player 1: Hole 3 holed in 1 (par 4): hole in one",
+          "Player 1: Round after 3 holes: 9 (par 9, even)",
+          "Bo, hole 3 of 3: The Long One, par 4",
+          "Bo: Hole 3 picked up at 6 (par 4)",
+          "Bo: Round after 3 holes: 13 (par 9, +4)",
+          "Player 1: Round over: 9 (par 9, even)",
+          "Bo: Round over: 13 (par 9, +4)"}},
+        // A name of control characters cannot move the terminal's cursor.
+        {1,
+         {"A\x1b[2J"},
+         "ssh",
+         {"A\\x1b[2J, hole 1 of 3: The Start, par 2", "A\\x1b[2J: Hole 1 holed in 2 (par 2): par",
+          "A\\x1b[2J: Round after 1 hole: 2 (par 2, even)"}},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream out;
+        Round round(fixtureCourse(), c.players, out);
+        round.setNames(c.names);
+        round.start();
+        play(round, c.events);
+        EXPECT_EQ(c.expected, lines(out)) << c.names.size() << " names";
+        for (int p = 0; p < c.players; ++p)
+            EXPECT_EQ(std::size_t(p) < c.names.size() && !c.names[std::size_t(p)].empty(),
+                      !round.playerName(p).empty())
+                << p;
+        EXPECT_EQ("", round.playerName(c.players));
+    }
+}
+
+// A named player's new bests say whose they are; those of a player without a name read as
+// before.
+TEST(Round, NewBestsOfANamedPlayerCarryTheName) {
+    TempFolder dir;
+    std::ostringstream errors, out;
+    Bests bests(dir.path("scores.txt"), errors);
+    Round round(fixtureCourse(), 2, out, &bests);
+    round.setNames({"", "Bo"});
+    round.start();
+    play(round, "ssh>sh>sh>ssh>sh>ssh");
+    const std::vector<std::string> all = lines(out);
+    std::vector<std::string> newBests;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(newBests),
+                 [](const std::string& l) { return l.find("New best") != std::string::npos; });
+    const std::vector<std::string> expected = {
+        "New best for hole 1: 2", "Bo: New best for hole 1: 1",    "New best for hole 2: 1",
+        "New best for hole 3: 1", "New best round: 4 (par 9, -5)",
+    };
+    EXPECT_EQ(expected, newBests);
+    EXPECT_EQ("", errors.str());
+}
+
 TEST(Round, ThePlayerCountIsHeldToOneToFour) {
     const struct {
         int asked, kept;

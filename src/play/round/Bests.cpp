@@ -14,6 +14,7 @@
 
 #include "core/ConsoleOutput.h"
 #include "core/FileReader.h"
+#include "core/FileWriter.h"
 #include "core/TextFile.h"
 #include "play/round/Hash.h"
 
@@ -224,6 +225,7 @@ bool keepIfBetter(ScoresFile& file, Map& kept, const typename Map::key_type& key
     return true;
 }
 
+// The lock file's descriptor, closed (and so the lock let go) however the save ends.
 struct Descriptor {
     int fd = -1;
     Descriptor() = default;
@@ -234,51 +236,6 @@ struct Descriptor {
             ::close(fd);
     }
 };
-
-bool writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data.remove_prefix(std::size_t(n));
-    }
-    return true;
-}
-
-// The file a save replaces: path with every symbolic link at its end followed (a relative
-// link from the folder it lies in), so that the link the owner made stays a link and its
-// target gets the bests. linked says whether a link was followed. False, with reason, for
-// a chain longer than Bests::maxLinks (a loop among them) or a link that cannot be read.
-bool finalTarget(const std::string& path, std::string& target, bool& linked, std::string& reason) {
-    namespace fs = std::filesystem;
-    fs::path at(path);
-    linked = false;
-    for (int links = 0;; ++links) {
-        std::error_code ec;
-        const fs::file_status status = fs::symlink_status(at, ec);
-        if (status.type() != fs::file_type::symlink) {
-            // Missing or not a link (what else it is, the read and the write find out).
-            target = at.string();
-            return true;
-        }
-        if (links == Bests::maxLinks) {
-            reason = "more than " + std::to_string(Bests::maxLinks) +
-                     " symbolic links from it (a loop?)";
-            return false;
-        }
-        fs::path next = fs::read_symlink(at, ec);
-        if (ec || next.empty()) {
-            reason = "cannot read the symbolic link " + at.string() + ": " +
-                     (ec ? ec.message() : std::string("it is empty"));
-            return false;
-        }
-        at = next.is_absolute() ? next : at.parent_path() / next;
-        linked = true;
-    }
-}
 
 } // namespace
 
@@ -619,7 +576,7 @@ Bests::Attempt Bests::trySave(std::vector<bool>* results) {
         namespace fs = std::filesystem;
         std::string target, reason;
         bool linked = false;
-        if (!finalTarget(file, target, linked, reason))
+        if (!filewriter::finalTarget(file, target, linked, reason))
             return unwritable(reason);
         const fs::path folder = fs::path(target).parent_path();
         // The game makes its own folder; a link's target folder is the owner's to make.
@@ -661,46 +618,14 @@ Bests::Attempt Bests::trySave(std::vector<bool>* results) {
         if (!changed)
             return Attempt::saved;
 
-        // The rewritten file keeps the permissions its owner gave it; a new one is made as
-        // any file (0644 less the umask).
-        struct stat old;
-        const bool existed = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-        const mode_t mode = existed ? mode_t(old.st_mode & 07777) : mode_t(0644);
-        const std::string temporary = target + ".new";
-        const std::string text = formatScoresFile(merged);
-        {
-            // A file left by a save that stopped half-way would keep its own permissions.
-            ::unlink(temporary.c_str());
-            Descriptor out;
-            out.fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY,
-                            mode);
-            if (out.fd < 0 || (existed && ::fchmod(out.fd, mode) != 0) || !writeAll(out.fd, text) ||
-                ::fsync(out.fd) != 0) {
-                const std::string why = std::strerror(errno);
-                if (out.fd >= 0)
-                    ::unlink(temporary.c_str());
-                return unwritable(why);
-            }
-            const int fd = out.fd;
-            out.fd = -1;
-            if (::close(fd) != 0) {
-                const std::string why = std::strerror(errno);
-                ::unlink(temporary.c_str());
-                return unwritable(why);
-            }
-        }
-        if (beforeRename && !beforeRename())
+        switch (filewriter::replace(target, formatScoresFile(merged), reason, beforeRename)) {
+        case filewriter::ReplaceStatus::replaced:
+            break;
+        case filewriter::ReplaceStatus::failed:
+            return unwritable(reason);
+        case filewriter::ReplaceStatus::stopped:
             return Attempt::failed;
-        if (::rename(temporary.c_str(), target.c_str()) != 0) {
-            const std::string why = std::strerror(errno);
-            ::unlink(temporary.c_str());
-            return unwritable(why);
         }
-        // The rename itself reaches the disk with the folder's entry.
-        Descriptor dir;
-        dir.fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir.fd >= 0)
-            ::fsync(dir.fd);
         return Attempt::saved;
     } catch (const std::bad_alloc&) {
         return unwritable("not enough memory");

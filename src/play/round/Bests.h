@@ -52,6 +52,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/FileWriter.h"
+
 struct HoleKey {
     std::string course; // the course's title
     int hole = 0;       // 1-based number in the course
@@ -133,7 +135,7 @@ public:
     // How long the game's end waits for the lock to save what is still waiting.
     static constexpr std::chrono::milliseconds finishWait{500};
     // At most this many symbolic links are followed from the scores path to its file.
-    static constexpr int maxLinks = 40;
+    static constexpr int maxLinks = filewriter::maxLinks;
 
     // $XDG_DATA_HOME/fenlark/scores.txt, or $HOME/.local/share/fenlark/scores.txt when the
     // first is unset or not an absolute path; empty when neither gives an absolute path.

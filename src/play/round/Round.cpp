@@ -4,6 +4,15 @@
 
 #include "core/ConsoleOutput.h"
 
+namespace {
+
+// "Ann: " before a named player's line, nothing for a player without a name.
+std::string named(const std::string& name) {
+    return name.empty() ? "" : name + ": ";
+}
+
+} // namespace
+
 std::string resultWords(int strokes, int par) {
     if (strokes == 1)
         return "hole in one";
@@ -161,6 +170,7 @@ RoundStatus Round::status() const {
     s.name = h.name;
     s.par = h.par;
     s.player = player + 1;
+    s.playerName = playerName(player);
     s.strokes = strokes;
     s.roundStrokes = total(player);
     s.roundPar = parPlayed(player);
@@ -247,7 +257,8 @@ void Round::finishHole(bool pickedUp) {
     if (bests && !pickedUp &&
         bests->recordHole(HoleKey{played.title, hole + 1, assisted, played.holesHash()}, h.hash,
                           s.strokes))
-        console << "New best for hole " << number << ": " << s.strokes << std::endl;
+        console << named(playerName(player)) << "New best for hole " << number << ": " << s.strokes
+                << std::endl;
 
     const bool lastTurn = hole + 1 == int(played.holes.size()) && player + 1 == players;
     if (lastTurn)
@@ -259,9 +270,9 @@ void Round::finishHole(bool pickedUp) {
 void Round::finishRound() {
     current = RoundState::roundOver;
     for (int p = 0; p < players; ++p) {
-        const std::string who = players > 1 ? "Player " + std::to_string(p + 1) + ": " : "";
-        console << who << "Round over: " << total(p) << " (par " << parPlayed(p) << ", "
-                << againstPar(total(p), parPlayed(p)) << ")" << std::endl;
+        const std::string who = shownAs(p);
+        console << (who.empty() ? "" : who + ": ") << "Round over: " << total(p) << " (par "
+                << parPlayed(p) << ", " << againstPar(total(p), parPlayed(p)) << ")" << std::endl;
     }
     if (!bests)
         return;
@@ -269,14 +280,15 @@ void Round::finishRound() {
     const RoundKey key{played.title, assisted, played.holesHash()};
     for (int p = 0; p < players; ++p)
         if (holedOut(p) && bests->recordRound(key, roundHash, total(p), parPlayed(p)))
-            console << "New best round: " << total(p) << " (par " << parPlayed(p) << ", "
-                    << againstPar(total(p), parPlayed(p)) << ")" << std::endl;
+            console << named(playerName(p)) << "New best round: " << total(p) << " (par "
+                    << parPlayed(p) << ", " << againstPar(total(p), parPlayed(p)) << ")"
+                    << std::endl;
 }
 
 void Round::printHoleStart() {
     const CourseHole& h = played.holes[std::size_t(hole)];
-    if (players > 1)
-        console << "Player " << player + 1 << ", hole ";
+    if (const std::string who = shownAs(player); !who.empty())
+        console << who << ", hole ";
     else
         console << "Hole ";
     console << hole + 1 << " of " << played.holes.size() << ": " << h.name << ", par " << h.par
@@ -284,5 +296,25 @@ void Round::printHoleStart() {
 }
 
 std::string Round::prefix() const {
-    return players > 1 ? "Player " + std::to_string(player + 1) + ": " : "";
+    const std::string who = shownAs(player);
+    return who.empty() ? "" : who + ": ";
+}
+
+std::string Round::shownAs(int p) const {
+    if (!playerName(p).empty())
+        return playerName(p);
+    return players > 1 ? "Player " + std::to_string(p + 1) : "";
+}
+
+void Round::setNames(const std::vector<std::string>& given) {
+    names.assign(std::size_t(players), "");
+    for (std::size_t p = 0; p < names.size() && p < given.size(); ++p)
+        names[p] = console::printable(given[p]);
+}
+
+const std::string& Round::playerName(int p) const {
+    static const std::string none;
+    if (p < 0 || std::size_t(p) >= names.size())
+        return none;
+    return names[std::size_t(p)];
 }

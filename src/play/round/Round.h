@@ -16,6 +16,9 @@
 // A practice hole (one the player loads outside the course during a round) is not scored:
 // strokes on it are counted for the heads-up line only, and the round waits where it was.
 //
+// Players may have names (setNames): a named player's lines begin with the name ("Ann, hole 3
+// of 9: ...", "Ann: Round over: ..."); one without is "Player 2" as ever, or nothing alone.
+//
 // Holes and players are numbered from 0 in calls and from 1 in everything shown.
 #pragma once
 
@@ -56,6 +59,9 @@ struct RoundStatus {
     bool practice = false;
     std::string practiceName; // what beginPractice was given
     bool assisted = false;    // played with the shot preview: its bests are kept apart
+
+    // The current player's name; empty when they have none.
+    std::string playerName;
 };
 
 // The last hole finished, for the window's message.
@@ -113,6 +119,16 @@ public:
     // that no best is kept against a version of the hole that was not played. Scores stay.
     void updateHole(int hole, const CourseHole& info);
 
+    // The players' names in the order they play; a player past the end of names, or with an
+    // empty one, has no name and is shown as today ("Player 2" with two or more players).
+    // Names are the caller's to check (settings::readName); control characters are escaped.
+    void setNames(const std::vector<std::string>& names);
+    // The player's name (0-based), or "" when they have none.
+    const std::string& playerName(int player) const;
+    // How the player's lines call them: "Ann", "Player 2" unnamed among two or more, or ""
+    // for a player alone without a name.
+    std::string shownAs(int player) const;
+
     RoundState state() const { return current; }
     RoundStatus status() const;
     const HoleResult& lastResult() const { return result; }
@@ -136,7 +152,7 @@ private:
     void finishHole(bool pickedUp);
     void finishRound();
     void printHoleStart();
-    std::string prefix() const; // "Player 2: " with two or more players
+    std::string prefix() const; // "Ann: ", or "Player 2: " unnamed with two or more players
     HoleScore& here() { return scores[std::size_t(player)][std::size_t(hole)]; }
 
     Course played;
@@ -154,5 +170,6 @@ private:
     int practiceStrokes = 0;
     std::string practiceName;
     std::vector<std::vector<HoleScore>> scores; // [player][hole]
+    std::vector<std::string> names;             // [player], as shown
     HoleResult result;
 };

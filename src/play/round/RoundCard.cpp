@@ -8,13 +8,15 @@ std::string statusLine(const Round& round) {
                "n: back to the round";
     if (s.state == RoundState::roundOver) {
         if (s.playerCount == 1)
-            return "Round over: " + std::to_string(round.total(0)) + " (par " +
+            return (round.shownAs(0).empty() ? "" : round.shownAs(0) + ": ") +
+                   "Round over: " + std::to_string(round.total(0)) + " (par " +
                    std::to_string(round.parPlayed(0)) + ", " +
                    againstPar(round.total(0), round.parPlayed(0)) + ")" + gap + "r: play again";
         return "Round over" + gap + "Tab: scorecard" + gap + "r: play again";
     }
-    std::string line = "Hole " + std::to_string(s.hole) + " of " + std::to_string(s.holeCount) +
-                       ": " + s.name + ", par " + std::to_string(s.par) + gap + "Strokes " +
+    std::string line = (s.playerName.empty() ? "Hole " : s.playerName + ", hole ") +
+                       std::to_string(s.hole) + " of " + std::to_string(s.holeCount) + ": " +
+                       s.name + ", par " + std::to_string(s.par) + gap + "Strokes " +
                        std::to_string(s.strokes) + gap + "Round " + std::to_string(s.roundStrokes) +
                        " (par " + std::to_string(s.roundPar) + ", " +
                        againstPar(s.roundStrokes, s.roundPar) + ")";
@@ -30,7 +32,9 @@ CardText scorecardText(const Round& round, bool bestsKept) {
     card.title = round.isAssisted() ? course.title + " (assisted)" : course.title;
     card.header = {"Hole", "Name", "Par"};
     for (int p = 0; p < players; ++p)
-        card.header.push_back(players > 1 ? "P" + std::to_string(p + 1) : "Strokes");
+        card.header.push_back(!round.playerName(p).empty() ? round.playerName(p)
+                              : players > 1                ? "P" + std::to_string(p + 1)
+                                                           : "Strokes");
     card.header.push_back("Best");
 
     bool pickedUp = false;

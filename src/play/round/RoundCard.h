@@ -10,7 +10,8 @@
 // "Hole 2 of 3: The Middle, par 3   Strokes 1   Round 2 (par 2, even)", then
 // "   Player 2 of 3" with two or more players; on a practice hole, in its place,
 // "Practice: FILE   Strokes 1   n: back to the round"; after the round,
-// "Round over: 8 (par 9, -1)   r: play again".
+// "Round over: 8 (par 9, -1)   r: play again". A named player's lines begin with the name:
+// "Ann, hole 2 of 3: ...", "Ann: Round over: ...".
 std::string statusLine(const Round& round);
 
 struct CardText {
@@ -21,6 +22,6 @@ struct CardText {
 };
 
 // The scorecard: for each hole its number, name and par, each player's strokes ("-" while
-// not finished, "6*" picked up) and the best kept ("-" when none); then the totals. bestsKept
-// false says that no best is kept in this game.
+// not finished, "6*" picked up; under the player's name when they have one) and the best kept
+// ("-" when none); then the totals. bestsKept false says that no best is kept in this game.
 CardText scorecardText(const Round& round, bool bestsKept);

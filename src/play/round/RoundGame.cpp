@@ -239,8 +239,8 @@ void RoundGame::park() {
 
 void RoundGame::showResult() {
     const HoleResult& r = game.lastResult();
-    const std::string who =
-        game.playerCount() > 1 ? "Player " + std::to_string(r.player) + ": " : "";
+    const std::string shown = game.shownAs(r.player - 1);
+    const std::string who = shown.empty() ? "" : shown + ": ";
     post(resultX, resultY, upper(r.words));
     if (r.pickedUp)
         post(detailX, detailY,

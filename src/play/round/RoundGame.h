@@ -48,6 +48,8 @@ public:
               Bests* bests = nullptr);
 
     void setHooks(RoundGameHooks h) { hooks = std::move(h); }
+    // The players' names for the round's lines (Round::setNames); before start().
+    void setNames(const std::vector<std::string>& names) { game.setNames(names); }
     // Fills the rules' round hooks (holed, penalised, restartAfterWin); the sound is left
     // to the caller.
     void fillRulesHooks(RulesHooks& rules);
