@@ -855,7 +855,6 @@ int checkCourse(const std::string& fileName, std::string_view text, std::ostream
 
 } // namespace
 
-
 namespace {
 
 // Reads a file to check; false after its message "file: reason". A hole of a course is held

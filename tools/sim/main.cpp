@@ -41,7 +41,9 @@ const char* const usage =
     "                        toward -x) and strike power, 0 to 30 (10 per second of swing);\n"
     "                        --aim cup aims from the tee straight at the cup\n"
     "  --shots FILE          strokes from a file, one \"aim power\" a line; # comments\n"
-    "  --svg OUT             draw the course from above with the ball's paths\n"
+    "  --svg OUT             draw the course from above with the ball's paths, a grid and\n"
+    "                        each stroke's height; with --sweep, every stroke of the sweep\n"
+    "                        coloured by how it ended\n"
     "  --search              find strokes that hole out within par (or --strokes N, up to\n"
     "                        1000) and print them as a shot file\n"
     "  --record FILE         with --search: also write the shot file to FILE\n"
@@ -73,6 +75,17 @@ std::string point(const Vector3& v) {
     std::snprintf(buffer, sizeof buffer, "(%.3f, %.3f, %.3f)", double(v.x), double(v.y),
                   double(v.z));
     return buffer;
+}
+
+// Writes the picture; false, with a message naming the file, when it cannot.
+bool writeTopView(const std::string& fileName, const std::string& svg) {
+    FILE* out = std::fopen(fileName.c_str(), "wb");
+    bool written = out && std::fwrite(svg.data(), 1, svg.size(), out) == svg.size();
+    if (out && std::fclose(out) != 0)
+        written = false;
+    if (!written)
+        std::cerr << console::printable(fileName) << ": cannot write the picture\n";
+    return written;
 }
 
 // The most strokes a search looks for, and the most frames the ball lies still before one.
@@ -306,7 +319,9 @@ int main(int argc, char** argv) {
             line = found.front();
         }
         const SweepGrid grid;
-        const SweepFigures f = sweepShots(hole, line, sweepPar, grid);
+        std::vector<SweptStroke> played;
+        const SweepFigures f =
+            sweepShots(hole, line, sweepPar, grid, svgFile.empty() ? nullptr : &played);
         auto share = [&](int n) { return f.shots ? 100.0 * n / f.shots : 0.0; };
         std::fprintf(report,
                      "sweep around aim %g power %g: %d first strokes, aim %+g to %+g by %g, "
@@ -321,6 +336,27 @@ int main(int argc, char** argv) {
         if (f.unfinished > 0)
             std::fprintf(report, ", never at rest %d", f.unfinished);
         std::fprintf(report, "\n");
+        // A hole with a hazard: a stroke that falls off is played again from the tee, and
+        // may still make par from there. How often par is made without that rescue:
+        if (f.fellOff > 0)
+            std::fprintf(report,
+                         "within par without a penalty %.1f%% (%d); rescued from the tee after "
+                         "falling off %.1f%% (%d)\n",
+                         share(f.withinParOnCourse), f.withinParOnCourse,
+                         share(f.withinPar - f.withinParOnCourse),
+                         f.withinPar - f.withinParOnCourse);
+        for (const Shot& s : f.unfinishedShots)
+            std::fprintf(report, "never at rest: aim %g power %g\n", double(s.aimDegrees),
+                         double(s.power));
+        if (!svgFile.empty()) {
+            std::vector<DrawnPath> paths;
+            for (const SweptStroke& s : played)
+                paths.push_back(DrawnPath{s.result.path, s.result.end});
+            TopViewOptions style;
+            style.byOutcome = true;
+            if (!writeTopView(svgFile, drawTopView(hole.world(), paths, style)))
+                return 2;
+        }
         std::fflush(report);
         return 0;
     }
@@ -387,15 +423,8 @@ int main(int argc, char** argv) {
     else
         std::fprintf(report, "not holed after %d strokes (par %d)\n", hole.strokes(), par);
 
-    if (!svgFile.empty()) {
-        FILE* out = std::fopen(svgFile.c_str(), "wb");
-        const std::string svg = drawTopView(hole.world(), paths);
-        if (!out || std::fwrite(svg.data(), 1, svg.size(), out) != svg.size() ||
-            std::fclose(out) != 0) {
-            std::cerr << console::printable(svgFile) << ": cannot write the picture\n";
-            return 2;
-        }
-    }
+    if (!svgFile.empty() && !writeTopView(svgFile, drawTopView(hole.world(), paths)))
+        return 2;
     std::fflush(report);
     return hole.isHoled() ? 0 : 1;
 }
