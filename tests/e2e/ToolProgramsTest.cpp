@@ -437,6 +437,20 @@ TEST(SimProgram, DrawsTheSweepAndAimsAtTheCup) {
     EXPECT_NE(std::string::npos, cup.out.find("stroke 1: aim 225 power 3: ")) << cup.out;
 }
 
+// --par adds a note with the suggested par beside the stated one and leaves the status alone.
+TEST(CheckerProgram, SuggestsAParFromPlayAsANote) {
+    TempFolder dir;
+    const std::string level = dir.write("green.txt", "# par 2\n" + green);
+    const Finished plain = run(dir, FENLARK_CHECK, {level});
+    const Finished r = run(dir, FENLARK_CHECK, {"--par", level});
+    EXPECT_EQ(plain.status, r.status);
+    EXPECT_EQ(0u, r.out.find(plain.out)) << r.out;
+    const std::string note = r.out.substr(plain.out.size());
+    EXPECT_EQ(0u, note.find(level + ": note: suggested par ")) << note;
+    EXPECT_NE(std::string::npos, note.find(" (stated 2): of ")) << note;
+    EXPECT_EQ(std::string::npos, r.err.find("unknown"));
+}
+
 // --help prints the usage on standard output and succeeds; the usage names every option.
 TEST(ToolHelp, EachToolPrintsItsUsageAndSucceeds) {
     const struct {
@@ -444,8 +458,8 @@ TEST(ToolHelp, EachToolPrintsItsUsageAndSucceeds) {
         std::vector<std::string> options; // each must be in the usage
     } tools[] = {
         {FENLARK_CHECK,
-         {"usage: fenlark-check", "--course-hole", "--limit", "--promises", "--help", "COURSE",
-          "Exit status"}},
+         {"usage: fenlark-check", "--course-hole", "--limit", "--promises", "--par", "--help",
+          "COURSE", "Exit status"}},
         {FENLARK_SIM,
          {"usage: fenlark-sim", "--aim", "--power", "--shots", "--svg", "--search", "--record",
           "--idle", "--sweep", "--map", "--from", "--threads", "--aim cup", "Exit status"}},

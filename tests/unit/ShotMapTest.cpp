@@ -293,3 +293,29 @@ TEST(Sweep, CountsParWithoutTheRescueFromTheTeeApart) {
 }
 
 } // namespace
+
+namespace {
+
+// The suggested par is the fewest strokes three in four of the sweep's first strokes finish
+// within: on the open lane a stroke that falls off leaves no rescue within 2, so the figures
+// at each par are checked against sweeps of their own.
+TEST(SuggestedPar, IsTheFewestStrokesThreeInFourOfTheSweepFinishWithin) {
+    for (const std::string& level : {openLane, walledLane}) {
+        HeadlessHole hole;
+        ASSERT_TRUE(hole.loadText(level));
+        const HoleState start = hole.save();
+        const ParSuggestion s = suggestPar(hole, 6);
+        ASSERT_GE(s.par, 1);
+        hole.restore(start);
+        const SweepFigures at = sweepShots(hole, s.line, s.par, SweepGrid());
+        EXPECT_EQ(at.shots, s.shots);
+        EXPECT_EQ(at.withinPar, s.within);
+        EXPECT_GE(4 * s.within, 3 * s.shots);
+        hole.restore(start);
+        const SweepFigures below = sweepShots(hole, s.line, s.par - 1, SweepGrid());
+        EXPECT_EQ(below.withinPar, s.withinOneLess);
+        EXPECT_LT(4 * s.withinOneLess, 3 * s.shots);
+    }
+}
+
+} // namespace

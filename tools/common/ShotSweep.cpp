@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ShotSearch.h"
+
 namespace fenlark_tools {
 
 namespace {
@@ -207,6 +209,37 @@ SweepFigures sweepShots(HeadlessHole& hole, const Shot& line, int par, const Swe
         }
     hole.restore(start);
     return f;
+}
+
+ParSuggestion suggestPar(HeadlessHole& hole, int mostStrokes) {
+    ParSuggestion s;
+    const HoleState start = hole.save();
+    Shot line;
+    if (!bestHoleInOne(hole, line)) {
+        SearchOptions options;
+        options.maxStrokes = mostStrokes;
+        std::vector<Shot> found;
+        if (!searchShots(hole, options, found, nullptr))
+            return s;
+        line = found.front();
+    }
+    s.line = line;
+    const SweepGrid grid;
+    int previous = 0;
+    for (int par = 1; par <= mostStrokes; ++par) {
+        hole.restore(start);
+        const SweepFigures f = sweepShots(hole, line, par, grid);
+        if (4 * f.withinPar >= 3 * f.shots && f.shots > 0) {
+            s.par = par;
+            s.shots = f.shots;
+            s.within = f.withinPar;
+            s.withinOneLess = previous;
+            break;
+        }
+        previous = f.withinPar;
+    }
+    hole.restore(start);
+    return s;
 }
 
 void sweepRound(HeadlessHole& hole, const HoleState& from, float aimStep,

@@ -68,6 +68,18 @@ bool bestHoleInOne(HeadlessHole& hole, Shot& line);
 SweepFigures sweepShots(HeadlessHole& hole, const Shot& line, int par, const SweepGrid& grid,
                         std::vector<SweptStroke>* played = nullptr);
 
+// A par for a hole from play: the fewest strokes that at least three in four first strokes of the
+// sweep around the best line (bestHoleInOne, else the first stroke of a search) finish within,
+// a penalty's rescue from the tee counted as the round counts it.
+struct ParSuggestion {
+    Shot line;             // the best line the sweep was centred on
+    int par = 0;           // the suggestion; 0 when nothing was found that holes out
+    int shots = 0;         // first strokes of the sweep
+    int within = 0;        // of them, those finished within the suggested par
+    int withinOneLess = 0; // those finished within one stroke less (holed in one for a par of 1)
+};
+ParSuggestion suggestPar(HeadlessHole& hole, int mostStrokes);
+
 struct EscapeSweep {
     int shots = 0;
     int leftCourse = 0;
