@@ -463,6 +463,8 @@ TEST(ToolHelp, EachToolPrintsItsUsageAndSucceeds) {
         {FENLARK_SIM,
          {"usage: fenlark-sim", "--aim", "--power", "--shots", "--svg", "--search", "--record",
           "--idle", "--sweep", "--map", "--from", "--threads", "--aim cup", "Exit status"}},
+        {FENLARK_ASSETS, {"usage: ", "OUTPUT_FOLDER", "--icons"}},
+        {FENLARK_SCREENSHOTS, {"tools/screenshots [BUILD_DIR [PART...]]", "framed"}},
     };
     TempFolder dir;
     for (const auto& t : tools)
