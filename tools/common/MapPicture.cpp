@@ -239,9 +239,10 @@ Picture paintShotMap(const ShotMap& map, const std::string& title) {
     item(unfinishedColour, format("NEVER AT REST %.0f", never));
     y += 6;
     if (within + beyond > 0) {
-        drawText(p, x, y, format("FROM A REST, EVERY %.0f DEG,", map.aimStep * 5.0), ink);
+        drawText(p, x, y, format("FROM A REST, EVERY %g DEG,", map.aimStep * map.parAimEvery), ink);
         y += 11;
-        drawText(p, x, y, format("POWER %.2g: PAR %.0f IS", map.powerStep * 4.0, map.par), ink);
+        drawText(p, x, y,
+                 format("POWER %g: PAR %.0f IS", map.powerStep * map.parPowerEvery, map.par), ink);
         y += 13;
         item(withinParMark, format("STILL REACHABLE %.0f", within));
         item(beyondParMark, format("OUT OF REACH %.0f", beyond));

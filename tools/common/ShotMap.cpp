@@ -127,6 +127,8 @@ bool makeShotMap(std::string_view levelText, int par, const std::optional<Vector
     });
 
     if (par > 1 && settings.parAimEvery > 0 && settings.parPowerEvery > 0) {
+        m.parAimEvery = settings.parAimEvery;
+        m.parPowerEvery = settings.parPowerEvery;
         std::vector<std::size_t> lattice;
         for (int row = settings.parPowerEvery - 1; row < m.powers; row += settings.parPowerEvery)
             for (int column = 0; column < m.aims; column += settings.parAimEvery) {

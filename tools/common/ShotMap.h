@@ -24,9 +24,11 @@ namespace fenlark_tools {
 struct MapSettings {
     float aimStep = 1.0f;    // degrees between columns; 360 / aimStep columns
     float powerStep = 0.25f; // between rows; the rows run from powerStep to Club::maxPower
-    int parAimEvery = 5;     // the within-par lattice: every this many columns ...
-    int parPowerEvery = 4;   // ... and rows; 0 asks no such question
-    int threads = 0;         // 0: one per core
+    // The within-par lattice: every this many columns and rows (10 degrees, power 2); 0 asks
+    // no such question. Each question is a search, so the lattice is coarse.
+    int parAimEvery = 10;
+    int parPowerEvery = 8;
+    int threads = 0; // 0: one per core
 };
 
 struct MapCell {
@@ -42,8 +44,9 @@ struct ShotMap {
     int powers = 0; // rows: power = (row + 1) * powerStep
     float aimStep = 1.0f;
     float powerStep = 0.25f;
-    int par = 0;  // the strokes the within-par question allows (the hole's par)
-    Vector3 from; // where the ball lay for every stroke
+    int par = 0; // the strokes the within-par question allows (the hole's par)
+    int parAimEvery = 0, parPowerEvery = 0; // the lattice it was asked on; 0: not asked
+    Vector3 from;                           // where the ball lay for every stroke
     Vector3 cup;
     float aimAtCup = 0.0f;      // the aim straight at the cup from there
     std::vector<MapCell> cells; // row by row, from the softest power; aims across

@@ -56,7 +56,7 @@ const char* const usage =
     "  --map OUT.png         play a first stroke at every aim (0 to 359 by 1) and power\n"
     "                        (0.25 to 30 by 0.25) and paint how each ends: holed, at rest\n"
     "                        (by distance to the cup), fell off, never at rest; on a lattice\n"
-    "                        (every 5 degrees, power 1) whether par can still be made\n"
+    "                        (every 10 degrees, power 2) whether par can still be made\n"
     "  --from X Y Z          with --map: the ball is let down there, not on the tee\n"
     "  --threads N           with --map: strokes played on N threads, 1 to 256 (default:\n"
     "                        one per core); the map is the same whatever N\n"
