@@ -24,6 +24,13 @@ std::string num(double v) {
     return buffer;
 }
 
+// Finer, for the profile, where a hundredth of a unit of height is a visible step.
+std::string fine(double v) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.7g", v);
+    return buffer;
+}
+
 std::string colour(const float* rgba, double shade) {
     char buffer[16];
     auto channel = [&](float c) {
@@ -262,7 +269,7 @@ std::string drawTopView(const World& world, const std::vector<DrawnPath>& paths,
                     travelled += std::sqrt(dx * dx + dz * dz);
                     svg += ' ';
                 }
-                svg += num(left + travelled * across) + "," + num(yOf(p.points[k].y));
+                svg += fine(left + travelled * across) + "," + fine(yOf(p.points[k].y));
             }
             svg += "\"/>\n";
         }
