@@ -319,3 +319,47 @@ TEST(SuggestedPar, IsTheFewestStrokesThreeInFourOfTheSweepFinishWithin) {
 }
 
 } // namespace
+
+namespace {
+
+// A quiet hole plays as the game's rules do: the same ends, strokes and places, a penalty
+// counted, and after a holed ball and a restore the next stroke is judged afresh (the rules'
+// game is in play again), so a holing stroke holes each time it is played.
+TEST(QuietHole, PlaysEveryStrokeAsTheGamesRulesDo) {
+    HeadlessHole loud, quiet(true);
+    ASSERT_TRUE(loud.loadText(openLane));
+    ASSERT_TRUE(quiet.loadText(openLane));
+    const HoleState loudStart = loud.save(), quietStart = quiet.save();
+    // Off the far end (a penalty, back on the tee), a rest short of the cup, then holed.
+    const Shot goes[] = {{0.0f, 30.0f}, {0.0f, 3.0f}, {0.0f, 5.0f}, {0.0f, 7.0f}};
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round + 1));
+        loud.restore(loudStart);
+        quiet.restore(quietStart);
+        std::vector<StrokeEnd> ends;
+        for (const Shot& s : goes) {
+            if (loud.isHoled())
+                break;
+            const ShotResult a = loud.play(s), b = quiet.play(s);
+            ASSERT_EQ(a.end, b.end);
+            EXPECT_EQ(a.strokes, b.strokes);
+            EXPECT_EQ(a.frames, b.frames);
+            EXPECT_EQ(a.restPosition.x, b.restPosition.x);
+            EXPECT_EQ(a.restPosition.z, b.restPosition.z);
+            ends.push_back(a.end);
+        }
+        ASSERT_GE(ends.size(), 3u);
+        EXPECT_EQ(StrokeEnd::offCourse, ends.front());
+        EXPECT_EQ(StrokeEnd::holed, ends.back());
+        EXPECT_TRUE(quiet.isHoled());
+        EXPECT_EQ(loud.strokes(), quiet.strokes());
+        EXPECT_GE(quiet.strokes(), 4) << "a penalty and three strokes at least";
+    }
+    // The same holing stroke from the same saved state, again and again, as the map plays it.
+    for (int again = 0; again < 3; ++again) {
+        quiet.restore(quietStart);
+        EXPECT_EQ(StrokeEnd::holed, quiet.play(Shot{0.0f, 7.0f}).end) << "time " << again + 1;
+    }
+}
+
+} // namespace

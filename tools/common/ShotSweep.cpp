@@ -64,6 +64,8 @@ float aimToward(const Vector3& from, const Vector3& to) {
     double a = std::atan2(-dx, -dz) * degreesPerRadian;
     if (a < 0.0)
         a += 360.0;
+    if (a == 0.0)
+        a = 0.0; // straight toward -z reads as 0, never -0
     return float(a);
 }
 
