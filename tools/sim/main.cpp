@@ -283,7 +283,7 @@ int main(int argc, char** argv) {
         for (const Shot& n : never)
             std::fprintf(report, "never at rest: aim %g power %g\n", double(n.aimDegrees),
                          double(n.power));
-        std::string title = levelName + "  PAR " + std::to_string(par) +
+        std::string title = levelName + (par > 0 ? "  PAR " + std::to_string(par) : "  NO PAR") +
                             (from ? "  FROM " + point(map.from) : "  FROM THE TEE");
         const Picture picture = paintShotMap(map, title);
         if (!writePng(mapFile, picture, why)) {
