@@ -336,6 +336,121 @@ TEST(CheckerProgram, TellsACourseFromALevelByItsLines) {
     }
 }
 
+// Options that the chosen mode would not use are refused by name, and nothing is played.
+TEST(SimProgram, RefusesOptionsTheModeWouldNotUse) {
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--map", "m.png", "--sweep"}, "--map plays every first stroke itself"},
+        {{"--map", "m.png", "--svg", "v.svg"}, "--map plays every first stroke itself"},
+        {{"--map", "m.png", "--aim", "10"}, "--map plays every first stroke itself"},
+        {{"--from", "1", "0.4", "1"}, "--from and --threads belong to --map"},
+        {{"--threads", "2"}, "--from and --threads belong to --map"},
+        {{"--sweep", "--search"}, "--sweep and --search are two reports"},
+        {{"--record", "r.txt"}, "--record and --strokes belong to --search"},
+        {{"--sweep", "--idle", "5"}, "--idle applies to strokes played one by one"},
+        {{"--map", "m.png", "--from", "1", "x", "1"}, "--from x: not a number"},
+        {{"--map", "m.png", "--from", "1", "2"}, "--from needs three numbers, X Y Z"},
+        {{"--map", "m.png", "--threads", "0"}, "--threads 0: not a whole number from 1 to 256"},
+    };
+    TempFolder dir;
+    const std::string level = dir.write("green.txt", green);
+    for (const auto& c : cases) {
+        std::vector<std::string> args{level};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const Finished r = run(dir, FENLARK_SIM, args);
+        EXPECT_EQ(2, r.status);
+        EXPECT_EQ(0u, r.err.find("fenlark-sim: " + c.message)) << r.err;
+        EXPECT_EQ("", r.out);
+        EXPECT_FALSE(std::filesystem::exists(dir.path("m.png")));
+    }
+}
+
+// --map writes a PNG and reports the figures it painted; every stroke that never came to
+// rest is listed by its aim and power. A place off the course is refused by its reason.
+TEST(SimProgram, MapsEveryFirstStrokeIntoAPicture) {
+    TempFolder dir;
+    const std::string level = dir.write("green.txt", green);
+    const std::string png = dir.path("map.png");
+    const Finished r = run(dir, FENLARK_SIM, {level, "--map", png, "--threads", "3"});
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_EQ("", r.err);
+    EXPECT_NE(std::string::npos,
+              r.out.find("map: 43200 first strokes from (1.000, 0.307, 1.000), aim 0 to 359 by 1, "
+                         "power 0.25 to 30 by 0.25\n"))
+        << r.out;
+    const std::string picture = TempFolder::read(png);
+    ASSERT_GT(picture.size(), 24u);
+    EXPECT_EQ(std::string("\x89PNG\r\n\x1a\n", 8), picture.substr(0, 8));
+    // The picture's size, from its header: the map's blocks and room for axes and legend.
+    auto big = [&](std::size_t at) {
+        return (unsigned(static_cast<unsigned char>(picture[at])) << 24) |
+               (unsigned(static_cast<unsigned char>(picture[at + 1])) << 16) |
+               (unsigned(static_cast<unsigned char>(picture[at + 2])) << 8) |
+               unsigned(static_cast<unsigned char>(picture[at + 3]));
+    };
+    EXPECT_GT(big(16), 720u);
+    EXPECT_GT(big(20), 360u);
+    EXPECT_NE(std::string::npos, r.out.find("(" + std::to_string(big(16)) + " by " +
+                                            std::to_string(big(20)) + " pixels)"))
+        << r.out;
+    // The count of strokes never at rest and the list of them agree.
+    const std::size_t at = r.out.find("never at rest ");
+    ASSERT_NE(std::string::npos, at) << r.out;
+    const int never = std::atoi(r.out.c_str() + at + 14);
+    int listed = 0;
+    for (std::size_t k = r.out.find("never at rest: aim "); k != std::string::npos;
+         k = r.out.find("never at rest: aim ", k + 1))
+        ++listed;
+    EXPECT_EQ(never, listed);
+
+    const Finished off = run(dir, FENLARK_SIM, {level, "--map", png, "--from", "50", "1", "50"});
+    EXPECT_EQ(2, off.status);
+    EXPECT_NE(std::string::npos,
+              off.err.find("green.txt: the ball falls off the course from there"))
+        << off.err;
+}
+
+// --sweep --svg draws every stroke of the sweep; --aim cup aims at the cup.
+TEST(SimProgram, DrawsTheSweepAndAimsAtTheCup) {
+    TempFolder dir;
+    const std::string level = dir.write("green.txt", green);
+    const std::string svg = dir.path("sweep.svg");
+    const Finished r = run(dir, FENLARK_SIM, {level, "--sweep", "--svg", svg});
+    ASSERT_EQ(0, r.status) << r.err;
+    const std::size_t at = r.out.find(" first strokes");
+    ASSERT_NE(std::string::npos, at) << r.out;
+    const std::size_t colon = r.out.rfind(": ", at);
+    const int strokes = std::atoi(r.out.c_str() + colon + 2);
+    ASSERT_GT(strokes, 0);
+    const std::string picture = TempFolder::read(svg);
+    int paths = 0;
+    for (std::size_t k = picture.find("class=\"path\""); k != std::string::npos;
+         k = picture.find("class=\"path\"", k + 1))
+        ++paths;
+    EXPECT_EQ(strokes, paths);
+
+    // The tee (1, 1) looks at the cup (3, 3) along +x and +z: aim 225.
+    const Finished cup = run(dir, FENLARK_SIM, {level, "--aim", "cup", "--power", "3"});
+    EXPECT_NE(std::string::npos, cup.out.find("stroke 1: aim 225 power 3: ")) << cup.out;
+}
+
+// --par adds a note with the suggested par beside the stated one and leaves the status alone.
+TEST(CheckerProgram, SuggestsAParFromPlayAsANote) {
+    TempFolder dir;
+    const std::string level = dir.write("green.txt", "# par 2\n" + green);
+    const Finished plain = run(dir, FENLARK_CHECK, {level});
+    const Finished r = run(dir, FENLARK_CHECK, {"--par", level});
+    EXPECT_EQ(plain.status, r.status);
+    EXPECT_EQ(0u, r.out.find(plain.out)) << r.out;
+    const std::string note = r.out.substr(plain.out.size());
+    EXPECT_EQ(0u, note.find(level + ": note: suggested par ")) << note;
+    EXPECT_NE(std::string::npos, note.find(" (stated 2): of ")) << note;
+    EXPECT_EQ(std::string::npos, r.err.find("unknown"));
+}
+
 // --help prints the usage on standard output and succeeds; the usage names every option.
 TEST(ToolHelp, EachToolPrintsItsUsageAndSucceeds) {
     const struct {
@@ -343,11 +458,13 @@ TEST(ToolHelp, EachToolPrintsItsUsageAndSucceeds) {
         std::vector<std::string> options; // each must be in the usage
     } tools[] = {
         {FENLARK_CHECK,
-         {"usage: fenlark-check", "--course-hole", "--limit", "--promises", "--help", "COURSE",
-          "Exit status"}},
+         {"usage: fenlark-check", "--course-hole", "--limit", "--promises", "--par", "--help",
+          "COURSE", "Exit status"}},
         {FENLARK_SIM,
          {"usage: fenlark-sim", "--aim", "--power", "--shots", "--svg", "--search", "--record",
-          "--idle", "--sweep", "Exit status"}},
+          "--idle", "--sweep", "--map", "--from", "--threads", "--aim cup", "Exit status"}},
+        {FENLARK_ASSETS, {"usage: ", "OUTPUT_FOLDER", "--icons"}},
+        {FENLARK_SCREENSHOTS, {"tools/screenshots [BUILD_DIR [PART...]]", "framed"}},
     };
     TempFolder dir;
     for (const auto& t : tools)

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,97 @@ TEST(TopView, DrawsTheCourseTeeCupAndEveryPath) {
     const auto last = points(polylines[1]->attributes.at("points")).back();
     EXPECT_NEAR(-15.0, last.first, 0.7);
     EXPECT_NEAR(-17.5, last.second, 0.7);
+}
+
+// The grid and its coordinates cover the course, and the profile draws each stroke's height:
+// as many points as its path, higher on the page where the ball was higher.
+TEST(TopView, DrawsAGridCoordinatesAndEachStrokesHeight) {
+    HeadlessHole hole;
+    ASSERT_TRUE(hole.loadFile(std::string(FENLARK_FIXTURES) + "/levels/dogleg.txt"));
+    std::vector<DrawnPath> paths;
+    std::vector<ShotResult> results;
+    for (const Shot& s : {Shot{36.0f, 29.9f}, Shot{6.0f, 19.0f}}) {
+        results.push_back(hole.play(s));
+        paths.push_back(DrawnPath{results.back().path, results.back().end});
+    }
+    const std::string svg = drawTopView(hole.world(), paths);
+    std::vector<Element> elements;
+    std::string why;
+    ASSERT_TRUE(wellFormed(svg, elements, why)) << why;
+
+    std::set<int> gridX, gridZ, labelX, labelZ;
+    std::vector<const Element*> profiles;
+    for (const Element& e : elements) {
+        const auto cls = e.attributes.find("class");
+        if (cls == e.attributes.end())
+            continue;
+        if (cls->second == "grid-line") {
+            const auto& a = e.attributes;
+            if (a.at("x1") == a.at("x2"))
+                gridX.insert(std::stoi(a.at("x1")));
+            else
+                gridZ.insert(std::stoi(a.at("y1")));
+        } else if (cls->second == "coordinate") {
+            if (e.attributes.count("data-x"))
+                labelX.insert(std::stoi(e.attributes.at("data-x")));
+            else
+                labelZ.insert(std::stoi(e.attributes.at("data-z")));
+        } else if (cls->second == "profile-path") {
+            profiles.push_back(&e);
+        }
+    }
+    // The dogleg runs from x -20 to 2.5 and z -20 to 2, with two units' margin.
+    for (int x = -22; x <= 4; ++x)
+        EXPECT_TRUE(gridX.count(x)) << "no grid line at x " << x;
+    for (int z = -22; z <= 4; ++z)
+        EXPECT_TRUE(gridZ.count(z)) << "no grid line at z " << z;
+    EXPECT_EQ((std::set<int>{-20, -15, -10, -5, 0}), labelX);
+    EXPECT_EQ((std::set<int>{-20, -15, -10, -5, 0}), labelZ);
+
+    ASSERT_EQ(2u, profiles.size());
+    for (std::size_t s = 0; s < 2; ++s) {
+        SCOPED_TRACE("stroke " + std::to_string(s + 1));
+        const auto drawn = points(profiles[s]->attributes.at("points"));
+        const std::vector<Vector3>& path = results[s].path;
+        ASSERT_EQ(path.size(), drawn.size());
+        // Across: the distance travelled, so never backwards; up: the height.
+        for (std::size_t k = 1; k < drawn.size(); ++k) {
+            EXPECT_GE(drawn[k].first, drawn[k - 1].first - 1e-9);
+            if (path[k].y > path[k - 1].y + 1e-3f) {
+                EXPECT_LT(drawn[k].second, drawn[k - 1].second) << "point " << k;
+            } else if (path[k].y < path[k - 1].y - 1e-3f) {
+                EXPECT_GT(drawn[k].second, drawn[k - 1].second) << "point " << k;
+            }
+        }
+    }
+    // The lowest point of each path lies lowest on the page.
+    for (std::size_t s = 0; s < 2; ++s) {
+        const auto drawn = points(profiles[s]->attributes.at("points"));
+        const std::vector<Vector3>& path = results[s].path;
+        std::size_t lowest = 0;
+        for (std::size_t k = 0; k < path.size(); ++k)
+            if (path[k].y < path[lowest].y)
+                lowest = k;
+        for (const auto& p : drawn)
+            EXPECT_LE(p.second, drawn[lowest].second + 1e-9);
+    }
+
+    // Coloured by outcome, every path takes its end's colour and no profile is drawn.
+    TopViewOptions byEnd;
+    byEnd.byOutcome = true;
+    elements.clear();
+    ASSERT_TRUE(wellFormed(drawTopView(hole.world(), paths, byEnd), elements, why)) << why;
+    int drawnPaths = 0;
+    for (const Element& e : elements) {
+        const auto cls = e.attributes.find("class");
+        ASSERT_FALSE(cls != e.attributes.end() && cls->second == "profile-path");
+        if (cls != e.attributes.end() && cls->second == "path") {
+            EXPECT_EQ(outcomeColour(results[std::size_t(drawnPaths)].end),
+                      e.attributes.at("stroke"));
+            ++drawnPaths;
+        }
+    }
+    EXPECT_EQ(2, drawnPaths);
 }
 
 } // namespace

@@ -299,10 +299,16 @@ int writeIcons(const std::string& dir) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--icons")
         return writeIcons(argv[2]);
+    const char* const usage = "usage: %s OUTPUT_FOLDER\n       %s --icons OUTPUT_FOLDER\n"
+                              "Writes the shipped pictures and sounds (ball.bmp, club.bmp, "
+                              "tock.wav, bonk.wav) into the folder, or the menu's icons.\n";
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::printf(usage, argv[0], argv[0]);
+        return 0;
+    }
     // A folder name starting with a dash is taken for a mistyped option.
     if (argc != 2 || argv[1][0] == '-') {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n       %s --icons OUTPUT_FOLDER\n", argv[0],
-                     argv[0]);
+        std::fprintf(stderr, usage, argv[0], argv[0]);
         return 2;
     }
     const std::string dir = argv[1];

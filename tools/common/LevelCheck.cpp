@@ -803,17 +803,48 @@ int report(const std::string& shown, const std::vector<Finding>& findings, std::
     return status;
 }
 
-// The level text's findings, then, when asked and the level loads, its broken promises.
+// The most strokes the par suggestion plays to: a hole that needs more is one to rethink.
+constexpr int mostSuggestedPar = 6;
+
+// A note, not a finding: the par is the author's to choose, and the exit status stays theirs.
+void reportParSuggestion(const std::string& shown, std::string_view text, std::ostream& out) {
+    HeadlessHole hole;
+    if (!hole.loadText(text) || !hole.ballRestsOnTee())
+        return;
+    const int stated = statedPar(text);
+    const ParSuggestion s = suggestPar(hole, mostSuggestedPar);
+    out << shown << ": note: ";
+    if (s.par == 0) {
+        out << "no par suggested: no line holes out within " << mostSuggestedPar
+            << " strokes, or too few strokes about it do\n";
+        return;
+    }
+    char line[64];
+    std::snprintf(line, sizeof line, "aim %g power %g", double(s.line.aimDegrees),
+                  double(s.line.power));
+    out << "suggested par " << s.par << " (stated "
+        << (stated > 0 ? std::to_string(stated) : "none") << "): of " << s.shots
+        << " first strokes about the best line, " << line << ", " << s.within << " finish within "
+        << s.par << " and " << s.withinOneLess << " within " << s.par - 1 << "\n";
+}
+
+// The level text's findings, then, when asked and the level loads, its broken promises and
+// a suggested par.
 int checkText(const std::string& shown, std::string_view text, std::ostream& out,
               const CheckOptions& options) {
-    const int status = report(shown, checkLevelText(text, options), out);
-    if (!options.promises || status == 2)
+    int status = report(shown, checkLevelText(text, options), out);
+    if (status == 2)
         return status;
-    std::vector<Finding> broken;
-    const PromiseCheck check = checkPromises(text);
-    for (const std::string& why : check.broken)
-        broken.push_back(Finding{Severity::error, check.line, why});
-    return std::max(status, report(shown, broken, out));
+    if (options.promises) {
+        std::vector<Finding> broken;
+        const PromiseCheck check = checkPromises(text);
+        for (const std::string& why : check.broken)
+            broken.push_back(Finding{Severity::error, check.line, why});
+        status = std::max(status, report(shown, broken, out));
+    }
+    if (options.suggestPar)
+        reportParSuggestion(shown, text, out);
+    return status;
 }
 
 // The files a round of a course reads from the course's folder besides its holes.
@@ -854,7 +885,6 @@ int checkCourse(const std::string& fileName, std::string_view text, std::ostream
 }
 
 } // namespace
-
 
 namespace {
 
@@ -916,6 +946,9 @@ const char* const checkUsage =
     "                 course file's holes are held to the course's own limit\n"
     "  --promises     also play the strokes that test each hole's \"# promise enclosed\"\n"
     "                 or \"# promise hazard WHAT\" line; a broken promise is an error\n"
+    "  --par          also suggest a par from play: the fewest strokes that three in four of\n"
+    "                 the first strokes about the best line (fenlark-sim --sweep's grid)\n"
+    "                 finish within; printed as a note, it leaves the exit status alone\n"
     "  --help         print this and exit\n"
     "Exit status: 0 clean, 1 warnings only, 2 errors.\n";
 
@@ -931,6 +964,8 @@ int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
             options.courseHole = true;
         } else if (a == "--promises") {
             options.promises = true;
+        } else if (a == "--par") {
+            options.suggestPar = true;
         } else if (a == "--limit") {
             std::string error;
             if (i + 1 == args.size()) {

@@ -50,6 +50,8 @@ struct CheckOptions {
     // Also play the strokes that test the hole's "# promise" lines (Promises.h); a promise
     // that does not hold is an error.
     bool promises = false;
+    // Also play the hole to suggest a par (suggestPar in ShotSweep.h), beside the one it states.
+    bool suggestPar = false;
 };
 
 enum class Severity { warning, error };
@@ -89,7 +91,8 @@ extern const char* const checkUsage;
 
 // The whole program: checks every named file and returns the worst status. "--course-hole"
 // before or among the files checks them all as holes of a course, "--limit N" (1 to 99) for a
-// course of that stroke limit, "--promises" plays each hole's promises. "--help" prints the
+// course of that stroke limit, "--promises" plays each hole's promises, "--par" suggests a par
+// for each from play. "--help" prints the
 // usage on out and returns 0. With no file, or an option it does not know, prints its usage
 // on err and returns 2.
 int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

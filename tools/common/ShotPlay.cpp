@@ -13,7 +13,8 @@
 
 namespace fenlark_tools {
 
-HeadlessHole::HeadlessHole() : theWorld(std::make_unique<World>(&theBall)) {
+HeadlessHole::HeadlessHole(bool quietRules)
+    : theWorld(std::make_unique<World>(&theBall)), quiet(quietRules) {
     // No sound, no ball model, no restart: a stroke ends at the capture.
     theWorld->setPacing(false);
 }
@@ -24,6 +25,26 @@ void HeadlessHole::setWorldHooks(WorldHooks h) {
 
 void HeadlessHole::setRulesHooks(RulesHooks h) {
     rules.setHooks(std::move(h));
+}
+
+void HeadlessHole::setRulesScore(int strokes) {
+    if (!quiet) {
+        Scorecard::instance()->setScore(strokes);
+        return;
+    }
+    if (!rulesSpent && strokes == quietScore + quietPenalties)
+        return;
+    rulesSpent = false;
+    rules = PlayRules::lookAhead();
+    quietScore = strokes;
+    quietPenalties = 0;
+    RulesHooks h;
+    h.penalised = [this] { ++quietPenalties; };
+    rules.setHooks(std::move(h));
+}
+
+int HeadlessHole::rulesScore() const {
+    return quiet ? quietScore + quietPenalties : Scorecard::instance()->getScore();
 }
 
 StrokeStep HeadlessHole::step() {
@@ -50,7 +71,8 @@ bool HeadlessHole::install(const Level& level) {
     theWorld->setLevel(level);
     strokeCount = 0;
     holed = false;
-    Scorecard::instance()->setScore(0);
+    rulesSpent = true;
+    setRulesScore(0);
     std::vector<Vector3> path;
     teeRests = settle(&path);
     teeFrames = int(path.size());
@@ -58,14 +80,13 @@ bool HeadlessHole::install(const Level& level) {
 }
 
 bool HeadlessHole::settle(std::vector<Vector3>* path) {
-    Scorecard* sc = Scorecard::instance();
     for (int frame = 0; frame < maxFramesPerStroke; ++frame) {
         if (theWorld->isBallAtRest())
             return true;
-        sc->setScore(strokeCount);
+        setRulesScore(strokeCount);
         step();
-        if (sc->getScore() > strokeCount) // fell off the tee: the game would charge it too
-            strokeCount = sc->getScore();
+        if (rulesScore() > strokeCount) // fell off the tee: the game would charge it too
+            strokeCount = rulesScore();
         if (path)
             path->push_back(theWorld->getBallState().position);
     }
@@ -74,10 +95,9 @@ bool HeadlessHole::settle(std::vector<Vector3>* path) {
 
 ShotResult HeadlessHole::play(const Shot& shot, int idleFrames) {
     ShotResult r;
-    Scorecard* sc = Scorecard::instance();
     r.path.push_back(theWorld->getBallState().position);
     for (int i = 0; i < idleFrames; ++i) {
-        sc->setScore(strokeCount);
+        setRulesScore(strokeCount);
         step();
     }
 
@@ -89,7 +109,7 @@ ShotResult HeadlessHole::play(const Shot& shot, int idleFrames) {
     club.toggleSwinging();
     const StrokePath played =
         Stroke(*theWorld, club, rules).play(maxFramesPerStroke, Stroke::From::strike, [&] {
-            sc->setScore(strokeCount + 1);
+            setRulesScore(strokeCount + 1);
         });
     ++strokeCount;
     r.end = played.end;
@@ -100,6 +120,7 @@ ShotResult HeadlessHole::play(const Shot& shot, int idleFrames) {
         // The rules already dropped the ball below the cup; its path ends where it was
         // caught, half a unit higher.
         holed = true;
+        rulesSpent = true; // the rules' game is over: the next stroke gets rules afresh
         r.restPosition = theWorld->getHolePosition();
         r.path.back() =
             theWorld->getBallState().position + Vector3(0.0f, PlayRules::holedDrop, 0.0f);
@@ -108,7 +129,7 @@ ShotResult HeadlessHole::play(const Shot& shot, int idleFrames) {
         // The rules already put the ball back on the tee and counted the stroke; the path
         // ends where the ball was before it fell.
         r.path.pop_back();
-        strokeCount = sc->getScore();
+        strokeCount = rulesScore();
         r.returnedTo = theWorld->getBallState().position;
         settle();
         r.restPosition = theWorld->getBallState().position;
@@ -136,6 +157,7 @@ void HeadlessHole::restore(const HoleState& s) {
     theBall.setWorld(theWorld.get());
     strokeCount = s.strokes;
     holed = s.holed;
+    rulesSpent = true;
 }
 
 namespace {

@@ -9,7 +9,9 @@
 //
 // The Scorecard is the game's single instance: a HeadlessHole sets it to its own stroke
 // count before every frame of a stroke, so that the rules see the game in play. Only one
-// HeadlessHole plays at a time.
+// such HeadlessHole plays at a time. A quiet one (HeadlessHole(true)) touches no shared
+// state instead: its rules are a look-ahead's, with a score of their own and no messages, so
+// that several may play side by side, one to a thread.
 #pragma once
 
 #include <cstddef>
@@ -55,7 +57,7 @@ struct HoleState {
 
 class HeadlessHole {
 public:
-    HeadlessHole();
+    explicit HeadlessHole(bool quiet = false);
     ~HeadlessHole();
     HeadlessHole(const HeadlessHole&) = delete;
     HeadlessHole& operator=(const HeadlessHole&) = delete;
@@ -95,6 +97,11 @@ public:
 
 private:
     bool install(const Level& level);
+    // The score the rules see: the game's Scorecard, or for a quiet hole the strokes counted
+    // by the hole itself (its rules are made afresh after a restore or a holed ball, so that
+    // the game they judge is in play).
+    void setRulesScore(int strokes);
+    int rulesScore() const;
 
     Ball theBall{Vector3(), Vector3(), fenlark::ballRadius};
     std::unique_ptr<World> theWorld;
@@ -103,6 +110,10 @@ private:
     bool holed = false;
     bool teeRests = false;
     int teeFrames = 0;
+    bool quiet = false;
+    int quietScore = 0;     // a quiet hole's strokes when its rules were last made afresh
+    int quietPenalties = 0; // penalties its rules have added since then
+    bool rulesSpent = true; // a quiet hole's rules must be made afresh before the next step
 };
 
 // Reads a shot list: one shot a line, "aim power" (degrees, strike speed); "#" starts a

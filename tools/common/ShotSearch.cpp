@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "ShotSweep.h"
 #include "physics/World.h"
 #include "play/Club.h"
 
@@ -27,6 +28,7 @@ struct Tried {
     StrokeEnd end;
     Vector3 restPosition;
     HoleState after;
+    int contacts; // walls met along the path, for a stroke that holes out
 };
 
 // How many of the shot's close neighbours also hole out from the same place.
@@ -59,7 +61,8 @@ bool searchShots(HeadlessHole& hole, const SearchOptions& options, std::vector<S
             auto tryShot = [&](const Shot& s) {
                 hole.restore(node.state);
                 const ShotResult r = hole.play(s);
-                tried.push_back(Tried{s, r.end, r.restPosition, hole.save()});
+                tried.push_back(Tried{s, r.end, r.restPosition, hole.save(),
+                                      r.end == StrokeEnd::holed ? wallContacts(r.path) : 0});
             };
             for (float aim = 0.0f; aim < 360.0f; aim += options.aimStep)
                 for (float power = 1.0f; power <= Club::maxPower; power += options.powerStep)
@@ -86,17 +89,19 @@ bool searchShots(HeadlessHole& hole, const SearchOptions& options, std::vector<S
                                      std::clamp(c.power + dp, 0.0f, Club::maxPower)});
             }
 
+            // The simplest holing stroke (fewest walls met), and of those the one whose
+            // neighbours hole out too: a bank shot is kept only when no straighter one holes.
             const Tried* best = nullptr;
             int bestNeighbours = -1;
             for (const Tried& t : tried) {
-                if (t.end != StrokeEnd::holed)
+                if (t.end != StrokeEnd::holed || (best && t.contacts > best->contacts))
                     continue;
                 const int n = holingNeighbours(hole, node.state, t.shot);
-                if (n > bestNeighbours) {
+                if (!best || t.contacts < best->contacts || n > bestNeighbours) {
                     best = &t;
                     bestNeighbours = n;
                 }
-                if (n == 8)
+                if (n == 8 && t.contacts == 0)
                     break;
             }
             if (best) {

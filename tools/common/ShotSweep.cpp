@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ShotSearch.h"
+
 namespace fenlark_tools {
 
 namespace {
@@ -23,13 +25,47 @@ constexpr float followPowerStep = 1.0f;
 constexpr int followBeam = 2;
 constexpr double followApart = 2.0;
 
+// A turn of the ground track sharper than this between one frame's move and a later one's
+// is a contact; a ball rolling round a bowl or across a slope turns far less in a frame.
+constexpr double sharpTurnCosine = 0.866; // 30 degrees
+// Moves shorter than this (world units a frame) say nothing about direction: the ball lies
+// nearly still, or is dropping straight down.
+constexpr double leastMove = 0.02;
+
 } // namespace
+
+int wallContacts(const std::vector<Vector3>& path) {
+    int contacts = 0;
+    bool turning = false; // the last moves belong to one contact
+    double lastX = 0.0, lastZ = 0.0;
+    bool haveLast = false;
+    for (std::size_t k = 1; k < path.size(); ++k) {
+        const double dx = double(path[k].x) - path[k - 1].x;
+        const double dz = double(path[k].z) - path[k - 1].z;
+        const double length = std::sqrt(dx * dx + dz * dz);
+        if (length < leastMove)
+            continue;
+        const double ux = dx / length, uz = dz / length;
+        if (haveLast) {
+            const bool sharp = ux * lastX + uz * lastZ < sharpTurnCosine;
+            if (sharp && !turning)
+                ++contacts;
+            turning = sharp;
+        }
+        lastX = ux;
+        lastZ = uz;
+        haveLast = true;
+    }
+    return contacts;
+}
 
 float aimToward(const Vector3& from, const Vector3& to) {
     const double dx = double(to.x) - from.x, dz = double(to.z) - from.z;
     double a = std::atan2(-dx, -dz) * degreesPerRadian;
     if (a < 0.0)
         a += 360.0;
+    if (a == 0.0)
+        a = 0.0; // straight toward -z reads as 0, never -0
     return float(a);
 }
 
@@ -87,11 +123,15 @@ bool bestHoleInOne(HeadlessHole& hole, Shot& line) {
     constexpr float aimStep = 2.0f;
     const HoleState start = hole.save();
     std::vector<char> holed(std::size_t(aims) * powers, 0);
+    std::vector<int> contacts(std::size_t(aims) * powers, 0);
     for (int i = 0; i < aims; ++i)
         for (int j = 0; j < powers; ++j) {
             hole.restore(start);
-            holed[std::size_t(i) * powers + std::size_t(j)] =
-                hole.play(Shot{float(i) * aimStep, float(j + 1)}).end == StrokeEnd::holed;
+            const ShotResult r = hole.play(Shot{float(i) * aimStep, float(j + 1)});
+            const std::size_t k = std::size_t(i) * powers + std::size_t(j);
+            holed[k] = r.end == StrokeEnd::holed;
+            if (holed[k])
+                contacts[k] = wallContacts(r.path);
         }
     hole.restore(start);
     const float direct = aimToward(start.ball.getState().position, hole.world().getHolePosition());
@@ -111,7 +151,12 @@ bool bestHoleInOne(HeadlessHole& hole, Shot& line) {
                     if (p >= 0 && p < powers && holed[std::size_t(a) * powers + std::size_t(p)])
                         ++count;
                 }
-            if (count > bestCount || (count == bestCount && offLine(i) < offLine(best / powers))) {
+            const int c = contacts[std::size_t(i) * powers + std::size_t(j)];
+            const int bestContacts = best < 0 ? 0 : contacts[std::size_t(best)];
+            if (best < 0 || c < bestContacts ||
+                (c == bestContacts &&
+                 (count > bestCount ||
+                  (count == bestCount && offLine(i) < offLine(best / powers))))) {
                 best = i * powers + j;
                 bestCount = count;
             }
@@ -122,7 +167,8 @@ bool bestHoleInOne(HeadlessHole& hole, Shot& line) {
     return true;
 }
 
-SweepFigures sweepShots(HeadlessHole& hole, const Shot& line, int par, const SweepGrid& grid) {
+SweepFigures sweepShots(HeadlessHole& hole, const Shot& line, int par, const SweepGrid& grid,
+                        std::vector<SweptStroke>* played) {
     SweepFigures f;
     const HoleState start = hole.save();
     const int aims = int(std::lround(double(grid.aimSpan) / grid.aimStep));
@@ -141,22 +187,61 @@ SweepFigures sweepShots(HeadlessHole& hole, const Shot& line, int par, const Swe
             case StrokeEnd::holed:
                 ++f.holedInOne;
                 ++f.withinPar;
+                ++f.withinParOnCourse;
                 break;
             case StrokeEnd::offCourse:
                 ++f.fellOff;
-                [[fallthrough]];
-            case StrokeEnd::rest:
                 if (holesWithin(hole, hole.save(), par - r.strokes))
                     ++f.withinPar;
+                break;
+            case StrokeEnd::rest:
+                if (holesWithin(hole, hole.save(), par - r.strokes)) {
+                    ++f.withinPar;
+                    ++f.withinParOnCourse;
+                }
                 break;
             case StrokeEnd::frameCap:
             case StrokeEnd::refused: // a headless hole always has its ball: never seen
                 ++f.unfinished;
+                f.unfinishedShots.push_back(s);
                 break;
             }
+            if (played)
+                played->push_back(SweptStroke{s, r});
         }
     hole.restore(start);
     return f;
+}
+
+ParSuggestion suggestPar(HeadlessHole& hole, int mostStrokes) {
+    ParSuggestion s;
+    const HoleState start = hole.save();
+    Shot line;
+    if (!bestHoleInOne(hole, line)) {
+        SearchOptions options;
+        options.maxStrokes = mostStrokes;
+        std::vector<Shot> found;
+        if (!searchShots(hole, options, found, nullptr))
+            return s;
+        line = found.front();
+    }
+    s.line = line;
+    const SweepGrid grid;
+    int previous = 0;
+    for (int par = 1; par <= mostStrokes; ++par) {
+        hole.restore(start);
+        const SweepFigures f = sweepShots(hole, line, par, grid);
+        if (4 * f.withinPar >= 3 * f.shots && f.shots > 0) {
+            s.par = par;
+            s.shots = f.shots;
+            s.within = f.withinPar;
+            s.withinOneLess = previous;
+            break;
+        }
+        previous = f.withinPar;
+    }
+    hole.restore(start);
+    return s;
 }
 
 void sweepRound(HeadlessHole& hole, const HoleState& from, float aimStep,

@@ -29,9 +29,24 @@ struct SweepFigures {
     int shots = 0;
     int holedInOne = 0;
     int withinPar = 0; // holed in one included
-    int fellOff = 0;   // the first stroke left the course
+    // Of those, the ones whose first stroke stayed on the course: on a hole with a hazard the
+    // rest were rescued by the penalty, which puts the ball back on the tee.
+    int withinParOnCourse = 0;
+    int fellOff = 0; // the first stroke left the course
     int unfinished = 0;
+    std::vector<Shot> unfinishedShots; // the strokes that never came to rest
 };
+
+// How the first strokes of a sweep went, for a picture: the stroke and its result.
+struct SweptStroke {
+    Shot shot;
+    ShotResult result;
+};
+
+// How many times the ball's path turns sharply within a frame or two across the ground: a
+// wall met (or a drop onto a lower face that sends it aside). Gentle curves on slopes do not
+// count. A straight stroke is 0; each bank shot adds one.
+int wallContacts(const std::vector<Vector3>& path);
 
 // The aim in degrees that drives a ball at `from` straight toward `to` across the ground.
 float aimToward(const Vector3& from, const Vector3& to);
@@ -40,15 +55,30 @@ float aimToward(const Vector3& from, const Vector3& to);
 // The hole is left in an unspecified state; restore it afterwards.
 bool holesWithin(HeadlessHole& hole, const HoleState& from, int strokesLeft);
 
-// The first stroke that holes out with the most holing strokes about it, from a scan of
-// aims every 2 degrees and powers 1 to 30 by 1 (ties go to the aim nearest the line to the
-// cup). The sweep centred there shows how often the hole is holed in one at its easiest.
-// False when no stroke of the scan holes out; the hole is restored either way.
+// The simplest first stroke that holes out, from a scan of aims every 2 degrees and powers 1
+// to 30 by 1: the fewest wall contacts along its path, then the most holing strokes about it,
+// then the aim nearest the line to the cup. The sweep centred there shows how often the hole is
+// holed in one at its easiest. False when no stroke of the scan holes out; the hole is restored
+// either way.
 bool bestHoleInOne(HeadlessHole& hole, Shot& line);
 
 // Sweeps first strokes around `line` from the hole's current state and returns the figures;
 // the hole is restored to that state afterwards.
-SweepFigures sweepShots(HeadlessHole& hole, const Shot& line, int par, const SweepGrid& grid);
+// played, when given, receives every first stroke and its result.
+SweepFigures sweepShots(HeadlessHole& hole, const Shot& line, int par, const SweepGrid& grid,
+                        std::vector<SweptStroke>* played = nullptr);
+
+// A par for a hole from play: the fewest strokes that at least three in four first strokes of the
+// sweep around the best line (bestHoleInOne, else the first stroke of a search) finish within,
+// a penalty's rescue from the tee counted as the round counts it.
+struct ParSuggestion {
+    Shot line;             // the best line the sweep was centred on
+    int par = 0;           // the suggestion; 0 when nothing was found that holes out
+    int shots = 0;         // first strokes of the sweep
+    int within = 0;        // of them, those finished within the suggested par
+    int withinOneLess = 0; // those finished within one stroke less (holed in one for a par of 1)
+};
+ParSuggestion suggestPar(HeadlessHole& hole, int mostStrokes);
 
 struct EscapeSweep {
     int shots = 0;
