@@ -1,0 +1,45 @@
+// FrameLoop: when the display callback runs. The single hole keeps the loop it always had:
+// GLUT's idle callback asks for a frame whenever no event waits, and the world's step paces
+// it. The new modes (a round, a hole named on the command line) draw on a steady beat of 60
+// frames a second, the wait before a frame taking up what the last one's step and drawing
+// left, and only while the session's FrameDemand asks for a picture: at rest GLUT sleeps until
+// an event, and a timer wakes it when a message's time on screen ends.
+//
+// With FENLARK_FRAME_STATS set to anything but "" or "0", the new modes write to standard
+// error, each time the loop comes to rest, the frames drawn so far and the intervals between
+// the starts of frames that followed each other ("frames: 120 drawn; 118 intervals, median
+// 16.67 ms, p99 16.80 ms, max 17.10 ms; at rest"), and, at the first frame after a rest,
+// "frames: waking after 120 drawn". Off by default: the figures are for tests and benchmarks.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <memory>
+
+#include "core/FramePacer.h"
+#include "play/FrameDemand.h"
+
+struct Session;
+
+namespace frameloop {
+
+struct State {
+    bool beat = false; // the new modes' loop; false: the single hole's, untouched here
+    FramePacer pacer;
+    FrameDemand demand;
+    bool running = false;              // the last frame asked for the next: no rest in between
+    bool ballMoved = false;            // the ball was in play when this frame began
+    std::time_t timerFor = 0;          // the calendar second a message timer is set for; 0: none
+    std::unique_ptr<FrameStats> stats; // only when asked for
+};
+
+// Once the game is set up, before GLUT's loop: the new modes' loop (newMode), or the single
+// hole's as it is.
+void start(Session& session, bool newMode);
+// At the start and the end of the display callback.
+void beginFrame(Session& session);
+void endFrame(Session& session);
+// The picture is out of date: a frame is drawn at the next beat.
+void wake(Session& session);
+
+} // namespace frameloop

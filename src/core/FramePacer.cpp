@@ -1,0 +1,56 @@
+#include "core/FramePacer.h"
+
+#include <algorithm>
+#include <cmath>
+
+FramePacer::FramePacer(SleepClock& c, int r) : clock(c), rate(std::max(r, 1)) {}
+
+void FramePacer::restartGrid(std::int64_t at) {
+    origin = at;
+    beat = 0;
+}
+
+std::int64_t FramePacer::awaitBeat() {
+    const std::int64_t now = clock.nowMicros();
+    if (!started) {
+        started = true;
+        restartGrid(now);
+    }
+    const std::int64_t due = beatAt(beat);
+    if (now < due) {
+        // A sleep may end a little late; the beat stays where it was, so the lateness is not
+        // carried into the frames after it.
+        clock.sleepUntilMicros(due);
+        ++beat;
+        return due;
+    }
+    if (now < beatAt(beat + 1)) {
+        // Late by less than a beat: at once, on the grid, so the next frame catches up.
+        ++beat;
+        return now;
+    }
+    // A whole beat or more went by (a long frame, or the loop rested): the grid starts again
+    // from this frame, and the beats missed are not played back to back.
+    restartGrid(now);
+    beat = 1;
+    return now;
+}
+
+void FrameStats::frameStarted(std::int64_t moment, bool continuing) {
+    if (continuing && frameCount > 0)
+        gaps.push_back(moment - last);
+    last = moment;
+    ++frameCount;
+}
+
+double FrameStats::intervalMillis(double q) const {
+    if (gaps.empty())
+        return 0.0;
+    std::vector<std::int64_t> sorted = gaps;
+    std::sort(sorted.begin(), sorted.end());
+    const double clamped = std::clamp(q, 0.0, 1.0);
+    // Nearest rank: the smallest interval at or above which a share q of them lie.
+    std::size_t rank = std::size_t(std::ceil(clamped * double(sorted.size())));
+    rank = std::clamp<std::size_t>(rank, 1, sorted.size());
+    return double(sorted[rank - 1]) / 1000.0;
+}
