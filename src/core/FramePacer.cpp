@@ -24,13 +24,9 @@ std::int64_t FramePacer::awaitBeat() {
         ++beat;
         return due;
     }
-    if (now < beatAt(beat + 1)) {
-        // Late by less than a beat: at once, on the grid, so the next frame catches up.
-        ++beat;
-        return now;
-    }
-    // A whole beat or more went by (a long frame, or the loop rested): the grid starts again
-    // from this frame, and the beats missed are not played back to back.
+    // Past its beat (a frame that took longer than a beat, a new hole loading, or the loop
+    // rested): at once, and the grid starts again from this frame, so that the frames after
+    // it are a beat apart rather than played back to back to catch up.
     restartGrid(now);
     beat = 1;
     return now;

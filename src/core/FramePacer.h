@@ -2,11 +2,9 @@
 // frames.
 //
 // A frame starts on a grid of fixed period (1/60 s) whatever the step and the drawing took:
-// the wait before a frame takes up what the last one left. A frame that ends after its beat
-// starts the next one at once and keeps the grid, so that the one after it catches up; a frame
-// that runs past a whole period, or the first frame after the loop has rested, starts at once
-// and starts the grid again from itself, so that missed beats are dropped rather than played
-// back to back.
+// the wait before a frame takes up what the last one left. A frame that comes after its beat
+// (the last one took longer than a beat, or the loop rested) starts at once, and the grid
+// starts again from it: missed beats are dropped, never played back to back.
 //
 // FrameStats keeps the intervals between frame starts that followed each other without a
 // rest, for a test-only report of the loop's frame rate.
