@@ -104,16 +104,25 @@ void beginFrame(Session& s) {
                            << std::endl;
         st.stats->frameStarted(started, st.running);
     }
-    const World* world = World::instance();
-    st.ballMoved = world != nullptr && !world->isBallAtRest();
+    if (const World* world = World::instance())
+        st.ballBefore = world->getBallState().position;
+}
+
+bool worldStill(const World& world, Vector3 before) {
+    const Vector3 after = world.getBallState().position;
+    return world.isBallAtRest() && after.x == before.x && after.y == before.y &&
+           after.z == before.z;
 }
 
 void endFrame(Session& s) {
     State& st = s.loop;
     if (!st.beat)
         return;
-    // The frame after the ball came to rest shows what the rules made of the stroke.
-    if (st.ballMoved || st.demand.needsFrame()) {
+    // Until the world is still, every frame steps it: the frame after the ball came to rest
+    // shows what the rules made of the stroke.
+    const World* world = World::instance();
+    const bool moving = world != nullptr && !worldStill(*world, st.ballBefore);
+    if (moving || st.demand.needsFrame()) {
         st.running = true;
         glutPostRedisplay();
         return;

@@ -17,9 +17,11 @@
 #include <memory>
 
 #include "core/FramePacer.h"
+#include "core/Vector3.h"
 #include "play/FrameDemand.h"
 
 struct Session;
+class World;
 
 namespace frameloop {
 
@@ -28,7 +30,7 @@ struct State {
     FramePacer pacer;
     FrameDemand demand;
     bool running = false;              // the last frame asked for the next: no rest in between
-    bool ballMoved = false;            // the ball was in play when this frame began
+    Vector3 ballBefore;                // where the ball lay when this frame began
     std::time_t timerFor = 0;          // the calendar second a message timer is set for; 0: none
     std::unique_ptr<FrameStats> stats; // only when asked for
 };
@@ -41,5 +43,9 @@ void beginFrame(Session& session);
 void endFrame(Session& session);
 // The picture is out of date: a frame is drawn at the next beat.
 void wake(Session& session);
+// Whether the world needs no further step after a frame that began with the ball at before:
+// the ball at rest, and the step left it exactly where it was (a ball moved by a command
+// keeps its rest until the steps see it fall or roll, so its rest alone is not enough).
+bool worldStill(const World& world, Vector3 before);
 
 } // namespace frameloop
