@@ -58,8 +58,9 @@ void setMessageTimer(State& st) {
 void report(const FrameStats& stats, const char* what) {
     char line[200];
     std::snprintf(line, sizeof line,
-                  "frames: %lld drawn; %zu intervals, median %.2f ms, p99 %.2f ms, max %.2f ms; %s",
-                  static_cast<long long>(stats.frames()), stats.intervals(),
+                  "frames: %lld drawn; %zu intervals, mean %.2f ms, median %.2f ms, p99 %.2f ms, "
+                  "max %.2f ms; %s",
+                  static_cast<long long>(stats.frames()), stats.intervals(), stats.meanMillis(),
                   stats.intervalMillis(0.5), stats.intervalMillis(0.99), stats.intervalMillis(1.0),
                   what);
     console::err() << line << std::endl;

@@ -33,10 +33,21 @@ std::int64_t FramePacer::awaitBeat() {
 }
 
 void FrameStats::frameStarted(std::int64_t moment, bool continuing) {
-    if (continuing && frameCount > 0)
+    if (!continuing)
+        gaps.clear();
+    else if (frameCount > 0)
         gaps.push_back(moment - last);
     last = moment;
     ++frameCount;
+}
+
+double FrameStats::meanMillis() const {
+    if (gaps.empty())
+        return 0.0;
+    double sum = 0.0;
+    for (std::int64_t g : gaps)
+        sum += double(g);
+    return sum / double(gaps.size()) / 1000.0;
 }
 
 double FrameStats::intervalMillis(double q) const {

@@ -6,8 +6,9 @@
 // (the last one took longer than a beat, or the loop rested) starts at once, and the grid
 // starts again from it: missed beats are dropped, never played back to back.
 //
-// FrameStats keeps the intervals between frame starts that followed each other without a
-// rest, for a test-only report of the loop's frame rate.
+// FrameStats counts the frames and keeps the intervals between the starts of the frames of the
+// latest run (frames that followed each other without a rest), for a test-only report of the
+// loop's frame rate.
 #pragma once
 
 #include <cstddef>
@@ -50,7 +51,9 @@ public:
     void frameStarted(std::int64_t moment, bool continuing);
 
     std::int64_t frames() const { return frameCount; }
+    // The latest run's intervals: a frame after a rest starts a new run.
     std::size_t intervals() const { return gaps.size(); }
+    double meanMillis() const; // 0 without intervals
     // The interval at quantile q (0 to 1, nearest rank) in milliseconds; 0 without intervals.
     double intervalMillis(double q) const;
 

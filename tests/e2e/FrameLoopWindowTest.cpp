@@ -162,7 +162,6 @@ TEST_F(FrameLoopWindow, TheNewModesDrawNothingAtRestAndAtOnceOnAKey) {
         EXPECT_GT(drawnIn(again), rested);
 
         // A swing: the club drawn back and the ball rolling are drawn frame after frame.
-        const long long intervalsBefore = intervalsIn(again);
         const std::size_t beforeSwing = frameLines(errors).size();
         const std::size_t out = game.output().size();
         x.xdotool("mousedown 2 sleep 0.5 mouseup 2");
@@ -175,8 +174,8 @@ TEST_F(FrameLoopWindow, TheNewModesDrawNothingAtRestAndAtOnceOnAKey) {
                        line.compare(line.size() - restTail.size(), restTail.size(), restTail) == 0;
             },
             &afterSwing));
-        // Half a second's hold alone is about thirty frames on the beat.
-        EXPECT_GT(intervalsIn(afterSwing), intervalsBefore + 20) << afterSwing;
+        // Half a second's hold alone is about thirty frames on the beat, all in one run.
+        EXPECT_GT(intervalsIn(afterSwing), 20) << afterSwing;
         ASSERT_NO_FATAL_FAILURE(quit());
         std::filesystem::remove(errors);
     }

@@ -100,21 +100,28 @@ TEST(FramePacer, AnotherRateKeepsItsOwnGrid) {
     }
 }
 
-TEST(FrameStats, CountsFramesAndOnlyTheIntervalsWithoutARest) {
+TEST(FrameStats, CountsFramesAndTheIntervalsOfTheLatestRun) {
     FrameStats stats;
     EXPECT_EQ(0.0, stats.intervalMillis(0.5));
     // Three frames in a row, a rest, then two more in a row.
     stats.frameStarted(1000, false);
     stats.frameStarted(17000, true);
     stats.frameStarted(35000, true);
-    stats.frameStarted(2000000, false);
-    stats.frameStarted(2016500, true);
-    EXPECT_EQ(5, stats.frames());
-    EXPECT_EQ(3u, stats.intervals());
+    EXPECT_EQ(2u, stats.intervals());
+    EXPECT_EQ(17.0, stats.meanMillis());
     EXPECT_EQ(16.0, stats.intervalMillis(0.0));
-    EXPECT_EQ(16.5, stats.intervalMillis(0.5));
-    EXPECT_EQ(18.0, stats.intervalMillis(0.99));
     EXPECT_EQ(18.0, stats.intervalMillis(1.0));
+    stats.frameStarted(2000000, false);
+    EXPECT_EQ(0u, stats.intervals());
+    stats.frameStarted(2016500, true);
+    stats.frameStarted(2033000, true);
+    stats.frameStarted(2053000, true);
+    EXPECT_EQ(7, stats.frames());
+    EXPECT_EQ(3u, stats.intervals());
+    EXPECT_EQ(16.5, stats.intervalMillis(0.0));
+    EXPECT_EQ(16.5, stats.intervalMillis(0.5));
+    EXPECT_EQ(20.0, stats.intervalMillis(0.99));
+    EXPECT_EQ(53000.0 / 3.0 / 1000.0, stats.meanMillis());
 }
 
 TEST(FrameStats, TheNinetyNinthPercentileIsTheNearestRank) {
