@@ -9,7 +9,6 @@
 #include "app/RoundPlay.h"
 #include "app/Session.h"
 #include "physics/World.h"
-#include "platform/WavePlayer.h"
 #include "play/Club.h"
 #include "play/HoverTextList.h"
 #include "play/InputController.h"
@@ -73,7 +72,7 @@ void drawFrame(Session& s) {
         return;
     }
     Stroke stroke(*world, *club, s.rules,
-                  [&s](const char* file) { wave::playWave(assetPath(s, file).c_str()); });
+                  [&s](const char* file) { frameloop::playSound(s, file); });
     const StrokeStep stepped = stroke.step();
     roundplay::afterStep(s.round, stepped.report);
     const Vector3 ball = world->getBallState().position;

@@ -12,6 +12,7 @@
 #include "app/Session.h"
 #include "core/ConsoleOutput.h"
 #include "physics/World.h"
+#include "platform/WavePlayer.h"
 #include "play/Club.h"
 #include "play/HoverTextList.h"
 
@@ -107,6 +108,13 @@ void beginFrame(Session& s) {
     }
     if (const World* world = World::instance())
         st.ballBefore = world->getBallState().position;
+}
+
+void playSound(const Session& s, const char* file) {
+    if (s.loop.beat)
+        wave::playWaveBeside(assetPath(s, file).c_str());
+    else
+        wave::playWave(assetPath(s, file).c_str());
 }
 
 bool worldStill(const World& world, Vector3 before) {
