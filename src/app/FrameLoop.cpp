@@ -118,9 +118,15 @@ void playSound(const Session& s, const char* file) {
 }
 
 bool worldStill(const World& world, Vector3 before) {
+    // A ball at rest on some slopes steps back and forth by a last bit of its height for ever;
+    // a ball moved into the air by a command falls some thousandths of a unit in its first
+    // step. A hundred-thousandth of a unit (far below a pixel) tells the two apart.
+    constexpr double stillDistance = 1e-5;
     const Vector3 after = world.getBallState().position;
-    return world.isBallAtRest() && after.x == before.x && after.y == before.y &&
-           after.z == before.z;
+    const double dx = double(after.x) - double(before.x);
+    const double dy = double(after.y) - double(before.y);
+    const double dz = double(after.z) - double(before.z);
+    return world.isBallAtRest() && dx * dx + dy * dy + dz * dz < stillDistance * stillDistance;
 }
 
 void endFrame(Session& s) {

@@ -48,8 +48,9 @@ void wake(Session& session);
 // loop, so that no frame waits for it; the single hole waits for it as it always has.
 void playSound(const Session& session, const char* file);
 // Whether the world needs no further step after a frame that began with the ball at before:
-// the ball at rest, and the step left it exactly where it was (a ball moved by a command
-// keeps its rest until the steps see it fall or roll, so its rest alone is not enough).
+// the ball at rest, and the step left it where it was but for a wobble far below a pixel (a
+// ball moved by a command keeps its rest flag while it falls, so its rest alone is not
+// enough).
 bool worldStill(const World& world, Vector3 before);
 
 } // namespace frameloop
