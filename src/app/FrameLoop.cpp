@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
+#include <string>
 
 #include "app/RoundPlay.h"
 #include "app/Session.h"
@@ -15,6 +16,7 @@
 #include "platform/WavePlayer.h"
 #include "play/Club.h"
 #include "play/HoverTextList.h"
+#include "render/TerrainBatch.h"
 
 namespace frameloop {
 
@@ -56,15 +58,28 @@ void setMessageTimer(State& st) {
     glutTimerFunc(delay, messageTimer, 0);
 }
 
+// The terrain's faces the last frame drew, those in its view and all of them.
+std::string terrainFigures() {
+    const World* world = World::instance();
+    if (world == nullptr)
+        return "";
+    const TerrainBatch& batch = scene::terrainBatch();
+    const std::int64_t inView = batch.facesInView(world->getTriangles(), world->getTriangleCount());
+    char text[160];
+    std::snprintf(text, sizeof text, "; terrain %lld drawn, %lld in view, of %d",
+                  static_cast<long long>(batch.drawnFaces()), static_cast<long long>(inView),
+                  world->getTriangleCount());
+    return text;
+}
+
 void report(const FrameStats& stats, const char* what) {
     char line[200];
     std::snprintf(line, sizeof line,
                   "frames: %lld drawn; %zu intervals, mean %.2f ms, median %.2f ms, p99 %.2f ms, "
-                  "max %.2f ms; %s",
+                  "max %.2f ms",
                   static_cast<long long>(stats.frames()), stats.intervals(), stats.meanMillis(),
-                  stats.intervalMillis(0.5), stats.intervalMillis(0.99), stats.intervalMillis(1.0),
-                  what);
-    console::err() << line << std::endl;
+                  stats.intervalMillis(0.5), stats.intervalMillis(0.99), stats.intervalMillis(1.0));
+    console::err() << line << terrainFigures() << "; " << what << std::endl;
 }
 
 } // namespace

@@ -8,8 +8,9 @@
 // With FENLARK_FRAME_STATS set to anything but "" or "0", the new modes write to standard
 // error, each time the loop comes to rest, the frames drawn so far and the intervals between
 // the starts of the frames since the last rest ("frames: 120 drawn; 118 intervals, mean 16.70
-// ms, median 16.67 ms, p99 16.80 ms, max 17.10 ms; at rest"), and, at the first frame after a
-// rest,
+// ms, median 16.67 ms, p99 16.80 ms, max 17.10 ms; terrain 900 drawn, 420 in view, of 5000;
+// at rest": the terrain's faces the last frame drew, those inside its view, all of them), and,
+// at the first frame after a rest,
 // "frames: waking after 120 drawn". Off by default: the figures are for tests and benchmarks.
 #pragma once
 
