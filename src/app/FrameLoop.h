@@ -49,7 +49,7 @@ void wake(Session& session);
 // loop, so that no frame waits for it; the single hole waits for it as it always has.
 void playSound(const Session& session, const char* file);
 // Whether the world needs no further step after a frame that began with the ball at before:
-// the ball at rest, and the step left it where it was but for a wobble far below a pixel (a
+// the ball at rest, and the step left it where it was but for a creep below a pixel (a
 // ball moved by a command keeps its rest flag while it falls, so its rest alone is not
 // enough).
 bool worldStill(const World& world, Vector3 before);
