@@ -11,6 +11,8 @@
 #include <functional>
 #include <vector>
 
+#include "core/Vector3.h"
+
 class FrameDemand {
 public:
     using Source = std::function<bool()>; // true while it needs frames
@@ -24,6 +26,10 @@ public:
     void frameStarted() { woken = false; }
     bool needsFrame() const;
     bool isWoken() const { return woken; }
+
+    // Whether a step that moved the ball from before to after leaves nothing to step: the ball
+    // at rest, and moved by less than a creep below a pixel (world units).
+    static bool stillAfterStep(bool atRest, Vector3 before, Vector3 after);
 
 private:
     bool woken = true; // the first picture is always needed

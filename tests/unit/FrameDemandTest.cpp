@@ -53,6 +53,27 @@ TEST(FrameDemand, AnySourceThatMovesKeepsFramesComing) {
     }
 }
 
+TEST(FrameDemand, TheWorldIsStillOnlyWithTheBallAtRestAndNotFalling) {
+    const Vector3 at(2.0f, 0.704045832f, -3.0f);
+    struct Case {
+        const char* name;
+        bool atRest;
+        Vector3 after;
+        bool still;
+    };
+    const Case cases[] = {
+        {"lying still", true, at, true},
+        {"its height's last bit", true, Vector3(at.x, 0.70404589f, at.z), true},
+        {"creeping on a bump", true, at + Vector3(0.0004f, -0.0002f, 0.0005f), true},
+        {"a command's ball falling from rest", true, at + Vector3(0.0f, -0.0109f, 0.0f), false},
+        {"a roll with its rest flag", true, at + Vector3(0.0011f, 0.0f, 0.0f), false},
+        {"in play, not moved in this step", false, at, false},
+        {"in play", false, at + Vector3(0.1f, 0.0f, 0.0f), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.still, FrameDemand::stillAfterStep(c.atRest, at, c.after)) << c.name;
+}
+
 class MessageTimes : public ::testing::Test {
 protected:
     void SetUp() override { testing::internal::CaptureStdout(); }
