@@ -113,13 +113,14 @@ void beginFrame(Session& s) {
     State& st = s.loop;
     if (!st.beat)
         return;
-    const std::int64_t started = st.pacer.awaitBeat();
+    st.pacer.awaitBeat();
     st.demand.frameStarted();
     if (st.stats) {
         if (!st.running)
             console::err() << "frames: waking after " << st.stats->frames() << " drawn"
                            << std::endl;
-        st.stats->frameStarted(started, st.running);
+        // The moment the frame really starts, a sleep's lateness and all, not the beat.
+        st.stats->frameStarted(SleepClock::process().nowMicros(), st.running);
     }
     if (const World* world = World::instance())
         st.ballBefore = world->getBallState().position;
