@@ -99,7 +99,8 @@ void replayFrame(Session& session) {
     std::snprintf(text, sizeof text, "Replay: stroke %d of %d  (w ends it)", f.stroke, f.strokes);
     aidsdraw::drawBanner(text, camera->getWidth(), camera->getHeight());
     // Paced as a frame of play is, so the replay runs at the speed the stroke was played.
-    pace.waitUntil(fenlark::pacingSeconds);
+    if (!session.frame.beatPaced)
+        pace.waitUntil(fenlark::pacingSeconds);
     aids->advanceReplay();
     glutSwapBuffers();
 }

@@ -23,7 +23,8 @@ struct State {
     float idlePower = power::maximum / 2.0f;
     // The hold read once a frame, so the meter, the aim line and the preview show one power.
     PowerReading frameReading{0.0f, 0.0f, false};
-    Timer pace; // a replay's frames, paced as frames of play are
+    Timer pace;             // a replay's frames, paced as frames of play are
+    bool beatPaced = false; // the frame loop's beat paces the replay's frames too
 };
 
 bool replaying(const Session& session);

@@ -5,10 +5,10 @@
 
 #include "app/AidsFrame.h"
 #include "app/Commands.h"
+#include "app/FrameLoop.h"
 #include "app/RoundPlay.h"
 #include "app/Session.h"
 #include "physics/World.h"
-#include "platform/WavePlayer.h"
 #include "play/Club.h"
 #include "play/HoverTextList.h"
 #include "play/InputController.h"
@@ -54,14 +54,8 @@ unsigned modifiersOf(int glut) {
     return m;
 }
 
-} // namespace
-
-void attach(Session& s) {
-    glutSetWindowData(&s);
-}
-
-void display() {
-    Session& s = session();
+// One frame of play, or of a replay, drawn and swapped.
+void drawFrame(Session& s) {
     World* world = World::instance();
     Camera* camera = Camera::instance();
     Club* club = Club::instance();
@@ -78,7 +72,7 @@ void display() {
         return;
     }
     Stroke stroke(*world, *club, s.rules,
-                  [&s](const char* file) { wave::playWave(assetPath(s, file).c_str()); });
+                  [&s](const char* file) { frameloop::playSound(s, file); });
     const StrokeStep stepped = stroke.step();
     roundplay::afterStep(s.round, stepped.report);
     const Vector3 ball = world->getBallState().position;
@@ -104,6 +98,23 @@ void display() {
     glutSwapBuffers();
 }
 
+} // namespace
+
+void attach(Session& s) {
+    glutSetWindowData(&s);
+}
+
+void wake() {
+    frameloop::wake(session());
+}
+
+void display() {
+    Session& s = session();
+    frameloop::beginFrame(s);
+    drawFrame(s);
+    frameloop::endFrame(s);
+}
+
 void reshape(int width, int height) {
     Camera::instance()->setViewport(width, height);
 }
@@ -113,6 +124,7 @@ void idle() {
 }
 
 void keyboard(unsigned char key, int x, int y) {
+    wake();
     if (aidsframe::takesKey(session(), key))
         return;
     if (roundplay::viewKey(session().round, key))
@@ -121,6 +133,7 @@ void keyboard(unsigned char key, int x, int y) {
 }
 
 void mouse(int button, int state, int x, int y) {
+    wake();
     // GLUT reports only presses and releases; anything else is not a button event.
     if (state != GLUT_DOWN && state != GLUT_UP)
         return;
@@ -133,6 +146,7 @@ void mouse(int button, int state, int x, int y) {
 }
 
 void motion(int x, int y) {
+    wake();
     if (aidsframe::replaying(session()))
         return;
     InputController::instance()->onMotion(x, y);
@@ -140,6 +154,7 @@ void motion(int x, int y) {
 
 void menu(int value) {
     Session& s = session();
+    wake();
     aidsframe::stopReplay(s);
     commands::onMenu(s, value);
 }

@@ -14,6 +14,10 @@ namespace frame {
 // the window exists and before GLUT's loop starts.
 void attach(Session& session);
 
+// The picture is out of date: in the new modes the next frame is drawn at once (an input
+// event, a command, a menu, an animation's step); the single hole draws all the time anyway.
+void wake();
+
 void display();
 void reshape(int width, int height);
 void idle();

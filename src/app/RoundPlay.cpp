@@ -200,6 +200,10 @@ bool placeCamera(State& round, Camera& camera, Vector3 position, bool replay) {
     return true;
 }
 
+bool viewSettled(const State& round) {
+    return !round.setup || round.view.settled();
+}
+
 bool viewKey(State& round, unsigned char key) {
     if (!round.setup || (key != framedViewKey && key != holeViewKey))
         return false;

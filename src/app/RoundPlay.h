@@ -65,6 +65,9 @@ constexpr unsigned char holeViewKey = 'o';
 // has come to rest, turned with the aim, eased toward its goal; replay: the frame of a
 // replay, which follows its ball alone. False (nothing done) without a round.
 bool placeCamera(State& round, Camera& camera, Vector3 position, bool replay);
+// Whether the round's view has eased as far as it goes (true without a round): no frame is
+// needed for the camera alone.
+bool viewSettled(const State& round);
 // In a round, the view keys; true when key was one.
 bool viewKey(State& round, unsigned char key);
 // In a round, the player's turns of the camera (radians) and zooms (world units); false

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/AidsFrame.h"
+#include "app/FrameLoop.h"
 #include "app/RoundPlay.h"
 #include "play/GameReset.h"
 #include "play/PlayRules.h"
@@ -21,6 +22,7 @@ struct Session {
     roundplay::State round; // the round from the command line, if any, once set up
     aidsframe::State frame; // the power the aids show between frames, the replay's pace
     aidsdraw::Look look;    // the scene's look last applied to the window's context
+    frameloop::State loop;  // when frames are drawn: the new modes' beat and what asks for them
     // The single hole's file: "level.txt" of the current folder, or a level file named on the
     // command line, played alone as a practice hole (namedHole).
     std::string holeFile = game::levelFile;

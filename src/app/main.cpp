@@ -21,6 +21,7 @@
 
 #include "app/Commands.h"
 #include "app/Frame.h"
+#include "app/FrameLoop.h"
 #include "app/RoundPlay.h"
 #include "app/Session.h"
 #include "core/ConsoleOutput.h"
@@ -333,6 +334,7 @@ int main(int argc, char** argv) {
 
     console::out() << "Welcome to Fenlark!" << std::endl;
     initGame(session, levelLoad);
+    frameloop::start(session, newMode);
     glutMainLoop();
     return 0;
 }

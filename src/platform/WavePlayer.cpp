@@ -4,11 +4,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <new>
 #include <ostream>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "core/FileReader.h"
@@ -190,6 +196,76 @@ void playWave(const char* fileName) {
     }
     SDL_CloseAudioDevice(device);
     SDL_FreeWAV(samples);
+}
+
+namespace {
+
+// The player thread's queue. It lives until the process ends, never destroyed: the game ends
+// with std::exit while a sound may still be playing, and the thread ends with the process.
+struct Beside {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<std::string> files;
+    bool playing = false;
+    bool started = false;
+    bool threadless = false; // no thread could be had: sounds are played where they are asked
+
+    void run() {
+        std::unique_lock<std::mutex> held(lock);
+        for (;;) {
+            changed.wait(held, [this] { return !files.empty(); });
+            const std::string file = std::move(files.front());
+            files.pop_front();
+            playing = true;
+            held.unlock();
+            playWave(file.c_str());
+            held.lock();
+            playing = false;
+            changed.notify_all();
+        }
+    }
+};
+
+Beside* beside() {
+    static Beside* queue = new (std::nothrow) Beside();
+    return queue;
+}
+
+} // namespace
+
+void playWaveBeside(const char* fileName) {
+    Beside* q = beside();
+    if (fileName == nullptr)
+        return;
+    if (q == nullptr) {
+        playWave(fileName);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> held(q->lock);
+        if (!q->started && !q->threadless) {
+            try {
+                std::thread(&Beside::run, q).detach();
+                q->started = true;
+            } catch (const std::system_error&) {
+                q->threadless = true;
+            }
+        }
+        if (q->started) {
+            q->files.emplace_back(fileName);
+            q->changed.notify_all();
+            return;
+        }
+    }
+    playWave(fileName);
+}
+
+void waitBeside() {
+    Beside* q = beside();
+    if (q == nullptr)
+        return;
+    std::unique_lock<std::mutex> held(q->lock);
+    q->changed.wait(held, [q] { return !q->started || (q->files.empty() && !q->playing); });
 }
 
 void setNotices(std::ostream* out) {

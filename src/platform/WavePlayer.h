@@ -1,6 +1,7 @@
-// WavePlayer: synchronous playback of PCM wave files through SDL's audio subsystem (SDL's
+// WavePlayer: playback of PCM wave files through SDL's audio subsystem (SDL's
 // video is never started). playWave returns once the sound has been heard: the queue has
-// drained and the device's own buffer has had time to play out.
+// drained and the device's own buffer has had time to play out; playWaveBeside hands the same
+// playing to a thread of its own.
 //
 // A file that is missing, unreadable or not an uncompressed PCM wave is silent: no message,
 // no crash, no waiting. A machine without an audio device is silent too: the sound library's
@@ -21,6 +22,13 @@ bool isPcmWave(const unsigned char* data, std::size_t size);
 
 // Plays the file and waits until it has been heard.
 void playWave(const char* fileName);
+
+// Plays the file as playWave does, on a player thread of its own, and returns at once: the
+// files handed to it are heard one after another, in order, while the caller goes on. Once
+// this is used, playWave should be called only through it, as the two share the device.
+void playWaveBeside(const char* fileName);
+// Waits until every file handed to playWaveBeside has been heard (or found silent).
+void waitBeside();
 
 // Where the one line about a machine without sound goes; nullptr (the start) says nothing.
 void setNotices(std::ostream* out);

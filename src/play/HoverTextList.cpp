@@ -1,5 +1,6 @@
 #include "play/HoverTextList.h"
 
+#include <cmath>
 #include <new>
 #include <ostream>
 
@@ -28,4 +29,19 @@ void HoverTextList::post(float lifetime, int x, int y, const char* text, float r
 void HoverTextList::dropExpired(std::time_t now) {
     // Calendar time runs forward during play, so a message not live now is never drawn again.
     messages.remove_if([now](const HoverText& m) { return !m.isLive(now); });
+}
+
+std::optional<std::time_t> HoverTextList::nextExpiry(std::time_t now) const {
+    // Far beyond any game's length: a lifetime this long never ends in play.
+    constexpr double longestLifetime = 1e9;
+    std::optional<std::time_t> first;
+    for (const HoverText& m : messages) {
+        if (!m.isLive(now) || !(double(m.lifetime) < longestLifetime))
+            continue;
+        // Drawn while now - postedAt < lifetime: the first whole second it fails.
+        const std::time_t end = m.postedAt + std::time_t(std::ceil(double(m.lifetime)));
+        if (!first || end < *first)
+            first = end;
+    }
+    return first;
 }

@@ -6,6 +6,7 @@
 
 #include <ctime>
 #include <list>
+#include <optional>
 #include <string>
 
 // Font numbers as the game names them; 8 is the 18-point Helvetica bitmap font.
@@ -28,10 +29,14 @@ class HoverTextList {
 public:
     static HoverTextList* instance();
 
-    void post(float lifetime, int x, int y, const char* text, float red, float green,
-              float blue, int font);
+    void post(float lifetime, int x, int y, const char* text, float red, float green, float blue,
+              int font);
     // Drops the messages that can never be drawn again: a long game stays fast.
     void dropExpired(std::time_t now);
+    // The first calendar second after now at which a message drawn at now is no longer drawn:
+    // when the picture changes next without anything else happening. None when no message
+    // is live or none ever ends.
+    std::optional<std::time_t> nextExpiry(std::time_t now) const;
     const std::list<HoverText>& getMessages() const { return messages; }
 
     // Drawing lives with the renderer.

@@ -69,6 +69,13 @@ void ShotCamera::zoom(float units) {
         goal.distance = minDistance;
 }
 
+bool ShotCamera::settled() const {
+    const auto still = [](float from, float to) { return toward(from, to, easing) == from; };
+    return still(shown.lead.x, goal.lead.x) && still(shown.lead.y, goal.lead.y) &&
+           still(shown.lead.z, goal.lead.z) && still(shown.distance, goal.distance) &&
+           still(shown.azimuth, goal.azimuth) && still(shown.elevation, goal.elevation);
+}
+
 void ShotCamera::follow(Vector3 ball, bool moving, const shotview::Terrain* terrain) {
     if (moving && terrain != nullptr && goal.elevation < highestRise) {
         const shotview::Look now = look(ball);

@@ -39,6 +39,10 @@ public:
     // the eye and the ball raises the goal.
     void follow(Vector3 ball, bool moving, const shotview::Terrain* terrain);
 
+    // Whether the shown view has come as close to the goal as easing takes it: another
+    // follow() of a ball at rest would not move it.
+    bool settled() const;
+
     shotview::Look look(Vector3 ball) const { return shotview::lookOf(shown, ball); }
     const shotview::View& shownView() const { return shown; }
     const shotview::View& goalView() const { return goal; }

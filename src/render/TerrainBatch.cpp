@@ -256,6 +256,8 @@ void TerrainBatch::draw(bool cull) const {
         glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
         view = Frustum::fromMatrices(projection, modelview);
     }
+    lastView = view;
+    lastCulled = cull;
 
     // Only the diffuse colour follows the arrays' colours; ambient and emission keep what the
     // material had, as with one glMaterialfv of the diffuse colour per face.
@@ -277,6 +279,24 @@ void TerrainBatch::draw(bool cull) const {
     glColor3f(lastColor.x, lastColor.y, lastColor.z);
     if (haveNormal)
         glNormal3f(lastNormal.x, lastNormal.y, lastNormal.z);
+}
+
+std::int64_t TerrainBatch::facesInView(Triangle* const* triangles, std::int32_t count) const {
+    if (!lastCulled)
+        return -1;
+    std::int64_t seen = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (triangles == nullptr || triangles[i] == nullptr)
+            continue;
+        Frustum::Box box = Frustum::emptyBox();
+        for (int j = 0; j < 3; ++j) {
+            const Vector3 c = triangles[i]->corner(j);
+            Frustum::extend(box, c.x, c.y, c.z);
+        }
+        if (!lastView.excludes(box))
+            ++seen;
+    }
+    return seen;
 }
 
 namespace scene {

@@ -98,6 +98,10 @@ public:
     // What the last draw sent: chunks and the faces in them.
     std::int32_t drawnChunks() const { return lastChunks; }
     std::int64_t drawnFaces() const { return lastFaces; }
+    // Of the count triangles, those whose own box the last culled draw's view did not exclude
+    // (a test of every face, for measuring how close the chunks come to the view); -1 when
+    // the last draw was not culled.
+    std::int64_t facesInView(Triangle* const* triangles, std::int32_t count) const;
 
 private:
     struct Chunk {
@@ -127,6 +131,8 @@ private:
     std::size_t threads = 0;
     mutable std::int32_t lastChunks = 0;
     mutable std::int64_t lastFaces = 0;
+    mutable Frustum lastView;
+    mutable bool lastCulled = false;
 };
 
 namespace scene {

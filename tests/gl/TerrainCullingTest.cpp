@@ -313,6 +313,18 @@ TEST(TerrainCulling, SamePictureAndStateAsEveryFaceAtEachView) {
             const Picture culled = drawFrames(camera, [&world] { world.draw(); });
             expectSame(everyFace, culled);
             EXPECT_LE(batch.drawnChunks(), batch.chunkCount());
+            // The faces in view each lie in a chunk drawn; a view of the whole course sees
+            // every face, a view away from it none.
+            const std::int64_t inView =
+                batch.facesInView(world.getTriangles(), world.getTriangleCount());
+            EXPECT_GE(inView, 0);
+            EXPECT_LE(inView, batch.drawnFaces());
+            if (large && v.seesAll) {
+                EXPECT_EQ(world.getTriangleCount(), inView);
+            }
+            if (std::string(v.name) == "away") {
+                EXPECT_EQ(0, inView);
+            }
             if (large && inOrder && !v.seesAll) {
                 EXPECT_LT(batch.drawnChunks(), batch.chunkCount()) << "part of it left out";
             }
@@ -338,6 +350,9 @@ TEST(TerrainCulling, SamePictureAndStateAsEveryFaceAtEachView) {
             EXPECT_GE(viewsInColour, 5);
         }
         EXPECT_GE(viewsCulledFine, 3) << "views with part of the finely cut course left out";
+        // Drawn without culling, the batch has no view to count faces in.
+        fine.draw(false);
+        EXPECT_EQ(-1, fine.facesInView(world.getTriangles(), world.getTriangleCount()));
     }
 }
 

@@ -140,6 +140,36 @@ TEST_F(DiskAudio, PlaysTheFilesSamplesUnchanged) {
         ASSERT_EQ(0, written[i]) << "after the sound, at byte " << i;
 }
 
+// Sounds handed to the player thread are heard one after another in the order they were
+// handed over, and the wait ends once the last has been heard whole. Each sound opens the
+// device afresh, which starts the disk driver's file again: the file holds the last sound
+// alone, and would hold the first had they been played the other way round.
+TEST_F(DiskAudio, SoundsPlayedBesideAreHeardInOrderToTheLast) {
+    const std::vector<unsigned char> first = distinctSamples(3000);
+    std::vector<unsigned char> last = distinctSamples(2000);
+    for (unsigned char& b : last)
+        b = static_cast<unsigned char>(b ^ 0x5a);
+    const std::string a = tempPath("beside-a.wav"), b = tempPath("beside-b.wav");
+    writeFile(a, makeWave(WaveFields{}, first));
+    writeFile(b, makeWave(WaveFields{}, last));
+    wave::playWaveBeside(a.c_str());
+    wave::playWaveBeside(b.c_str());
+    // Neither a missing file nor no file at all is heard, or holds the others back.
+    wave::playWaveBeside(tempPath("beside-missing.wav").c_str());
+    wave::playWaveBeside(nullptr);
+    wave::waitBeside();
+    const std::vector<unsigned char> written = readFile(output);
+    wave::shutdown();
+    std::remove(a.c_str());
+    std::remove(b.c_str());
+
+    EXPECT_NE(written.end(), std::search(written.begin(), written.end(), last.begin(), last.end()))
+        << "the last sound was not heard whole before the wait ended";
+    EXPECT_EQ(written.end(),
+              std::search(written.begin(), written.end(), first.begin(), first.end()))
+        << "the first sound was heard after the last";
+}
+
 TEST_F(DiskAudio, SilentFilesOpenNoDevice) {
     const std::string missing = tempPath("missing.wav");
     WaveFields floatFormat;

@@ -1,0 +1,167 @@
+#include "app/FrameLoop.h"
+
+#include <GL/freeglut.h> // glutGetWindowData
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+#include <string>
+
+#include "app/RoundPlay.h"
+#include "app/Session.h"
+#include "core/ConsoleOutput.h"
+#include "physics/World.h"
+#include "platform/WavePlayer.h"
+#include "play/Club.h"
+#include "play/HoverTextList.h"
+#include "render/TerrainBatch.h"
+
+namespace frameloop {
+
+namespace {
+
+bool statsAsked() {
+    const char* v = std::getenv("FENLARK_FRAME_STATS");
+    return v != nullptr && v[0] != '\0' && std::strcmp(v, "0") != 0;
+}
+
+// GLUT makes the game's window current before a timer's callback, as it is the only one.
+Session& session() {
+    return *static_cast<Session*>(glutGetWindowData());
+}
+
+void messageTimer(int) {
+    Session& s = session();
+    s.loop.timerFor = 0;
+    wake(s);
+}
+
+// At rest, a live message still changes the picture when its time ends: a timer draws then.
+void setMessageTimer(State& st) {
+    const HoverTextList* messages = HoverTextList::instance();
+    if (messages == nullptr)
+        return;
+    const std::time_t now = std::time(nullptr);
+    const std::optional<std::time_t> end = messages->nextExpiry(now);
+    if (!end || *end == st.timerFor)
+        return;
+    using namespace std::chrono;
+    const auto wall = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    // A millisecond past the calendar second, so that the frame reads it as begun.
+    const long long due = static_cast<long long>(*end) * 1000 + 1 - wall;
+    // A message that ends far ahead is woken for on the way, at most an hour at a time.
+    const long long hour = 3600LL * 1000;
+    const unsigned delay = unsigned(due < 0 ? 0 : due > hour ? hour : due);
+    st.timerFor = *end;
+    glutTimerFunc(delay, messageTimer, 0);
+}
+
+// The terrain's faces the last frame drew, those in its view and all of them.
+std::string terrainFigures() {
+    const World* world = World::instance();
+    if (world == nullptr)
+        return "";
+    const TerrainBatch& batch = scene::terrainBatch();
+    const std::int64_t inView = batch.facesInView(world->getTriangles(), world->getTriangleCount());
+    char text[160];
+    std::snprintf(text, sizeof text, "; terrain %lld drawn, %lld in view, of %d",
+                  static_cast<long long>(batch.drawnFaces()), static_cast<long long>(inView),
+                  world->getTriangleCount());
+    return text;
+}
+
+void report(const FrameStats& stats, const char* what) {
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "frames: %lld drawn; %zu intervals, mean %.2f ms, median %.2f ms, p99 %.2f ms, "
+                  "max %.2f ms",
+                  static_cast<long long>(stats.frames()), stats.intervals(), stats.meanMillis(),
+                  stats.intervalMillis(0.5), stats.intervalMillis(0.99), stats.intervalMillis(1.0));
+    console::err() << line << terrainFigures() << "; " << what << std::endl;
+}
+
+} // namespace
+
+void start(Session& s, bool newMode) {
+    State& st = s.loop;
+    st.beat = newMode;
+    if (!newMode)
+        return;
+    if (statsAsked())
+        st.stats = std::make_unique<FrameStats>();
+    // The beat paces the frame; the step's own wait would come on top of it.
+    if (World* world = World::instance())
+        world->setPacing(false);
+    s.frame.beatPaced = true;
+    glutIdleFunc(nullptr);
+    st.demand.addSource([] {
+        const World* world = World::instance();
+        return world != nullptr && !world->isBallAtRest();
+    });
+    st.demand.addSource([] {
+        const Club* club = Club::instance();
+        return club != nullptr && (club->isSwinging() || club->isBackswinging());
+    });
+    st.demand.addSource([&s] { return s.aids.isReplaying(); });
+    st.demand.addSource([&s] { return !roundplay::viewSettled(s.round); });
+    glutPostRedisplay();
+}
+
+void beginFrame(Session& s) {
+    State& st = s.loop;
+    if (!st.beat)
+        return;
+    st.pacer.awaitBeat();
+    st.demand.frameStarted();
+    if (st.stats) {
+        if (!st.running)
+            console::err() << "frames: waking after " << st.stats->frames() << " drawn"
+                           << std::endl;
+        // The moment the frame really starts, a sleep's lateness and all, not the beat.
+        st.stats->frameStarted(SleepClock::process().nowMicros(), st.running);
+    }
+    if (const World* world = World::instance())
+        st.ballBefore = world->getBallState().position;
+}
+
+void playSound(const Session& s, const char* file) {
+    if (s.loop.beat)
+        wave::playWaveBeside(assetPath(s, file).c_str());
+    else
+        wave::playWave(assetPath(s, file).c_str());
+}
+
+bool worldStill(const World& world, Vector3 before) {
+    return FrameDemand::stillAfterStep(world.isBallAtRest(), before, world.getBallState().position);
+}
+
+void endFrame(Session& s) {
+    State& st = s.loop;
+    if (!st.beat)
+        return;
+    // Until the world is still, every frame steps it: the frame after the ball came to rest
+    // shows what the rules made of the stroke.
+    const World* world = World::instance();
+    const bool moving = world != nullptr && !worldStill(*world, st.ballBefore);
+    if (moving || st.demand.needsFrame()) {
+        st.running = true;
+        glutPostRedisplay();
+        return;
+    }
+    st.running = false;
+    setMessageTimer(st);
+    if (st.stats)
+        report(*st.stats, "at rest");
+}
+
+void wake(Session& s) {
+    State& st = s.loop;
+    if (!st.beat)
+        return;
+    st.demand.wake();
+    glutPostRedisplay();
+}
+
+} // namespace frameloop
