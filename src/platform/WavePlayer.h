@@ -22,6 +22,21 @@ bool isPcmWave(const unsigned char* data, std::size_t size);
 // Plays the file and waits until it has been heard.
 void playWave(const char* fileName);
 
+// Mixed playback, for the new modes: returns at once, and the sound plays over whatever else
+// is playing (up to maxVoices at once; a further one ends the oldest), so that a splash does
+// not cut the cup's drop off. One device is opened at mixRate, mono, 16 bits, on the first
+// sound; each file is read once, converted to that format and kept. A file the player would
+// leave silent is silent here too.
+constexpr int maxVoices = 8;
+constexpr int mixRate = 22050; // the shipped sounds' own rate: they reach the device unchanged
+void playMixed(const char* fileName);
+// The mixed sounds' volume, 0 (silent) to 100 (the files' own level); outside values are
+// clamped. 100 at the start.
+void setVolume(int percent);
+int volume();
+// The mixed sounds still playing.
+int voicesPlaying();
+
 // Where the one line about a machine without sound goes; nullptr (the start) says nothing.
 void setNotices(std::ostream* out);
 
