@@ -8,12 +8,12 @@
 #include <ostream>
 #include <string>
 
+#include "app/LookFrame.h"
 #include "app/RoundPlay.h"
 #include "app/Session.h"
 #include "core/ConsoleOutput.h"
 #include "physics/Ball.h"
 #include "physics/World.h"
-#include "platform/WavePlayer.h"
 #include "play/Club.h"
 #include "play/Console.h"
 #include "play/GameReset.h"
@@ -169,9 +169,7 @@ void installWorldHooks(const Session& session, World& world) {
 
 void installRulesHooks(Session& session) {
     RulesHooks hooks;
-    hooks.playSound = [&session](const char* file) {
-        wave::playWave(assetPath(session, file).c_str());
-    };
+    hooks.playSound = [&session](const char* file) { lookframe::playSound(session, file); };
     hooks.restartAfterWin = [&session] { resetGame(session); };
     roundplay::fillRulesHooks(session.round, hooks);
     session.rules.setHooks(std::move(hooks));

@@ -324,8 +324,12 @@ int main(int argc, char** argv) {
     // where it has none GLUT gives a plain window and the edges stay as they are.
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | (newMode ? GLUT_MULTISAMPLE : 0));
     glutCreateWindow("Morvane(R) Studios Fenlark");
-    if (newMode)
+    if (newMode) {
         session.scenery.setSamplesAvailable(glutGet(GLUT_WINDOW_NUM_SAMPLES) > 0);
+        // FENLARK_ANTIALIAS=0 draws without the samples, for measuring what they cost.
+        if (const char* aa = std::getenv("FENLARK_ANTIALIAS"); aa && std::string(aa) == "0")
+            session.scenery.setAntialias(false);
+    }
     frame::attach(session);
 
     glutDisplayFunc(frame::display);

@@ -333,18 +333,21 @@ bool CourseLook::advance(double now, bool somethingMoved, Vector3 ball) {
     phase_ += dt * double(amplitude_);
 
     bool splashed = false;
+    bool inCup = false; // a holed ball drops through the cup, not into the water
     if (world_ != nullptr && world_->getHole() != nullptr) {
-        const Vector3 cup = world_->getHole()->getPosition();
+        const Hole& hole = *world_->getHole();
+        const Vector3 cup = hole.getPosition();
         const double dx = double(ball.x) - cup.x, dy = double(ball.y) - cup.y,
                      dz = double(ball.z) - cup.z;
         liftGoal_ = std::sqrt(dx * dx + dy * dy + dz * dz) < liftDistance ? 1.0f : 0.0f;
+        inCup = std::sqrt(dx * dx + dz * dz) < double(hole.getRadius()) + 0.5;
     }
     const float liftStep = float(dt / liftSeconds);
     lift_ = liftGoal_ > lift_ ? std::min(liftGoal_, lift_ + liftStep)
                               : std::max(liftGoal_, lift_ - liftStep);
     if (!started_)
         lift_ = liftGoal_;
-    if (water_ && started_ && ballY_ > waterY_ && ball.y <= waterY_ &&
+    if (water_ && started_ && !inCup && ballY_ > waterY_ && ball.y <= waterY_ &&
         ball.x > box_[0] - waterMargin && ball.x < box_[2] + waterMargin &&
         ball.z > box_[1] - waterMargin && ball.z < box_[3] + waterMargin) {
         splashAt_ = now;
@@ -539,7 +542,7 @@ void CourseLook::drawCup(const World& world, Vector3 eye) const {
         const float ca = float(std::cos(a)), sa = float(std::sin(a));
         glColor3f(0.97f, 0.97f, 0.95f);
         at(c.x + ca * r * 1.08f, c.z + sa * r * 1.08f);
-        glColor3f(0.80f, 0.80f, 0.78f);
+        glColor3f(0.90f, 0.90f, 0.88f);
         at(c.x + ca * r * 0.84f, c.z + sa * r * 0.84f);
     }
     glEnd();

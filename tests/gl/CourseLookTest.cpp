@@ -274,8 +274,10 @@ TEST(CourseLookDrawing, ABallFallingIntoTheWaterSplashesOnceAndOnlyOverTheWater)
         if (hazard) {
             EXPECT_TRUE(look.animating());
         }
-        // Far beyond the water the fall makes no splash.
-        for (float y = 1.0f; y > -6.0f; y -= 0.2f)
+        // Far beyond the water, and through the cup, the fall makes no splash.
+        for (float y = 1.0f; y > -6.0f; y -= 0.2f) {
             EXPECT_FALSE(look.advance(t += 1.0 / 60.0, true, Vector3(-60.0f, y, 0.0f)));
+            EXPECT_FALSE(look.advance(t += 1.0 / 60.0, true, Vector3(-2.0f, y, -2.0f)));
+        }
     }
 }
