@@ -28,7 +28,7 @@ std::string holeFile(const Session& s) {
 
 int holeNumber(const Session& s) {
     if (roundplay::active(s.round) && s.round.game)
-        return s.round.game->round().currentHole();
+        return s.round.game->round().currentHole() + 1; // counted from 0
     return 1;
 }
 
@@ -50,6 +50,7 @@ void beginScene(Session& s, const StrokeStep& step) {
     World* world = World::instance();
     if (!look.preparedFor(*world))
         prepareHole(s, *world);
+    look.setHoleNumber(holeNumber(s));
     const BallState ball = world->getBallState();
     const Camera* camera = Camera::instance();
     const Club* club = Club::instance();

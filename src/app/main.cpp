@@ -321,15 +321,15 @@ int main(int argc, char** argv) {
     glutInit(&argc, argv);
     glutInitWindowSize(windowWidth, windowHeight);
     // The new modes ask for a multisampled window, for smooth edges where the driver has one;
-    // where it has none GLUT gives a plain window and the edges stay as they are.
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | (newMode ? GLUT_MULTISAMPLE : 0));
+    // where it has none GLUT gives a plain window and the edges stay as they are. A window's
+    // samples cost their memory and their resolve at every swap even while switched off, so
+    // FENLARK_ANTIALIAS=0 asks for none at all.
+    const char* antialias = std::getenv("FENLARK_ANTIALIAS");
+    const bool samples = newMode && !(antialias && std::string(antialias) == "0");
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | (samples ? GLUT_MULTISAMPLE : 0));
     glutCreateWindow("Morvane(R) Studios Fenlark");
-    if (newMode) {
+    if (samples)
         session.scenery.setSamplesAvailable(glutGet(GLUT_WINDOW_NUM_SAMPLES) > 0);
-        // FENLARK_ANTIALIAS=0 draws without the samples, for measuring what they cost.
-        if (const char* aa = std::getenv("FENLARK_ANTIALIAS"); aa && std::string(aa) == "0")
-            session.scenery.setAntialias(false);
-    }
     frame::attach(session);
 
     glutDisplayFunc(frame::display);

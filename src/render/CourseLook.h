@@ -63,6 +63,8 @@ public:
     void prepare(const World& world, bool hazard, int holeNumber);
     // Whether prepare was last called for exactly this terrain.
     bool preparedFor(const World& world) const;
+    // The number the flag shows; a round may count its next hole after the terrain changed.
+    void setHoleNumber(int number) { number_ = number; }
     bool hasWater() const { return water_; }
     float waterLevel() const { return waterY_; }
     std::size_t creaseCount() const { return creases_.size() / 6; }
