@@ -457,7 +457,8 @@ void CourseLook::drawWorld(const World& world, Vector3 eye) const {
     if (const Ball* ball = world.getBall())
         ball->draw();
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LIGHTING_BIT | GL_TEXTURE_BIT |
-                 GL_POLYGON_BIT | GL_LINE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                 GL_POLYGON_BIT | GL_LINE_BIT | GL_POINT_BIT | GL_COLOR_BUFFER_BIT |
+                 GL_DEPTH_BUFFER_BIT);
     sunLight();
     // The faces sit a hair deeper than their creases and the cup, which then win every tie.
     glEnable(GL_POLYGON_OFFSET_FILL);

@@ -281,3 +281,58 @@ TEST(CourseLookDrawing, ABallFallingIntoTheWaterSplashesOnceAndOnlyOverTheWater)
         }
     }
 }
+
+// The game's own drawing goes on after the look's (the shadow, the aim line, the text): every
+// state the look touches is as the ball's own drawing leaves it.
+TEST(CourseLookDrawing, LeavesTheGlStateAsItFoundIt) {
+    REQUIRE_GL();
+    Ball ball(Vector3(-2.0f, 0.3f, 2.0f), Vector3(), 0.3f);
+    const World& world = slopeWorld(ball);
+    CourseLook look;
+    look.setEnabled(true);
+    gltest::ensureWindow();
+    look.prepare(world, true, 3);
+    ball.buildModel((processTempDir() + "no-such-ball.bmp").c_str()); // a plain white ball
+    // A splash under way, so that its drops and rings are drawn too.
+    double t = 5.0;
+    for (float y = 1.0f; y > -1.0f; y -= 0.2f)
+        look.advance(t += 1.0 / 60.0, true, Vector3(-6.0f, y, 0.0f));
+    auto state = [] {
+        std::vector<float> s;
+        for (GLenum cap : {GL_LIGHTING, GL_LIGHT0, GL_LIGHT1, GL_COLOR_MATERIAL, GL_TEXTURE_2D,
+                           GL_BLEND, GL_DEPTH_TEST, GL_POLYGON_OFFSET_FILL, GL_CULL_FACE})
+            s.push_back(glIsEnabled(cap) ? 1.0f : 0.0f);
+        GLfloat v[16];
+        for (GLenum q : {GL_POINT_SIZE, GL_LINE_WIDTH, GL_DEPTH_WRITEMASK, GL_BLEND_SRC,
+                         GL_BLEND_DST, GL_TEXTURE_BINDING_2D, GL_SHADE_MODEL,
+                         GL_COLOR_MATERIAL_PARAMETER, GL_POLYGON_OFFSET_FACTOR}) {
+            glGetFloatv(q, v);
+            s.push_back(v[0]);
+        }
+        glGetFloatv(GL_CURRENT_COLOR, v);
+        s.insert(s.end(), v, v + 4);
+        glGetFloatv(GL_LIGHT_MODEL_AMBIENT, v);
+        s.insert(s.end(), v, v + 4);
+        glGetLightfv(GL_LIGHT0, GL_DIFFUSE, v);
+        s.insert(s.end(), v, v + 4);
+        glGetTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, v);
+        s.push_back(v[0]);
+        glGetFloatv(GL_MODELVIEW_MATRIX, v);
+        s.insert(s.end(), v, v + 16);
+        return s;
+    };
+    lookAt(Vector3(0.0f, 8.0f, 12.0f), Vector3(0.0f, 0.0f, 0.0f));
+    glPointSize(2.0f);
+    glLineWidth(1.0f);
+    // The ball's own model sets its texture state as it always has, as World::draw leaves
+    // it: that is the state to find again.
+    ball.draw();
+    glColor4f(0.1f, 0.2f, 0.3f, 0.4f);
+    const std::vector<float> before = state();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    look.drawBackdrop(Vector3(0.0f, 8.0f, 12.0f));
+    look.drawWorld(world, Vector3(0.0f, 8.0f, 12.0f));
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    EXPECT_EQ(before, state());
+}
