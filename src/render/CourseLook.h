@@ -53,7 +53,9 @@ public:
     bool enabled() const { return on_; }
 
     // Multisampling: whether the window has samples (told once it is open) and whether the
-    // player wants it; it is on only when both hold. Needs the context.
+    // player wants it; it is on only when both hold. Needs the context. Switched off here the
+    // edges are no longer smoothed, but a window opened with samples still pays for them at
+    // every swap: a window opened without them (FENLARK_ANTIALIAS=0) does not.
     void setSamplesAvailable(bool available);
     void setAntialias(bool on);
     bool antialiasing() const { return samples_ && antialias_; }
