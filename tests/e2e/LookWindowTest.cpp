@@ -2,13 +2,15 @@
 // shows water around the course, the flag lifts out once the ball lies near the cup, the ball
 // dropped off the edge splashes, and the sounds of play reach the audio device through SDL's
 // disk driver mixed over each other (the cup's drop and the cheer of a hole in one heard at
-// once). The sounds here are test sounds of constant samples, so that their sum is plain.
+// once); with nothing moving, the picture settles. The sounds here are test sounds of constant
+// samples, so that their sum is plain.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Harness.h"
@@ -155,6 +157,15 @@ TEST_F(LookWindow, AHazardHoleShowsWaterTheFlagLiftsAndTheSoundsAreMixed) {
     EXPECT_GT(countPixels(tee, belowHud, isWater).count, 3000) << "no water around the hole";
     const int flagOnPin = countPixels(tee, belowHud, isFlagRed).count;
     EXPECT_GT(flagOnPin, 30) << "no flag";
+
+    // Nothing moves now: a few seconds on, the water and the flag have come to rest and one
+    // frame is the picture of the one before.
+    EXPECT_TRUE(eventually([&] {
+        const Image a = x.screenshot();
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        const Image b = x.screenshot();
+        return !a.empty() && a.rgb == b.rgb;
+    })) << "the still scene kept changing";
 
     // Off the edge: a splash as it meets the water, then the penalty.
     ASSERT_TRUE(drop("-2 1 4", "HoverText: Stroke Penalty\n"));
