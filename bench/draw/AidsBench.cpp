@@ -4,7 +4,10 @@
 // and the fixed light, the shadow, the flag, the aim line and the power meter of a held
 // swing, the hint line, and the shot preview's dots from the kept path), and with every aid
 // while the preview must be computed again in each frame (the aim turning or the power
-// growing with the hold). One iteration clears the window, draws and waits for the renderer
+// growing with the hold), and with every aid in the course's look of the new modes (the sky,
+// the rough and the water on hazard holes, the textured and lit terrain with its creases, the
+// cup and the numbered flag; the window here has no samples: what multisampling adds is
+// measured on the game itself). One iteration clears the window, draws and waits for the renderer
 // (glFinish); the physics step and its pacing wait, the same with or without the aids, and
 // the swap are left out.
 //
@@ -16,6 +19,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +38,7 @@
 #include "play/aids/ShotAids.h"
 #include "render/Aids.h"
 #include "render/Camera.h"
+#include "render/CourseLook.h"
 #include "render/Scene.h"
 #include "render/TerrainBatch.h"
 
@@ -41,7 +47,7 @@ namespace {
 using benchwindow::windowHeight;
 using benchwindow::windowWidth;
 
-enum class Mode { plain, aids, aidsRecomputed };
+enum class Mode { plain, aids, aidsRecomputed, look };
 
 struct HoleFile {
     std::string name;
@@ -81,6 +87,17 @@ void frame(benchmark::State& state, const HoleFile& hole, Mode mode) {
     const bool withAids = mode != Mode::plain;
     const PowerReading reading = power::forHold(1.4);
     aidsdraw::Look look;
+    CourseLook place;
+    place.setEnabled(mode == Mode::look);
+    if (place.enabled()) {
+        std::ifstream in(hole.file);
+        std::string text;
+        text.assign(std::istreambuf_iterator<char>(in), {});
+        place.prepare(*world, promisesHazard(text), 1);
+        // Moving, as while the ball rolls: the water and the flag are drawn with their wave.
+        place.advance(0.0, true, world->getBallState().position);
+    }
+    double now = 0.0;
     for (auto _ : state) {
         look.apply(withAids);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -89,11 +106,19 @@ void frame(benchmark::State& state, const HoleFile& hole, Mode mode) {
         camera->setTarget(ball);
         camera->apply();
         aidsdraw::beginScene(withAids);
+        if (place.enabled()) {
+            place.advance(now += 1.0 / 60.0, true, ball);
+            place.drawBackdrop(camera->getEye());
+        }
         club->draw();
-        world->draw();
+        if (place.enabled())
+            place.drawWorld(*world, camera->getEye());
+        else
+            world->draw();
         if (withAids) {
             aidsdraw::drawShadow(*world, ball, theBall->getRadius());
-            aidsdraw::drawFlag(*world, camera->getEye());
+            if (!place.enabled())
+                aidsdraw::drawFlag(*world, camera->getEye());
             if (mode == Mode::aidsRecomputed)
                 club->turn(0.01f); // a drag: the kept preview no longer fits
             aidsdraw::drawPreview(aids.preview(*world, *club, reading.power));
@@ -137,7 +162,8 @@ int main(int argc, char** argv) {
         const char* name;
     } modes[] = {{Mode::plain, "plain"},
                  {Mode::aids, "aids"},
-                 {Mode::aidsRecomputed, "aids_preview_every_frame"}};
+                 {Mode::aidsRecomputed, "aids_preview_every_frame"},
+                 {Mode::look, "look"}};
     for (const HoleFile& h : holes)
         for (const auto& m : modes)
             benchmark::RegisterBenchmark(("frame/" + h.name + "/" + m.name).c_str(), frame, h,

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/LookFrame.h"
 #include "app/Session.h"
 #include "core/Timer.h"
 #include "physics/Ball.h"
@@ -84,12 +85,15 @@ void replayFrame(Session& session) {
         camera->setTarget(f.position);
     camera->apply();
     aidsdraw::beginScene(aids->enabled());
+    lookframe::beginReplay(session);
     if (f.showClub)
         f.club.draw();
-    world->draw();
+    lookframe::drawWorld(session);
     if (aids->enabled()) {
         aidsdraw::drawShadow(*world, f.position, ball->getRadius());
-        aidsdraw::drawFlag(*world, camera->getEye());
+        // The course's look draws its own flag.
+        if (!session.scenery.enabled())
+            aidsdraw::drawFlag(*world, camera->getEye());
     }
     *ball = saved;
 
@@ -117,7 +121,8 @@ void drawScene(Session& session) {
     const float power = previewPower(session.frame, *world, *club);
     if (aids->enabled()) {
         aidsdraw::drawShadow(*world, centre, ball->getRadius());
-        aidsdraw::drawFlag(*world, Camera::instance()->getEye());
+        if (!session.scenery.enabled())
+            aidsdraw::drawFlag(*world, Camera::instance()->getEye());
     }
     if (aids->previewOn() && aiming)
         aidsdraw::drawPreview(aids->preview(*world, *club, power));

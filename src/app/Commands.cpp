@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "app/LookFrame.h"
 #include "app/RoundPlay.h"
 #include "app/Session.h"
 #include "core/ConsoleOutput.h"
@@ -168,7 +169,7 @@ void installWorldHooks(const Session& session, World& world) {
 
 void installRulesHooks(Session& session) {
     RulesHooks hooks;
-    hooks.playSound = [&session](const char* file) { frameloop::playSound(session, file); };
+    hooks.playSound = [&session](const char* file) { lookframe::playSound(session, file); };
     hooks.restartAfterWin = [&session] { resetGame(session); };
     roundplay::fillRulesHooks(session.round, hooks);
     session.rules.setHooks(std::move(hooks));

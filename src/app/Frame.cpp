@@ -6,6 +6,7 @@
 #include "app/AidsFrame.h"
 #include "app/Commands.h"
 #include "app/FrameLoop.h"
+#include "app/LookFrame.h"
 #include "app/RoundPlay.h"
 #include "app/Session.h"
 #include "physics/World.h"
@@ -72,7 +73,7 @@ void drawFrame(Session& s) {
         return;
     }
     Stroke stroke(*world, *club, s.rules,
-                  [&s](const char* file) { frameloop::playSound(s, file); });
+                  [&s](const char* file) { lookframe::playSound(s, file); });
     const StrokeStep stepped = stroke.step();
     roundplay::afterStep(s.round, stepped.report);
     const Vector3 ball = world->getBallState().position;
@@ -80,12 +81,13 @@ void drawFrame(Session& s) {
         camera->setTarget(ball);
     camera->apply();
     aidsdraw::beginScene(aids->enabled());
+    lookframe::beginScene(s, stepped);
     if (world->isBallAtRest()) {
         stroke.swing();
         club->draw();
     }
     aidsframe::afterFrame(s, stepped.ruled);
-    world->draw();
+    lookframe::drawWorld(s);
     aidsframe::drawScene(s);
     // The score is drawn after the scene, so that no terrain drawn later can cover it. A
     // round shows the strokes in its own heads-up line instead.

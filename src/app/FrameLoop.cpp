@@ -9,11 +9,11 @@
 #include <ostream>
 #include <string>
 
+#include "app/LookFrame.h"
 #include "app/RoundPlay.h"
 #include "app/Session.h"
 #include "core/ConsoleOutput.h"
 #include "physics/World.h"
-#include "platform/WavePlayer.h"
 #include "play/Club.h"
 #include "play/HoverTextList.h"
 #include "render/TerrainBatch.h"
@@ -106,6 +106,8 @@ void start(Session& s, bool newMode) {
     });
     st.demand.addSource([&s] { return s.aids.isReplaying(); });
     st.demand.addSource([&s] { return !roundplay::viewSettled(s.round); });
+    // The water and the flag settle a few seconds after the last motion.
+    st.demand.addSource([&s] { return lookframe::animating(s); });
     glutPostRedisplay();
 }
 
@@ -124,13 +126,6 @@ void beginFrame(Session& s) {
     }
     if (const World* world = World::instance())
         st.ballBefore = world->getBallState().position;
-}
-
-void playSound(const Session& s, const char* file) {
-    if (s.loop.beat)
-        wave::playWaveBeside(assetPath(s, file).c_str());
-    else
-        wave::playWave(assetPath(s, file).c_str());
 }
 
 bool worldStill(const World& world, Vector3 before) {

@@ -45,9 +45,6 @@ void beginFrame(Session& session);
 void endFrame(Session& session);
 // The picture is out of date: a frame is drawn at the next beat.
 void wake(Session& session);
-// A sound of play (a file in the session's asset folder): in the new modes heard beside the
-// loop, so that no frame waits for it; the single hole waits for it as it always has.
-void playSound(const Session& session, const char* file);
 // Whether the world needs no further step after a frame that began with the ball at before:
 // the ball at rest, and the step left it where it was but for a creep below a pixel (a
 // ball moved by a command keeps its rest flag while it falls, so its rest alone is not

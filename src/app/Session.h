@@ -15,6 +15,16 @@
 #include "play/PlayRules.h"
 #include "play/aids/ShotAids.h"
 #include "render/Aids.h"
+#include "render/CourseLook.h"
+
+// What the course's look remembers between frames to tell that something moved and what a
+// step sounded like.
+struct LookMotion {
+    Vector3 eye;            // the camera's eye at the last frame
+    float aim = 0.0f;       // the club's aim at the last frame, degrees
+    float fallSpeed = 0.0f; // the ball's downward speed at the last frame, units a second
+    int score = 0;          // the strokes counted before this frame's step
+};
 
 struct Session {
     PlayRules rules;        // the game's rules, applied after every step of play
@@ -23,6 +33,8 @@ struct Session {
     aidsframe::State frame; // the power the aids show between frames, the replay's pace
     aidsdraw::Look look;    // the scene's look last applied to the window's context
     frameloop::State loop;  // when frames are drawn: the new modes' beat and what asks for them
+    CourseLook scenery;     // the course drawn as a place: the new modes only
+    LookMotion lookMotion;
     // The single hole's file: "level.txt" of the current folder, or a level file named on the
     // command line, played alone as a practice hole (namedHole).
     std::string holeFile = game::levelFile;

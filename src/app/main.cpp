@@ -310,6 +310,7 @@ int main(int argc, char** argv) {
     // hole starts without them, as plain as it always was.
     const bool newMode = roundplay::active(session.round) || session.namedHole;
     session.aids.setEnabled(newMode);
+    session.scenery.setEnabled(newMode);
     // A round, or a hole named on the command line, tells a player without a sound card, once,
     // that it plays silently; the single hole stays as quiet about it as it always was.
     if (newMode)
@@ -321,8 +322,16 @@ int main(int argc, char** argv) {
     render::initListThreads();
     glutInit(&argc, argv);
     glutInitWindowSize(windowWidth, windowHeight);
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    // The new modes ask for a multisampled window, for smooth edges where the driver has one;
+    // where it has none GLUT gives a plain window and the edges stay as they are. A window's
+    // samples cost their memory and their resolve at every swap even while switched off, so
+    // FENLARK_ANTIALIAS=0 asks for none at all.
+    const char* antialias = std::getenv("FENLARK_ANTIALIAS");
+    const bool samples = newMode && !(antialias && std::string(antialias) == "0");
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | (samples ? GLUT_MULTISAMPLE : 0));
     glutCreateWindow("Morvane(R) Studios Fenlark");
+    if (samples)
+        session.scenery.setSamplesAvailable(glutGet(GLUT_WINDOW_NUM_SAMPLES) > 0);
     frame::attach(session);
 
     glutDisplayFunc(frame::display);

@@ -4,17 +4,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <deque>
-#include <mutex>
-#include <new>
+#include <map>
 #include <ostream>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "core/FileReader.h"
@@ -100,6 +95,65 @@ bool readAll(const char* fileName, std::vector<unsigned char>& bytes) {
         filereader::ReadStatus::ok)
         return false;
     bytes.assign(text.begin(), text.end());
+    return true;
+}
+
+// The mixer: one device, fed by its callback with the sum of the voices playing.
+struct Voice {
+    const std::vector<std::int16_t>* samples; // kept in the cache, never freed while playing
+    std::size_t at;
+};
+struct Mixer {
+    SDL_AudioDeviceID device = 0;
+    bool tried = false;
+    std::vector<Voice> voices; // only touched with the device locked
+    int volume = 100;          // percent; read in the callback, device locked
+    std::map<std::string, std::vector<std::int16_t>> cache; // by file name; empty: silent
+};
+Mixer mixer;
+
+void mix(void*, Uint8* stream, int bytes) {
+    auto* out = reinterpret_cast<std::int16_t*>(stream);
+    const std::size_t n = std::size_t(bytes) / sizeof(std::int16_t);
+    const std::int32_t gain = mixer.volume; // of 100
+    for (std::size_t i = 0; i < n; ++i) {
+        std::int32_t sum = 0;
+        for (Voice& v : mixer.voices)
+            if (v.at < v.samples->size())
+                sum += (*v.samples)[v.at++];
+        sum = gain == 100 ? sum : sum * gain / 100;
+        out[i] = std::int16_t(sum > 32767 ? 32767 : (sum < -32768 ? -32768 : sum));
+    }
+    std::erase_if(mixer.voices, [](const Voice& v) { return v.at >= v.samples->size(); });
+}
+
+// The file as the mixer's samples (mono, 16 bits, mixRate); empty when it is to stay silent.
+std::vector<std::int16_t> decodeForMixer(const char* fileName);
+
+bool openMixer() {
+    if (mixer.device != 0)
+        return true;
+    if (mixer.tried || !startAudio())
+        return false;
+    mixer.tried = true;
+    SDL_AudioSpec want{};
+    want.freq = mixRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512; // about 23 ms: a tap is heard with the bounce that made it
+    want.callback = mix;
+    SDL_AudioSpec got;
+    {
+        const MutedErrors muted(audio == AudioState::ready);
+        mixer.device = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+    }
+    if (mixer.device == 0) {
+        if (audio == AudioState::ready)
+            playSilently();
+        return false;
+    }
+    audio = AudioState::heard;
+    SDL_PauseAudioDevice(mixer.device, 0);
     return true;
 }
 
@@ -200,72 +254,76 @@ void playWave(const char* fileName) {
 
 namespace {
 
-// The player thread's queue. It lives until the process ends, never destroyed: the game ends
-// with std::exit while a sound may still be playing, and the thread ends with the process.
-struct Beside {
-    std::mutex lock;
-    std::condition_variable changed;
-    std::deque<std::string> files;
-    bool playing = false;
-    bool started = false;
-    bool threadless = false; // no thread could be had: sounds are played where they are asked
-
-    void run() {
-        std::unique_lock<std::mutex> held(lock);
-        for (;;) {
-            changed.wait(held, [this] { return !files.empty(); });
-            const std::string file = std::move(files.front());
-            files.pop_front();
-            playing = true;
-            held.unlock();
-            playWave(file.c_str());
-            held.lock();
-            playing = false;
-            changed.notify_all();
-        }
+std::vector<std::int16_t> decodeForMixer(const char* fileName) {
+    std::vector<std::int16_t> out;
+    std::vector<unsigned char> bytes;
+    if (fileName == nullptr || !readAll(fileName, bytes) || !isPcmWave(bytes.data(), bytes.size()))
+        return out;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    if (rw == nullptr)
+        return out;
+    SDL_AudioSpec format;
+    Uint8* samples = nullptr;
+    Uint32 length = 0;
+    if (SDL_LoadWAV_RW(rw, 1, &format, &samples, &length) == nullptr)
+        return out;
+    SDL_AudioCVT cvt;
+    const int built = SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq,
+                                        AUDIO_S16SYS, 1, mixRate);
+    if (built < 0 || length > Uint32(INT32_MAX / 8)) {
+        SDL_FreeWAV(samples);
+        return out;
     }
-};
-
-Beside* beside() {
-    static Beside* queue = new (std::nothrow) Beside();
-    return queue;
+    std::vector<Uint8> work(std::size_t(length) * std::size_t(cvt.len_mult > 0 ? cvt.len_mult : 1));
+    std::memcpy(work.data(), samples, length);
+    SDL_FreeWAV(samples);
+    cvt.buf = work.data();
+    cvt.len = int(length);
+    if (built > 0 && SDL_ConvertAudio(&cvt) != 0)
+        return out;
+    const std::size_t made = std::size_t(built > 0 ? cvt.len_cvt : int(length));
+    out.resize(made / sizeof(std::int16_t));
+    std::memcpy(out.data(), work.data(), out.size() * sizeof(std::int16_t));
+    return out;
 }
 
 } // namespace
 
-void playWaveBeside(const char* fileName) {
-    Beside* q = beside();
+void playMixed(const char* fileName) {
     if (fileName == nullptr)
         return;
-    if (q == nullptr) {
-        playWave(fileName);
+    auto found = mixer.cache.find(fileName);
+    if (found == mixer.cache.end())
+        found = mixer.cache.emplace(fileName, decodeForMixer(fileName)).first;
+    if (found->second.empty() || !openMixer())
         return;
-    }
-    {
-        std::lock_guard<std::mutex> held(q->lock);
-        if (!q->started && !q->threadless) {
-            try {
-                std::thread(&Beside::run, q).detach();
-                q->started = true;
-            } catch (const std::system_error&) {
-                q->threadless = true;
-            }
-        }
-        if (q->started) {
-            q->files.emplace_back(fileName);
-            q->changed.notify_all();
-            return;
-        }
-    }
-    playWave(fileName);
+    SDL_LockAudioDevice(mixer.device);
+    if (mixer.voices.size() >= std::size_t(maxVoices))
+        mixer.voices.erase(mixer.voices.begin());
+    mixer.voices.push_back(Voice{&found->second, 0});
+    SDL_UnlockAudioDevice(mixer.device);
 }
 
-void waitBeside() {
-    Beside* q = beside();
-    if (q == nullptr)
-        return;
-    std::unique_lock<std::mutex> held(q->lock);
-    q->changed.wait(held, [q] { return !q->started || (q->files.empty() && !q->playing); });
+void setVolume(int percent) {
+    const int v = percent < 0 ? 0 : (percent > 100 ? 100 : percent);
+    if (mixer.device != 0)
+        SDL_LockAudioDevice(mixer.device);
+    mixer.volume = v;
+    if (mixer.device != 0)
+        SDL_UnlockAudioDevice(mixer.device);
+}
+
+int volume() {
+    return mixer.volume;
+}
+
+int voicesPlaying() {
+    if (mixer.device == 0)
+        return 0;
+    SDL_LockAudioDevice(mixer.device);
+    const int n = int(mixer.voices.size());
+    SDL_UnlockAudioDevice(mixer.device);
+    return n;
 }
 
 void setNotices(std::ostream* out) {
@@ -273,6 +331,12 @@ void setNotices(std::ostream* out) {
 }
 
 void shutdown() {
+    if (mixer.device != 0)
+        SDL_CloseAudioDevice(mixer.device);
+    mixer.device = 0;
+    mixer.tried = false;
+    mixer.voices.clear();
+    mixer.cache.clear();
     if (audio == AudioState::ready || audio == AudioState::heard)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     audio = AudioState::untried;

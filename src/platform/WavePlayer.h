@@ -1,7 +1,6 @@
-// WavePlayer: playback of PCM wave files through SDL's audio subsystem (SDL's
+// WavePlayer: synchronous playback of PCM wave files through SDL's audio subsystem (SDL's
 // video is never started). playWave returns once the sound has been heard: the queue has
-// drained and the device's own buffer has had time to play out; playWaveBeside hands the same
-// playing to a thread of its own.
+// drained and the device's own buffer has had time to play out.
 //
 // A file that is missing, unreadable or not an uncompressed PCM wave is silent: no message,
 // no crash, no waiting. A machine without an audio device is silent too: the sound library's
@@ -23,12 +22,20 @@ bool isPcmWave(const unsigned char* data, std::size_t size);
 // Plays the file and waits until it has been heard.
 void playWave(const char* fileName);
 
-// Plays the file as playWave does, on a player thread of its own, and returns at once: the
-// files handed to it are heard one after another, in order, while the caller goes on. Once
-// this is used, playWave should be called only through it, as the two share the device.
-void playWaveBeside(const char* fileName);
-// Waits until every file handed to playWaveBeside has been heard (or found silent).
-void waitBeside();
+// Mixed playback, for the new modes: returns at once, and the sound plays over whatever else
+// is playing (up to maxVoices at once; a further one ends the oldest), so that a splash does
+// not cut the cup's drop off. One device is opened at mixRate, mono, 16 bits, on the first
+// sound; each file is read once, converted to that format and kept. A file the player would
+// leave silent is silent here too.
+constexpr int maxVoices = 8;
+constexpr int mixRate = 22050; // the shipped sounds' own rate: they reach the device unchanged
+void playMixed(const char* fileName);
+// The mixed sounds' volume, 0 (silent) to 100 (the files' own level); outside values are
+// clamped. 100 at the start.
+void setVolume(int percent);
+int volume();
+// The mixed sounds still playing.
+int voicesPlaying();
 
 // Where the one line about a machine without sound goes; nullptr (the start) says nothing.
 void setNotices(std::ostream* out);

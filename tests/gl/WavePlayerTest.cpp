@@ -140,36 +140,6 @@ TEST_F(DiskAudio, PlaysTheFilesSamplesUnchanged) {
         ASSERT_EQ(0, written[i]) << "after the sound, at byte " << i;
 }
 
-// Sounds handed to the player thread are heard one after another in the order they were
-// handed over, and the wait ends once the last has been heard whole. Each sound opens the
-// device afresh, which starts the disk driver's file again: the file holds the last sound
-// alone, and would hold the first had they been played the other way round.
-TEST_F(DiskAudio, SoundsPlayedBesideAreHeardInOrderToTheLast) {
-    const std::vector<unsigned char> first = distinctSamples(3000);
-    std::vector<unsigned char> last = distinctSamples(2000);
-    for (unsigned char& b : last)
-        b = static_cast<unsigned char>(b ^ 0x5a);
-    const std::string a = tempPath("beside-a.wav"), b = tempPath("beside-b.wav");
-    writeFile(a, makeWave(WaveFields{}, first));
-    writeFile(b, makeWave(WaveFields{}, last));
-    wave::playWaveBeside(a.c_str());
-    wave::playWaveBeside(b.c_str());
-    // Neither a missing file nor no file at all is heard, or holds the others back.
-    wave::playWaveBeside(tempPath("beside-missing.wav").c_str());
-    wave::playWaveBeside(nullptr);
-    wave::waitBeside();
-    const std::vector<unsigned char> written = readFile(output);
-    wave::shutdown();
-    std::remove(a.c_str());
-    std::remove(b.c_str());
-
-    EXPECT_NE(written.end(), std::search(written.begin(), written.end(), last.begin(), last.end()))
-        << "the last sound was not heard whole before the wait ended";
-    EXPECT_EQ(written.end(),
-              std::search(written.begin(), written.end(), first.begin(), first.end()))
-        << "the first sound was heard after the last";
-}
-
 TEST_F(DiskAudio, SilentFilesOpenNoDevice) {
     const std::string missing = tempPath("missing.wav");
     WaveFields floatFormat;
@@ -293,4 +263,118 @@ TEST(WaveFormat, TruncatedAndForeignFilesAreRefused) {
     overlong[16] = 0xFF;
     overlong[17] = 0xFF;
     EXPECT_FALSE(wave::isPcmWave(overlong.data(), overlong.size()));
+}
+
+namespace {
+
+// count samples of one constant value, mono 16-bit at the mixer's rate.
+std::vector<unsigned char> constantSamples(int count, std::int16_t value) {
+    std::vector<unsigned char> s;
+    for (int i = 0; i < count; ++i) {
+        s.push_back(static_cast<unsigned char>(std::uint16_t(value) & 0xFF));
+        s.push_back(static_cast<unsigned char>(std::uint16_t(value) >> 8));
+    }
+    return s;
+}
+
+std::vector<std::int16_t> asSamples(const std::vector<unsigned char>& bytes) {
+    std::vector<std::int16_t> out(bytes.size() / 2);
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = std::int16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    return out;
+}
+
+// Waits, with a generous deadline, until the mixer has played everything out.
+bool mixedOut() {
+    for (int i = 0; i < 20000 && wave::voicesPlaying() > 0; ++i)
+        usleep(1000);
+    return wave::voicesPlaying() == 0;
+}
+
+} // namespace
+
+// Two sounds started together are heard together: the device gets their sum, and the longer
+// one goes on alone after the shorter has ended; at half volume, half of it.
+TEST_F(DiskAudio, MixedSoundsPlayOverEachOtherAtTheVolumeSet) {
+    WaveFields mixerFormat;
+    mixerFormat.rate = wave::mixRate;
+    const std::string low = tempPath("low.wav"), high = tempPath("high.wav");
+    writeFile(low, makeWave(mixerFormat, constantSamples(4000, 1000)));
+    writeFile(high, makeWave(mixerFormat, constantSamples(2000, 3000)));
+    const struct {
+        int volume;
+        int both, alone; // the values heard while both play, and the longer alone
+    } cases[] = {{100, 4000, 1000}, {50, 2000, 500}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "volume " << c.volume);
+        wave::shutdown();
+        std::remove(output.c_str());
+        wave::setVolume(c.volume);
+        EXPECT_EQ(c.volume, wave::volume());
+        wave::playMixed(low.c_str());
+        wave::playMixed(high.c_str());
+        ASSERT_TRUE(mixedOut());
+        wave::shutdown();
+        const std::vector<std::int16_t> heard = asSamples(readFile(output));
+        int both = 0, alone = 0, other = 0;
+        for (std::int16_t v : heard) {
+            if (v == c.both)
+                ++both;
+            else if (v == c.alone)
+                ++alone;
+            else if (v != 0)
+                ++other;
+        }
+        // The second may start a buffer after the first, never cut it short.
+        EXPECT_GE(both, 2000 - 1024);
+        EXPECT_LE(both, 2000);
+        EXPECT_EQ(4000, both + alone);
+        EXPECT_EQ(0, other);
+    }
+    wave::setVolume(100);
+    std::remove(low.c_str());
+    std::remove(high.c_str());
+}
+
+// Values beyond the range are clamped to it; a file the player leaves silent is silent in the
+// mixer too and opens no device.
+TEST_F(DiskAudio, MixedPlaybackKeepsToItsLimits) {
+    const struct { int set, kept; } volumes[] = {{-5, 0}, {0, 0}, {73, 73}, {100, 100}, {250, 100}};
+    for (const auto& v : volumes) {
+        wave::setVolume(v.set);
+        EXPECT_EQ(v.kept, wave::volume()) << "set " << v.set;
+    }
+    wave::setVolume(100);
+    const std::string junk = tempPath("mixjunk.wav");
+    writeFile(junk, {'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v', 'e'});
+    for (const std::string& f : {tempPath("nothing-here.wav"), junk}) {
+        wave::playMixed(f.c_str());
+        EXPECT_EQ(0, wave::voicesPlaying());
+    }
+    wave::playMixed(nullptr);
+    wave::shutdown();
+    EXPECT_TRUE(readFile(output).empty());
+    std::remove(junk.c_str());
+}
+
+// More sounds at once than the mixer holds: the oldest gives way, and the mixed sum never
+// wraps round past the largest sample.
+TEST_F(DiskAudio, ManyLoudSoundsAtOnceAreClippedNotWrapped) {
+    WaveFields mixerFormat;
+    mixerFormat.rate = wave::mixRate;
+    const std::string loud = tempPath("loud.wav");
+    writeFile(loud, makeWave(mixerFormat, constantSamples(3000, 20000)));
+    for (int i = 0; i < wave::maxVoices + 3; ++i)
+        wave::playMixed(loud.c_str());
+    EXPECT_LE(wave::voicesPlaying(), wave::maxVoices);
+    ASSERT_TRUE(mixedOut());
+    wave::shutdown();
+    const std::vector<std::int16_t> heard = asSamples(readFile(output));
+    int clipped = 0;
+    for (std::int16_t v : heard) {
+        ASSERT_GE(v, 0) << "the sum wrapped round";
+        clipped += v == 32767 ? 1 : 0;
+    }
+    EXPECT_GT(clipped, 1000);
+    std::remove(loud.c_str());
 }

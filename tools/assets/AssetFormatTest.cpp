@@ -91,10 +91,11 @@ struct WaveCase {
     double maxSeconds;
 };
 
-// Both play synchronously in the frame, so they must stay short.
+// The first two play synchronously in the single hole's frame, so they must stay short; the
+// sounds of play are mixed and may last longer, the cheer longest.
 const WaveCase waveCases[] = {
-    {"tock.wav", 0.02, 0.15},
-    {"bonk.wav", 0.1, 0.5},
+    {"tock.wav", 0.02, 0.15}, {"bonk.wav", 0.1, 0.5},  {"cup.wav", 0.1, 0.6},
+    {"splash.wav", 0.2, 1.0}, {"tap.wav", 0.02, 0.15}, {"cheer.wav", 0.8, 2.5},
 };
 
 TEST(ShippedSounds, AreShortAudibleMono16BitPcmWithoutClicksAtTheEnds) {
@@ -141,7 +142,8 @@ TEST(ShippedAssets, AreExactlyWhatTheGeneratorWrites) {
     const std::string command =
         std::string("\"") + FENLARK_ASSET_MAKER + "\" \"" + out.string() + "\" > /dev/null";
     ASSERT_EQ(0, std::system(command.c_str()));
-    for (const char* name : {"ball.bmp", "club.bmp", "tock.wav", "bonk.wav"}) {
+    for (const char* name : {"ball.bmp", "club.bmp", "tock.wav", "bonk.wav", "cup.wav",
+                             "splash.wav", "tap.wav", "cheer.wav"}) {
         SCOPED_TRACE(name);
         const std::vector<std::uint8_t> made = readAll((out / name).string());
         EXPECT_FALSE(made.empty());

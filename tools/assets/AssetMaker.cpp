@@ -4,7 +4,8 @@
 //   fenlark_assets --icons OUTPUT_FOLDER
 //
 // The first writes ball.bmp and club.bmp (uncompressed 24-bit bitmaps, power-of-two sizes, bottom
-// row first, no colour table) and tock.wav and bonk.wav (16-bit PCM, mono). Everything is computed
+// row first, no colour table), tock.wav and bonk.wav, and the sounds of play cup.wav, splash.wav,
+// tap.wav and cheer.wav (16-bit PCM, mono). Everything is computed
 // here from a few formulas and a fixed-seed noise source, so a run always writes the same bytes:
 // the committed files in data/ are this program's output and a test checks that they still are. The
 // second writes the menu's icon at the usual sizes of the hicolor theme, as
@@ -275,6 +276,101 @@ std::vector<std::int16_t> synthBonk(int rate) {
     return out;
 }
 
+// The ball dropping into the cup: a hollow plastic knock, then a softer second one as it
+// settles, about 350 ms.
+std::vector<std::int16_t> synthCup(int rate) {
+    Noise noise(0xc0ffu);
+    const int n = rate * 350 / 1000;
+    std::vector<std::int16_t> out(static_cast<std::size_t>(n));
+    const double knocks[][2] = {{0.0, 1.0}, {0.16, 0.45}}; // seconds, strength
+    for (int i = 0; i < n; ++i) {
+        const double t = double(i) / rate;
+        double v = 0.0;
+        for (const auto& k : knocks) {
+            const double u = t - k[0];
+            if (u < 0.0)
+                continue;
+            const double body =
+                std::sin(2.0 * pi * 620.0 * u) + 0.5 * std::sin(2.0 * pi * 1310.0 * u);
+            v += k[1] * (body * std::exp(-38.0 * u) +
+                         0.4 * (noise.next() * 2.0 - 1.0) * std::exp(-300.0 * u));
+        }
+        const double attack = std::min(1.0, t / 0.0008);
+        const double release = std::min(1.0, (double(n - i)) / (0.01 * rate));
+        out[std::size_t(i)] = toSample(0.55 * attack * release * v);
+    }
+    return out;
+}
+
+// The ball falling into water: a burst of filtered noise with a low bubbling tone that
+// rises as it dies away, about 600 ms.
+std::vector<std::int16_t> synthSplash(int rate) {
+    Noise noise(0x5b1au);
+    const int n = rate * 600 / 1000;
+    std::vector<std::int16_t> out(static_cast<std::size_t>(n));
+    double low = 0.0, phase = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const double t = double(i) / rate;
+        // A one-pole low pass takes the hiss out of the noise.
+        low += 0.25 * ((noise.next() * 2.0 - 1.0) - low);
+        phase += 2.0 * pi * (180.0 + 420.0 * t) / rate;
+        double v = 1.6 * low * std::exp(-6.0 * t) + 0.25 * std::sin(phase) * std::exp(-9.0 * t);
+        const double attack = std::min(1.0, t / 0.004);
+        const double release = std::min(1.0, (double(n - i)) / (0.02 * rate));
+        out[std::size_t(i)] = toSample(0.8 * attack * release * v);
+    }
+    return out;
+}
+
+// The ball landing on the ground: a soft, short tap, about 60 ms.
+std::vector<std::int16_t> synthTap(int rate) {
+    Noise noise(0x7a9u);
+    const int n = rate * 60 / 1000;
+    std::vector<std::int16_t> out(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const double t = double(i) / rate;
+        double v = std::sin(2.0 * pi * 240.0 * t) * std::exp(-70.0 * t);
+        v += 0.2 * (noise.next() * 2.0 - 1.0) * std::exp(-250.0 * t);
+        const double attack = std::min(1.0, t / 0.001);
+        const double release = std::min(1.0, (double(n - i)) / (0.005 * rate));
+        out[std::size_t(i)] = toSample(0.45 * attack * release * v);
+    }
+    return out;
+}
+
+// A hole in one: a small crowd's cheer, many voices of noise shaped by a vowel's two bands
+// swelling and fading, with a rising whistle, about 1.8 s.
+std::vector<std::int16_t> synthCheer(int rate) {
+    Noise noise(0xc4e3u);
+    const int n = rate * 1800 / 1000;
+    std::vector<std::int16_t> out(static_cast<std::size_t>(n));
+    // Two resonators (a vowel's formants) over the noise: state of each second-order filter.
+    const double bands[][2] = {{700.0, 0.97}, {1200.0, 0.96}}; // hertz, pole radius
+    double y1[2] = {0, 0}, y2[2] = {0, 0};
+    double whistle = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const double t = double(i) / rate;
+        const double x = noise.next() * 2.0 - 1.0;
+        double v = 0.0;
+        for (int b = 0; b < 2; ++b) {
+            const double w = 2.0 * pi * bands[b][0] / rate;
+            const double r = bands[b][1];
+            const double y = x * (1.0 - r) + 2.0 * r * std::cos(w) * y1[b] - r * r * y2[b];
+            y2[b] = y1[b];
+            y1[b] = y;
+            v += y;
+        }
+        const double swell = std::min(1.0, t / 0.25) * std::exp(-1.4 * std::max(0.0, t - 0.3));
+        whistle += 2.0 * pi * (1400.0 + 900.0 * std::min(1.0, t / 0.5)) / rate;
+        const double whistleLevel =
+            t > 0.1 && t < 0.9 ? 0.12 * std::sin(pi * (t - 0.1) / 0.8) : 0.0;
+        v = 3.0 * v * swell + whistleLevel * std::sin(whistle);
+        const double release = std::min(1.0, (double(n - i)) / (0.03 * rate));
+        out[std::size_t(i)] = toSample(0.8 * release * v);
+    }
+    return out;
+}
+
 int writeIcons(const std::string& dir) {
     for (int size : assets::iconSizes) {
         const std::string edge = std::to_string(size);
@@ -321,6 +417,10 @@ int main(int argc, char** argv) {
         {"club.bmp", encodeBitmap(paintClub())},
         {"tock.wav", encodeWave(synthTock(rate), rate)},
         {"bonk.wav", encodeWave(synthBonk(rate), rate)},
+        {"cup.wav", encodeWave(synthCup(rate), rate)},
+        {"splash.wav", encodeWave(synthSplash(rate), rate)},
+        {"tap.wav", encodeWave(synthTap(rate), rate)},
+        {"cheer.wav", encodeWave(synthCheer(rate), rate)},
     };
     for (const Output& o : outputs) {
         const std::string path = dir + "/" + o.name;

@@ -1,0 +1,123 @@
+// CourseLook: the course drawn as a place, for a round and a hole named on the command line
+// (the single hole keeps its plain picture and never calls this). A sun fixed in the world
+// with soft ambient light, each face lit by its own normal; grass with mown stripes, walls as
+// timber, grey blocks as stone, all tinted by each face's own colour; a thin dark line along
+// the creases where neighbouring faces meet at a marked angle; a sky that fades from the
+// horizon up, rough ground around the course, and on a hole that can be left, water below its
+// edge that splashes when the ball falls in; the cup as a lined hole and the flag on its pin
+// with the hole's number, lifted out when the ball comes near.
+//
+// The water and the flag move only while something else does (the ball, the camera, the aim):
+// advance() is told so each frame, and animating() says whether the picture is still changing
+// on its own, so that a frame loop may stop drawing once it is false.
+//
+// The terrain is compiled into one display list when the hole changes (prepare). Every draw
+// call leaves the GL state as it found it. World units, seconds. Needs the window's GL context.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Vector3.h"
+
+class World;
+
+// Whether a hole's text promises a hazard (a "# promise hazard ..." comment line in the first
+// column): such a hole can be left, and gets water below its edge.
+bool promisesHazard(std::string_view levelText);
+
+class CourseLook {
+public:
+    // How long the water and the flag keep moving after the last thing that moved, seconds;
+    // over the last fadeSeconds of it their movement dies away, so the picture settles.
+    static constexpr double settleSeconds = 3.0;
+    static constexpr double fadeSeconds = 1.0;
+    // The flag lifts out while the ball's centre is within this many units of the cup (level).
+    static constexpr float liftDistance = 3.0f;
+    static constexpr float liftHeight = 2.2f;  // how far it rises out, world units
+    static constexpr double liftSeconds = 0.6; // to lift out or drop back fully
+    // Faces meeting at more than this angle (degrees) show a crease line.
+    static constexpr double creaseDegrees = 6.0;
+    // The water's surface lies this far below the course's lowest point.
+    static constexpr float waterDrop = 0.35f;
+    static constexpr double splashSeconds = 1.2;
+
+    CourseLook() = default;
+    CourseLook(const CourseLook&) = delete;
+    CourseLook& operator=(const CourseLook&) = delete;
+
+    // Chosen once by the program: on for the new modes only.
+    void setEnabled(bool on) { on_ = on; }
+    bool enabled() const { return on_; }
+
+    // Multisampling: whether the window has samples (told once it is open) and whether the
+    // player wants it; it is on only when both hold. Needs the context. Switched off here the
+    // edges are no longer smoothed, but a window opened with samples still pays for them at
+    // every swap: a window opened without them (FENLARK_ANTIALIAS=0) does not.
+    void setSamplesAvailable(bool available);
+    void setAntialias(bool on);
+    bool antialiasing() const { return samples_ && antialias_; }
+
+    // The hole the world now holds: its terrain compiled, its creases found, the water
+    // placed when hazard, the flag numbered. Call again whenever the terrain changes.
+    void prepare(const World& world, bool hazard, int holeNumber);
+    // Whether prepare was last called for exactly this terrain.
+    bool preparedFor(const World& world) const;
+    // The number the flag shows; a round may count its next hole after the terrain changed.
+    void setHoleNumber(int number) { number_ = number; }
+    bool hasWater() const { return water_; }
+    float waterLevel() const { return waterY_; }
+    std::size_t creaseCount() const { return creases_.size() / 6; }
+
+    // The frame's time (seconds, any fixed origin) and whether anything else moved in it.
+    // Moves the water and the flag, notices the ball falling into the water; true when the
+    // ball splashed into it this frame.
+    bool advance(double now, bool somethingMoved, Vector3 ball);
+    bool animating() const;
+    // The flag's lift, 0 (on its pin) to 1 (out of the cup).
+    float flagLift() const { return lift_; }
+
+    // After the camera's view is set, before anything else of the scene: the sky around the
+    // eye, the ground beyond the course and the water.
+    void drawBackdrop(Vector3 eye) const;
+    // The world's ball and terrain, the cup and the flag, in the look (in place of World::draw).
+    void drawWorld(const World& world, Vector3 eye) const;
+
+private:
+    void drawTerrain() const;
+    void drawTee(const World& world) const;
+    void drawCup(const World& world, Vector3 eye) const;
+    void drawFlag(const World& world, Vector3 eye) const;
+    void drawSplash() const;
+    void ensureTextures() const;
+
+    bool on_ = false;
+    bool samples_ = false;
+    bool antialias_ = true;
+
+    const World* world_ = nullptr;
+    std::uint64_t serial_ = 0;
+    unsigned int terrainList_ = 0;
+    std::vector<float> creases_;  // segments: x0 y0 z0 x1 y1 z1 each
+    float box_[4] = {0, 0, 0, 0}; // the course's extent: min x, min z, max x, max z
+    float lowest_ = 0.0f;
+    bool water_ = false;
+    float waterY_ = 0.0f;
+    int number_ = 1;
+
+    double now_ = 0.0;
+    double last_ = 0.0;       // time of the last advance
+    double lastMoved_ = -1e9; // time something last moved
+    double phase_ = 0.0;      // the water's and the cloth's wave, advanced only while moving
+    float amplitude_ = 0.0f;  // of the wave: 1 while things move, dying away to 0 after
+    float lift_ = 0.0f;
+    float liftGoal_ = 0.0f;
+    bool started_ = false;
+    float ballY_ = 0.0f;
+    double splashAt_ = -1e9;
+    Vector3 splash_;
+
+    mutable unsigned int textures_[4] = {0, 0, 0, 0}; // grass, timber, stone, mat
+};

@@ -1,0 +1,194 @@
+// The course's look in the real game under Xvfb: a round on a hole that promises a hazard
+// shows water around the course, the flag lifts out once the ball lies near the cup, the ball
+// dropped off the edge splashes, and the sounds of play reach the audio device through SDL's
+// disk driver mixed over each other (the cup's drop and the cheer of a hole in one heard at
+// once); with nothing moving, the picture settles. The sounds here are test sounds of constant
+// samples, so that their sum is plain.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Harness.h"
+
+using namespace e2e;
+
+namespace {
+
+const std::string dataDir = FENLARK_DATA;
+const std::string shotDir = FENLARK_SHOTS;
+
+constexpr int windowWidth = 600;
+constexpr int windowHeight = 400;
+const Box belowHud{0, 30, windowWidth, windowHeight - 30};
+
+// A green of 8 by 8 with nothing around it: the ball can be dropped off any side.
+const char* const hazardHole = "# name The Pond\n"
+                               "# par 2\n"
+                               "# promise hazard water\n"
+                               "@teePosition 4 0.4 1\n"
+                               "@holePosition 4 0 6\n"
+                               "@ballVelocity 0 0 0\n"
+                               "4\n0 0 0\n8 0 0\n8 0 8\n0 0 8\n"
+                               "2\n0 1 2 0.35 0.85 0.35 1\n0 2 3 0.35 0.85 0.35 1\n";
+
+// A mono 16-bit wave at the mixer's rate whose samples all hold value.
+void writeConstantWave(const std::string& path, int samples, std::int16_t value) {
+    std::vector<unsigned char> b;
+    auto put = [&b](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+    };
+    auto tag = [&b](const char* t) { b.insert(b.end(), t, t + 4); };
+    const std::uint32_t data = std::uint32_t(samples) * 2;
+    tag("RIFF");
+    put(36 + data, 4);
+    tag("WAVE");
+    tag("fmt ");
+    put(16, 4);
+    put(1, 2);
+    put(1, 2);
+    put(22050, 4);
+    put(44100, 4);
+    put(2, 2);
+    put(16, 2);
+    tag("data");
+    put(data, 4);
+    for (int i = 0; i < samples; ++i)
+        put(std::uint16_t(value), 2);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+
+// The longest run of samples equal to value in the raw 16-bit output of the disk driver.
+int longestRun(const std::string& raw, std::int16_t value) {
+    int best = 0, run = 0;
+    for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
+        const auto v = std::int16_t(std::uint8_t(raw[i]) | std::uint8_t(raw[i + 1]) << 8);
+        run = v == value ? run + 1 : 0;
+        best = std::max(best, run);
+    }
+    return best;
+}
+
+bool isWater(int r, int g, int b) {
+    return b > g + 30 && b > r + 60;
+}
+// The flag's cloth in full colour; lifted out, it fades.
+bool isFlagRed(int r, int g, int b) {
+    return r > 170 && g < 70 && b < 70;
+}
+bool isSteel(int r, int g, int b) {
+    const int lo = std::min({r, g, b}), hi = std::max({r, g, b});
+    return hi - lo < 30 && hi > 70 && hi < 215;
+}
+
+// Test sounds: each a constant of its own, a few tenths of a second long.
+constexpr std::int16_t cupValue = 1000, cheerValue = 3000, splashValue = 9000;
+
+} // namespace
+
+class LookWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(folder.path().empty());
+        course = folder.path() + "/course";
+        std::filesystem::create_directories(course);
+        std::ofstream(course + "/pond.txt") << hazardHole;
+        std::ofstream(course + "/pond.course") << "title Pond\nhole pond.txt\n";
+        for (const char* asset : {"ball.bmp", "club.bmp", "tock.wav", "bonk.wav"})
+            ASSERT_TRUE(copyFile(dataDir + "/" + asset, course + "/" + asset));
+        writeConstantWave(course + "/cup.wav", 8820, cupValue);
+        writeConstantWave(course + "/cheer.wav", 4410, cheerValue);
+        writeConstantWave(course + "/splash.wav", 4410, splashValue);
+        ASSERT_TRUE(x.start(windowWidth, windowHeight));
+    }
+    void TearDown() override {
+        if (HasFailure())
+            keepAfterFailure(folder, game);
+    }
+    std::string shotPath(const std::string& name) const {
+        return shotDir + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+               "-" + name + ".png";
+    }
+    bool waitForClub() {
+        return eventually([&] {
+            const Image img = x.screenshot();
+            return !img.empty() && countPixels(img, belowHud, isSteel).count > 150;
+        });
+    }
+    // The ball put at where through the position dialogue, then (unless empty) what the game
+    // must say.
+    ::testing::AssertionResult drop(const std::string& where, const std::string& then) {
+        const std::size_t from = game.output().size();
+        x.xdotool("key p");
+        const std::size_t p = game.waitFor("Change ball position (x y z): ", from);
+        if (p == std::string::npos)
+            return ::testing::AssertionFailure() << "no position dialogue";
+        game.write(where + "\n");
+        if (!then.empty() && game.waitFor(then, p) == std::string::npos)
+            return ::testing::AssertionFailure() << "no \"" << then << "\" after " << where;
+        return ::testing::AssertionSuccess();
+    }
+
+    TempDir folder;
+    XServer x;
+    Process game;
+    std::string course;
+};
+
+TEST_F(LookWindow, AHazardHoleShowsWaterTheFlagLiftsAndTheSoundsAreMixed) {
+    const std::string audio = folder.path() + "/audio.raw";
+    ASSERT_TRUE(game.start({FENLARK_BINARY, "--course", course + "/pond.course"}, folder.path(),
+                           {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=disk",
+                            "SDL_DISKAUDIOFILE=" + audio, "XDG_DATA_HOME=" + folder.path()},
+                           folder.path() + "/stderr.txt"));
+    ASSERT_NE(std::string::npos, game.waitFor("Hole 1 of 1: The Pond, par 2\n"));
+    ASSERT_TRUE(eventually([&] { return !x.gameWindow().empty(); }));
+    x.xdotool("mousemove --sync 300 200");
+    ASSERT_TRUE(waitForClub());
+
+    // Water around the green, and the flag in full colour on its pin.
+    const Image tee = x.screenshot(shotPath("tee"));
+    EXPECT_GT(countPixels(tee, belowHud, isWater).count, 3000) << "no water around the hole";
+    const int flagOnPin = countPixels(tee, belowHud, isFlagRed).count;
+    EXPECT_GT(flagOnPin, 30) << "no flag";
+
+    // Nothing moves now: a few seconds on, the water and the flag have come to rest and one
+    // frame is the picture of the one before.
+    EXPECT_TRUE(eventually([&] {
+        const Image a = x.screenshot();
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        const Image b = x.screenshot();
+        return !a.empty() && a.rgb == b.rgb;
+    })) << "the still scene kept changing";
+
+    // Off the edge: a splash as it meets the water, then the penalty.
+    ASSERT_TRUE(drop("-2 1 4", "HoverText: Stroke Penalty\n"));
+    EXPECT_TRUE(eventually([&] { return longestRun(readFile(audio), splashValue) > 3000; }))
+        << "the splash was not heard";
+    ASSERT_TRUE(waitForClub());
+
+    // Beside the cup: the flag lifts out and fades, so the cup can be seen.
+    ASSERT_TRUE(drop("5.2 0.4 6", ""));
+    EXPECT_TRUE(eventually([&] {
+        return countPixels(x.screenshot(), belowHud, isFlagRed).count < flagOnPin / 3;
+    })) << "the flag stayed on its pin with the ball beside the cup";
+    x.screenshot(shotPath("near"));
+
+    // Into the cup with one stroke counted: the drop and the cheer heard together, then
+    // the drop alone after the shorter cheer ends.
+    ASSERT_TRUE(drop("4 0.5 6", "HoverText: HOLE IN ONE\n"));
+    EXPECT_TRUE(eventually([&] {
+        const std::string raw = readFile(audio);
+        return longestRun(raw, cupValue + cheerValue) > 2000 && longestRun(raw, cupValue) > 2000;
+    })) << "the cup and the cheer were not mixed";
+    x.xdotool("key q");
+    int code = -1;
+    ASSERT_TRUE(game.waitExit(code));
+    EXPECT_EQ(0, code);
+}
