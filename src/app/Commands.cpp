@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "app/Frame.h"
 #include "app/RoundPlay.h"
 #include "app/Session.h"
 #include "core/ConsoleOutput.h"
@@ -124,7 +125,7 @@ void sayWhyNot(ReplayStart why) {
 
 bool buttonHeld() {
     const InputController* input = InputController::instance();
-    return input != nullptr && input->lastButtonState == ButtonState::down;
+    return input != nullptr && input->swingHeld();
 }
 } // namespace
 
@@ -198,15 +199,32 @@ void installInputHooks(Session& session) {
     hooks.turnCamera = [&session](float azimuth, float elevation) {
         if (roundplay::turnView(session.round, azimuth, elevation))
             return;
-        Camera::instance()->orbit(azimuth);
-        Camera::instance()->tilt(elevation);
+        Camera* camera = Camera::instance();
+        camera->orbit(azimuth);
+        if (session.namedHole) {
+            // A hole of one's own keeps the eye above the ground, as a round's camera does:
+            // tilted below it the picture would show the course from underneath.
+            const double wanted = double(camera->getElevation()) + double(elevation);
+            if (wanted < double(ShotCamera::lowestElevation))
+                elevation =
+                    float(double(ShotCamera::lowestElevation) - double(camera->getElevation()));
+        }
+        camera->tilt(elevation);
     };
     hooks.viewSize = [] {
         const Camera* camera = Camera::instance();
         return ViewSize{camera->getWidth(), camera->getHeight()};
     };
+    hooks.padKey = [](unsigned char key) { frame::pressKey(key, 0, 0); };
     roundplay::fillInputHooks(session, hooks);
-    InputController::instance()->setHooks(std::move(hooks));
+    InputController* input = InputController::instance();
+    input->setHooks(std::move(hooks));
+    // The round and a hole named on the command line have the controls that follow the hand,
+    // the keyboard's swing and the gamepad; the single hole keeps its own.
+    const bool roundControls = roundplay::active(session.round) || session.namedHole;
+    input->setRoundControls(roundControls);
+    if (roundControls)
+        session.gamepad.start();
 }
 
 } // namespace commands

@@ -41,6 +41,21 @@ MouseButton buttonOf(int button) {
     }
 }
 
+SpecialKey specialOf(int key) {
+    switch (key) {
+    case GLUT_KEY_LEFT:
+        return SpecialKey::left;
+    case GLUT_KEY_RIGHT:
+        return SpecialKey::right;
+    case GLUT_KEY_UP:
+        return SpecialKey::up;
+    case GLUT_KEY_DOWN:
+        return SpecialKey::down;
+    default:
+        return SpecialKey::other;
+    }
+}
+
 unsigned modifiersOf(int glut) {
     unsigned m = 0;
     if (glut & GLUT_ACTIVE_SHIFT)
@@ -81,6 +96,11 @@ void display() {
                   [&s](const char* file) { wave::playWave(assetPath(s, file).c_str()); });
     const StrokeStep stepped = stroke.step();
     roundplay::afterStep(s.round, stepped.report);
+    // The pad is read and the held keys applied before the camera is placed, so that an aim
+    // turned this frame is the one the camera swings with.
+    InputController* input = InputController::instance();
+    input->onPad(s.gamepad.poll());
+    input->everyFrame();
     const Vector3 ball = world->getBallState().position;
     if (!roundplay::placeCamera(s.round, *camera, ball, false))
         camera->setTarget(ball);
@@ -113,11 +133,33 @@ void idle() {
 }
 
 void keyboard(unsigned char key, int x, int y) {
+    if (InputController::instance()->hasRoundControls())
+        key = InputController::foldCapsLock(key, modifiersOf(glutGetModifiers()));
+    pressKey(key, x, y);
+}
+
+void pressKey(unsigned char key, int x, int y) {
     if (aidsframe::takesKey(session(), key))
         return;
     if (roundplay::viewKey(session().round, key))
         return;
     InputController::instance()->onKey(key, x, y);
+}
+
+void keyboardUp(unsigned char key, int x, int y) {
+    InputController* input = InputController::instance();
+    if (input->hasRoundControls())
+        input->onKeyUp(InputController::foldCapsLock(key, modifiersOf(glutGetModifiers())), x, y);
+}
+
+void special(int key, int, int) {
+    InputController::instance()->onSpecial(specialOf(key), ButtonState::down,
+                                           modifiersOf(glutGetModifiers()));
+}
+
+void specialUp(int key, int, int) {
+    InputController::instance()->onSpecial(specialOf(key), ButtonState::up,
+                                           modifiersOf(glutGetModifiers()));
 }
 
 void mouse(int button, int state, int x, int y) {
