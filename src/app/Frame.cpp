@@ -134,7 +134,7 @@ void idle() {
 
 void keyboard(unsigned char key, int x, int y) {
     if (InputController::instance()->hasRoundControls())
-        key = InputController::foldCapsLock(key, modifiersOf(glutGetModifiers()));
+        key = InputController::foldCapitals(key);
     pressKey(key, x, y);
 }
 
@@ -149,7 +149,7 @@ void pressKey(unsigned char key, int x, int y) {
 void keyboardUp(unsigned char key, int x, int y) {
     InputController* input = InputController::instance();
     if (input->hasRoundControls())
-        input->onKeyUp(InputController::foldCapsLock(key, modifiersOf(glutGetModifiers())), x, y);
+        input->onKeyUp(InputController::foldCapitals(key), x, y);
 }
 
 void special(int key, int, int) {

@@ -65,8 +65,8 @@ void InputController::setAimSensitivity(float multiplier) {
         sensitivity = multiplier;
 }
 
-unsigned char InputController::foldCapsLock(unsigned char key, unsigned modifiers) {
-    if (key >= 'A' && key <= 'Z' && (modifiers & modifierShift) == 0)
+unsigned char InputController::foldCapitals(unsigned char key) {
+    if (key >= 'A' && key <= 'Z')
         return static_cast<unsigned char>(key - 'A' + 'a');
     return key;
 }

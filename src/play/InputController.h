@@ -108,9 +108,10 @@ public:
     // positive finite number leaves it as it was.
     void setAimSensitivity(float multiplier);
     float aimSensitivity() const { return sensitivity; }
-    // Caps Lock on and no Shift held: the window system reports an upper-case letter, which
-    // the round controls take as its lower case. Any other key is returned as it is.
-    static unsigned char foldCapsLock(unsigned char key, unsigned modifiers);
+    // Caps Lock on, the window system reports capitals (and GLUT reports Caps Lock as Shift, so
+    // the two cannot be told apart): the round controls take a capital letter as its lower
+    // case, since no key of theirs is a capital. Any other key is returned as it is.
+    static unsigned char foldCapitals(unsigned char key);
 
     // Whether a mouse button, Space or the pad's swing is held (a replay waits for its release).
     bool swingHeld() const {

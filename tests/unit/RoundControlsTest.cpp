@@ -309,31 +309,17 @@ TEST_F(RoundControls, TheArrowsTurnByTheirStepsAtThePressAndEveryFrameOnceHeld) 
               events);
 }
 
-TEST_F(RoundControls, CapsLocksCapitalsActAsTheirLowerCaseUnlessShiftIsHeld) {
+TEST_F(RoundControls, CapsLocksCapitalsActAsTheirLowerCase) {
     struct Case {
         unsigned char key;
-        unsigned modifiers;
         unsigned char taken;
     };
     const Case cases[] = {
-        {'Q', 0, 'q'},
-        {'N', 0, 'n'},
-        {'A', 0, 'a'},
-        {'Z', 0, 'z'},
-        {'C', modifierCtrl, 'c'},
-        {'Q', modifierShift, 'Q'},
-        {'q', 0, 'q'},
-        {'q', modifierShift, 'q'},
-        {' ', 0, ' '},
-        {'\t', 0, '\t'},
-        {'@', 0, '@'},
-        {'[', 0, '['},
-        {'1', 0, '1'},
-        {200, 0, 200},
+        {'Q', 'q'},   {'N', 'n'}, {'A', 'a'}, {'Z', 'z'}, {'C', 'c'}, {'q', 'q'}, {' ', ' '},
+        {'\t', '\t'}, {'@', '@'}, {'[', '['}, {'1', '1'}, {27, 27},   {200, 200},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(int(c.taken), int(InputController::foldCapsLock(c.key, c.modifiers)))
-            << int(c.key) << " with " << c.modifiers;
+        EXPECT_EQ(int(c.taken), int(InputController::foldCapitals(c.key))) << int(c.key);
 }
 
 TEST_F(RoundControls, TheClubPointsAtTheCupOnceTheBallComesToRest) {

@@ -1,0 +1,168 @@
+// The round's controls in the real game under Xvfb, through real key events only: a hole of
+// the fixture course played to the cup with Space and the arrows, the view keys (o shows the
+// whole hole, c frames the shot again), and Caps Lock left on, under which the keys still act.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "Harness.h"
+
+using namespace e2e;
+
+namespace {
+
+const std::string dataDir = FENLARK_DATA;
+const std::string fixtureDir = FENLARK_FIXTURES;
+const std::string shotDir = FENLARK_SHOTS;
+
+constexpr int windowWidth = 600;
+constexpr int windowHeight = 400;
+const Box window{0, 0, windowWidth, windowHeight};
+const Box belowHud{0, 30, windowWidth, windowHeight - 30};
+
+bool isSteel(int r, int g, int b) {
+    const int lo = std::min({r, g, b}), hi = std::max({r, g, b});
+    return hi - lo < 30 && hi > 70 && hi < 215;
+}
+
+// Pixels of the window that differ clearly between two pictures.
+int changedPixels(const Image& a, const Image& b) {
+    if (a.empty() || b.empty() || a.width != b.width || a.height != b.height)
+        return windowWidth * windowHeight;
+    int changed = 0;
+    for (int y = window.y0; y < window.y1; ++y)
+        for (int x = window.x0; x < window.x1; ++x) {
+            const std::uint8_t* p = a.at(x, y);
+            const std::uint8_t* q = b.at(x, y);
+            if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60)
+                ++changed;
+        }
+    return changed;
+}
+
+class ControlsWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(folder.path().empty());
+        const std::string course = folder.path() + "/course";
+        std::filesystem::create_directories(course + "/holes");
+        ASSERT_TRUE(copyFile(fixtureDir + "/course/course.txt", course + "/course.txt"));
+        for (const char* hole : {"one.txt", "two.txt", "three.txt"})
+            ASSERT_TRUE(copyFile(fixtureDir + "/course/holes/" + hole, course + "/holes/" + hole));
+        for (const char* asset : {"ball.bmp", "club.bmp", "tock.wav", "bonk.wav"})
+            ASSERT_TRUE(copyFile(dataDir + "/" + asset, course + "/" + asset));
+        ASSERT_TRUE(x.start(640, 480)) << "Xvfb did not start";
+        ASSERT_TRUE(game.start({FENLARK_BINARY, "--course", "course/course.txt"}, folder.path(),
+                               {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy",
+                                "XDG_DATA_HOME=" + folder.path() + "/xdg"},
+                               folder.path() + "/stderr.txt"));
+        ASSERT_NE(std::string::npos, game.waitFor("Hole 1 of 3: The Start, par 2\n"));
+        ASSERT_TRUE(eventually([&] { return !x.gameWindow().empty(); }));
+        // No window manager: the keys go to the window under the pointer.
+        x.xdotool("mousemove 300 200");
+        ASSERT_TRUE(waitForClub());
+    }
+    void TearDown() override {
+        if (HasFailure())
+            keepAfterFailure(folder, game);
+    }
+    std::string shotPath(const std::string& name) const {
+        return shotDir + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+               "-" + name + ".png";
+    }
+    // The club is drawn only while the ball lies still.
+    bool waitForClub() {
+        return eventually([&] {
+            const Image img = x.screenshot();
+            return !img.empty() && countPixels(img, belowHud, isSteel).count > 150;
+        });
+    }
+    // The picture once the camera has stopped easing: two screenshots a moment apart agree.
+    Image settledPicture() {
+        Image last = x.screenshot(), now;
+        eventually([&] {
+            now = x.screenshot();
+            const bool still = changedPixels(last, now) < 50;
+            last = now;
+            return still;
+        });
+        return now;
+    }
+    void quitWith(const std::string& keys) {
+        x.xdotool(keys);
+        int code = -1;
+        ASSERT_TRUE(game.waitExit(code)) << "no exit after " << keys;
+        EXPECT_EQ(0, code);
+    }
+
+    TempDir folder;
+    XServer x;
+    Process game;
+};
+
+// Hole 1 lies straight ahead of its tee: the arrows turn the club away and back, and Space
+// held a moment swings; each rest points the club at the cup again, so short swings reach it.
+TEST_F(ControlsWindow, AHoleIsPlayedToTheCupWithTheKeyboardOnly) {
+    const Image framed = settledPicture();
+    x.xdotool("keydown Left sleep 0.6 keyup Left");
+    const Image turned = settledPicture();
+    EXPECT_GT(changedPixels(framed, turned), 500) << "the left arrow held does not turn the shot";
+    x.screenshot(shotPath("turned"));
+    x.xdotool("keydown Right sleep 0.6 keyup Right");
+    ASSERT_TRUE(waitForClub());
+
+    std::size_t from = game.output().size();
+    int strokes = 0;
+    while (game.output().find("Hole 1 holed in", from) == std::string::npos && strokes < 5) {
+        x.xdotool("keydown space sleep 0.25 keyup space");
+        ++strokes;
+        ASSERT_NE(std::string::npos, game.waitFor("Score: " + std::to_string(strokes) + "\n", from))
+            << "Space did not swing (stroke " << strokes << ")";
+        // The next stroke waits for the ball to roll and come to rest, or the next hole's tee.
+        ASSERT_TRUE(eventually([&] {
+            return countPixels(x.screenshot(), belowHud, isSteel).count < 50;
+        })) << "the ball did not move";
+        ASSERT_TRUE(waitForClub());
+    }
+    EXPECT_NE(std::string::npos, game.output().find("Hole 1 holed in " + std::to_string(strokes)))
+        << game.output();
+    EXPECT_NE(std::string::npos, game.output().find("Hole 2 of 3: The Middle, par 3\n"));
+    EXPECT_EQ(std::string::npos, game.output().find("Stroke Penalty"));
+    ASSERT_NO_FATAL_FAILURE(quitWith("key q"));
+}
+
+TEST_F(ControlsWindow, OShowsTheWholeHoleAndCFramesTheShotAgain) {
+    const Image framed = settledPicture();
+    x.screenshot(shotPath("framed"));
+    x.xdotool("key o");
+    const Image whole = settledPicture();
+    x.screenshot(shotPath("whole"));
+    EXPECT_GT(changedPixels(framed, whole), 5000) << "o does not change the view";
+    x.xdotool("key c");
+    const Image again = settledPicture();
+    x.screenshot(shotPath("framed-again"));
+    EXPECT_LT(changedPixels(framed, again), 1500) << "c does not return to the framed view";
+    EXPECT_GT(changedPixels(whole, again), 5000);
+    // Zoomed and tilted by keys, then framed again.
+    x.xdotool("key z key z key Up key Up key Up");
+    const Image moved = settledPicture();
+    EXPECT_GT(changedPixels(framed, moved), 2000) << "z and Up do not move the view";
+    x.xdotool("key c");
+    EXPECT_LT(changedPixels(framed, settledPicture()), 1500);
+    ASSERT_NO_FATAL_FAILURE(quitWith("key q"));
+}
+
+// Caps Lock on: the window system reports capitals, which the round takes as its keys; q
+// still quits, after o has shown the whole hole.
+TEST_F(ControlsWindow, CapsLockLeavesTheKeysWorking) {
+    const Image framed = settledPicture();
+    x.xdotool("key Caps_Lock key o");
+    EXPECT_GT(changedPixels(framed, settledPicture()), 5000) << "O under Caps Lock does nothing";
+    ASSERT_NO_FATAL_FAILURE(quitWith("key q"));
+}
+
+} // namespace
