@@ -72,14 +72,27 @@ unsigned char InputController::foldCapitals(unsigned char key) {
 }
 
 void InputController::beginSwing() {
+    holdBegun = false;
+    // In a round the club must be at rest: a press during the forward swing of the last
+    // stroke, before the ball has been struck, would draw a second stroke from the same lie.
+    const Club* club = Club::instance();
+    if (roundControls && (club->isBackswinging() || club->isSwinging()))
+        return;
     if (World::instance()->isBallAtRest() && (!hooks.swingAllowed || hooks.swingAllowed())) {
         holdTimer->restart();
         Club::instance()->toggleBackswing();
+        holdBegun = true;
     }
 }
 
 void InputController::releaseSwing() {
     Club* club = Club::instance();
+    // In a round a release plays only the swing its press drew back: a press while the ball
+    // rolled, let go once it lies still, would strike with a hold timed from long before.
+    const bool begun = holdBegun;
+    holdBegun = false;
+    if (roundControls && !begun)
+        return;
     if (!World::instance()->isBallAtRest())
         return;
     if (hooks.swingAllowed && !hooks.swingAllowed()) {

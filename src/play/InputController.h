@@ -170,6 +170,7 @@ private:
     bool roundControls = false;
     float sensitivity = 1.0f;
     Holder keySwing = Holder::none;
+    bool holdBegun = false;                      // the held press drew the club back
     MouseButton heldButton = MouseButton::other; // the mouse button whose press was accepted
     HeldArrow aimArrow;                          // left or right
     HeldArrow tiltArrow;                         // up or down

@@ -115,21 +115,32 @@ TEST_F(ControlsWindow, AHoleIsPlayedToTheCupWithTheKeyboardOnly) {
     x.xdotool("keydown Right sleep 0.6 keyup Right");
     ASSERT_TRUE(waitForClub());
 
-    std::size_t from = game.output().size();
+    const std::size_t from = game.output().size();
+    const auto holed = [&] { return game.output().find("Hole 1 holed in ", from); };
     int strokes = 0;
-    while (game.output().find("Hole 1 holed in", from) == std::string::npos && strokes < 5) {
-        x.xdotool("keydown space sleep 0.25 keyup space");
+    while (holed() == std::string::npos && strokes < 5) {
+        // Space is taken only once the ball lies still, which the club's grey alone cannot
+        // tell from a ball slowing down: it is pressed again until the stroke counts or the
+        // ball drops.
         ++strokes;
-        ASSERT_NE(std::string::npos, game.waitFor("Score: " + std::to_string(strokes) + "\n", from))
-            << "Space did not swing (stroke " << strokes << ")";
-        // The next stroke waits for the ball to roll and come to rest, or the next hole's tee.
+        const std::string counted = "Score: " + std::to_string(strokes) + "\n";
         ASSERT_TRUE(eventually([&] {
-            return countPixels(x.screenshot(), belowHud, isSteel).count < 50;
-        })) << "the ball did not move";
-        ASSERT_TRUE(waitForClub());
+            if (holed() != std::string::npos)
+                return true;
+            x.xdotool("keydown space sleep 0.25 keyup space");
+            return game.waitFor(counted, from, std::chrono::seconds(3)) != std::string::npos;
+        })) << "Space did not swing (stroke "
+            << strokes << ")";
     }
-    EXPECT_NE(std::string::npos, game.output().find("Hole 1 holed in " + std::to_string(strokes)))
-        << game.output();
+    ASSERT_TRUE(eventually([&] { return holed() != std::string::npos; })) << game.output();
+    // The strokes Space played are the hole's score.
+    int played = 0;
+    for (std::size_t at = game.output().find("Score: ", from); at < holed();
+         at = game.output().find("Score: ", at + 1))
+        ++played;
+    EXPECT_LE(1, played);
+    EXPECT_EQ("Hole 1 holed in " + std::to_string(played) + " ",
+              game.output().substr(holed(), 17 + std::to_string(played).size()));
     EXPECT_NE(std::string::npos, game.output().find("Hole 2 of 3: The Middle, par 3\n"));
     EXPECT_EQ(std::string::npos, game.output().find("Stroke Penalty"));
     ASSERT_NO_FATAL_FAILURE(quitWith("key q"));

@@ -243,6 +243,44 @@ TEST_F(RoundControls, SpacesAutoRepeatDoesNotRestartTheHoldAndOneHolderAtATime) 
     EXPECT_FALSE(input->swingHeld());
 }
 
+TEST_F(RoundControls, APressWhileTheBallRollsPlaysNothingWhenLetGoAtRest) {
+    for (const Hold& hold : ways) {
+        SCOPED_TRACE(nameOf(hold.way));
+        world->hit(Vector3(0.5f, 0.0f, 0.5f));
+        input->everyFrame();
+        ASSERT_FALSE(world->isBallAtRest());
+        hold.press(*input);
+        EXPECT_FALSE(club->isBackswinging());
+        ASSERT_TRUE(settle());
+        fakeTicks += 2000;
+        hold.release(*input);
+        EXPECT_FALSE(club->isSwinging());
+        EXPECT_FALSE(club->isBackswinging());
+        EXPECT_EQ(0, Scorecard::instance()->getScore());
+        EXPECT_EQ("", events);
+    }
+}
+
+TEST_F(RoundControls, APressDuringTheForwardSwingDrawsNoSecondStroke) {
+    for (const Hold& hold : ways) {
+        SCOPED_TRACE(nameOf(hold.way));
+        club->cancelSwing();
+        Scorecard::instance()->setScore(0);
+        hold.press(*input);
+        fakeTicks += 500;
+        ::testing::internal::CaptureStdout();
+        hold.release(*input);
+        ASSERT_TRUE(club->isSwinging()); // the ball is not struck yet and lies still
+        hold.press(*input);
+        EXPECT_FALSE(club->isBackswinging());
+        fakeTicks += 500;
+        hold.release(*input);
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(1, Scorecard::instance()->getScore());
+        EXPECT_EQ(-5.0000002384185791f, club->getStrikeVelocity().z);
+    }
+}
+
 TEST_F(RoundControls, TheAimHoldsStillWhileASwingIsHeld) {
     for (const Hold& hold : ways) {
         SCOPED_TRACE(nameOf(hold.way));
