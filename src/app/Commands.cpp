@@ -3,7 +3,9 @@
 #include <GL/gl.h>
 #include <GL/glut.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -55,7 +57,16 @@ void quitGame(Session& session) {
         glDeleteLists(GLuint(club->displayList), 1);
     Club::destroyInstance();
     roundplay::finish(session.round);
-    std::exit(0);
+    // Everything the game keeps is written by now: the scores file saved and synced, the
+    // console flushed below. The libraries' own teardown at exit (the sound server's client,
+    // the GL driver's threads, the X connection) is left to the system, which frees it all
+    // at once: on some machines it held the process for seconds after its window had gone.
+    console::out().flush();
+    console::err().flush();
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
 
 void resetGame(Session& session) {
