@@ -234,8 +234,15 @@ void installInputHooks(Session& session) {
     // the keyboard's swing and the gamepad; the single hole keeps its own.
     const bool roundControls = roundplay::active(session.round) || session.namedHole;
     input->setRoundControls(roundControls);
-    if (roundControls)
-        session.gamepad.start();
+    if (roundControls && session.gamepad.start()) {
+        // The window tests play with a virtual pad fed from a file; no player sets this.
+        const char* feed = std::getenv("FENLARK_TEST_GAMEPAD");
+        std::string reason;
+        if (feed != nullptr && *feed != '\0' &&
+            !session.gamepad.feedFromFile(feed, console::err(), reason))
+            console::err() << "FENLARK_TEST_GAMEPAD: " << console::printable(feed) << ": " << reason
+                           << std::endl;
+    }
 }
 
 } // namespace commands

@@ -1,6 +1,15 @@
 #include "platform/Gamepad.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+#include <sstream>
 
 namespace platform {
 
@@ -8,12 +17,21 @@ namespace {
 
 // The largest magnitude of an axis reading.
 constexpr double axisRange = 32767.0;
+// What one poll reads of the feed at most, and the longest line it takes.
+constexpr std::size_t feedChunk = 4096;
+constexpr std::size_t longestFeedLine = 200;
 
 } // namespace
 
 Gamepad::~Gamepad() {
     if (controller != nullptr)
         SDL_GameControllerClose(controller);
+    if (virtualDevice != nullptr)
+        SDL_JoystickClose(virtualDevice);
+    if (virtualIndex >= 0)
+        SDL_JoystickDetachVirtual(virtualIndex);
+    if (feed >= 0)
+        ::close(feed);
     if (running)
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
@@ -47,10 +65,82 @@ float Gamepad::stick(int raw) {
     return float(v < 0.0 ? -stretched : stretched);
 }
 
+bool Gamepad::feedFromFile(const std::string& file, std::ostream& notices, std::string& reason) {
+    if (!running || feed >= 0) {
+        reason = running ? "a feed is already read" : "no game controller support";
+        return false;
+    }
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode))) {
+        ::close(fd);
+        reason = "is neither a regular file nor a pipe";
+        return false;
+    }
+    virtualIndex = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER,
+                                             SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+    virtualDevice = virtualIndex >= 0 ? SDL_JoystickOpen(virtualIndex) : nullptr;
+    if (virtualDevice == nullptr) {
+        reason = std::string("no virtual game controller: ") + SDL_GetError();
+        if (virtualIndex >= 0)
+            SDL_JoystickDetachVirtual(virtualIndex);
+        virtualIndex = -1;
+        ::close(fd);
+        return false;
+    }
+    feed = fd;
+    feedName = file;
+    feedNotices = &notices;
+    return true;
+}
+
+void Gamepad::applyFeedLine(const std::string& line) {
+    ++feedLine;
+    std::istringstream words(line);
+    std::string kind, name, extra;
+    long value = 0;
+    bool ok = false;
+    if (words >> kind >> name >> value && !(words >> extra)) {
+        if (kind == "button") {
+            const SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(name.c_str());
+            ok = b != SDL_CONTROLLER_BUTTON_INVALID && (value == 0 || value == 1) &&
+                 SDL_JoystickSetVirtualButton(virtualDevice, int(b), Uint8(value)) == 0;
+        } else if (kind == "axis") {
+            const SDL_GameControllerAxis a = SDL_GameControllerGetAxisFromString(name.c_str());
+            ok = a != SDL_CONTROLLER_AXIS_INVALID && value >= -32768 && value <= 32767 &&
+                 SDL_JoystickSetVirtualAxis(virtualDevice, int(a), Sint16(value)) == 0;
+        }
+    }
+    if (!ok && feedNotices != nullptr)
+        *feedNotices << feedName << ":" << feedLine
+                     << ": not \"button NAME 0|1\" or \"axis NAME VALUE\"; skipped" << std::endl;
+}
+
+void Gamepad::readFeed() {
+    char chunk[feedChunk];
+    const ssize_t n = ::read(feed, chunk, sizeof chunk);
+    if (n <= 0)
+        return;
+    for (ssize_t i = 0; i < n; ++i) {
+        if (chunk[i] == '\n') {
+            applyFeedLine(partial);
+            partial.clear();
+        } else if (partial.size() <= longestFeedLine) {
+            partial += chunk[i];
+        }
+    }
+}
+
 PadState Gamepad::poll() {
     PadState pad;
     if (!running)
         return pad;
+    if (feed >= 0)
+        readFeed();
     SDL_GameControllerUpdate();
     if (controller != nullptr && !SDL_GameControllerGetAttached(controller)) {
         SDL_GameControllerClose(controller);

@@ -9,9 +9,13 @@
 // SDL's controller support.
 #pragma once
 
+#include <iosfwd>
+#include <string>
+
 #include "core/PadState.h"
 
 struct _SDL_GameController;
+struct _SDL_Joystick;
 
 namespace platform {
 
@@ -35,12 +39,30 @@ public:
     // closed.
     PadState poll();
 
+    // For the window tests only (FENLARK_TEST_GAMEPAD): attaches SDL's virtual game controller
+    // and, each poll, sets it from the lines appended to file since: "button NAME 0|1" and
+    // "axis NAME VALUE", NAME as SDL's game controller names it (a, start, leftx,
+    // righttrigger...), VALUE a raw axis reading. The file must be a regular file or a pipe,
+    // and is never waited on. A line that is not one of these is reported on notices and
+    // skipped. False, with the reason, when the file or the device cannot be had.
+    bool feedFromFile(const std::string& file, std::ostream& notices, std::string& reason);
+
     // A stick's raw axis (-32768 to 32767) as the reading takes it: the dead zone removed and
     // the rest stretched to the full -1 to 1, up negative as SDL gives it.
     static float stick(int raw);
 
 private:
+    void readFeed();
+    void applyFeedLine(const std::string& line);
+
     bool running = false;
+    // The test feed: its file, what is read of a line not yet ended, the virtual device.
+    int feed = -1;
+    std::string feedName, partial;
+    std::ostream* feedNotices = nullptr;
+    int virtualIndex = -1;
+    _SDL_Joystick* virtualDevice = nullptr;
+    long feedLine = 0;
     _SDL_GameController* controller = nullptr;
 };
 

@@ -7,7 +7,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Harness.h"
 
@@ -56,10 +59,12 @@ protected:
         for (const char* asset : {"ball.bmp", "club.bmp", "tock.wav", "bonk.wav"})
             ASSERT_TRUE(copyFile(dataDir + "/" + asset, course + "/" + asset));
         ASSERT_TRUE(x.start(640, 480)) << "Xvfb did not start";
+        std::vector<std::string> env = {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy",
+                                        "XDG_DATA_HOME=" + folder.path() + "/xdg"};
+        for (const std::string& e : extraEnvironment())
+            env.push_back(e);
         ASSERT_TRUE(game.start({FENLARK_BINARY, "--course", "course/course.txt"}, folder.path(),
-                               {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy",
-                                "XDG_DATA_HOME=" + folder.path() + "/xdg"},
-                               folder.path() + "/stderr.txt"));
+                               env, folder.path() + "/stderr.txt"));
         ASSERT_NE(std::string::npos, game.waitFor("Hole 1 of 3: The Start, par 2\n"));
         ASSERT_TRUE(eventually([&] { return !x.gameWindow().empty(); }));
         // No window manager: the keys go to the window under the pointer.
@@ -70,6 +75,7 @@ protected:
         if (HasFailure())
             keepAfterFailure(folder, game);
     }
+    virtual std::vector<std::string> extraEnvironment() { return {}; }
     std::string shotPath(const std::string& name) const {
         return shotDir + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
                "-" + name + ".png";
@@ -173,6 +179,63 @@ TEST_F(ControlsWindow, CapsLockLeavesTheKeysWorking) {
     const Image framed = settledPicture();
     x.xdotool("key Caps_Lock key o");
     EXPECT_GT(changedPixels(framed, settledPicture()), 5000) << "O under Caps Lock does nothing";
+    ASSERT_NO_FATAL_FAILURE(quitWith("key q"));
+}
+
+// The game's virtual pad, fed through the test-only file the game reads each frame.
+class PadWindow : public ControlsWindow {
+protected:
+    std::vector<std::string> extraEnvironment() override {
+        feedFile = folder.path() + "/pad.txt";
+        std::ofstream(feedFile).flush();
+        return {"FENLARK_TEST_GAMEPAD=" + feedFile};
+    }
+    void send(const std::string& lines) {
+        std::ofstream feed(feedFile, std::ios::app);
+        feed << lines;
+    }
+    std::string feedFile;
+};
+
+// Hole 1 with the pad alone: A held and let go swings, and the right trigger does the same;
+// then the stick turns the shot, and a line the feed does not know is reported and skipped.
+TEST_F(PadWindow, AHoleIsPlayedWithTheGamepadOnly) {
+    const std::size_t from = game.output().size();
+    const auto holed = [&] { return game.output().find("Hole 1 holed in ", from); };
+    int strokes = 0;
+    while (holed() == std::string::npos && strokes < 6) {
+        ++strokes;
+        const std::string counted = "Score: " + std::to_string(strokes) + "\n";
+        // A on odd strokes, the trigger on even ones; pressed again until the ball lies still
+        // and the stroke counts.
+        const bool trigger = strokes % 2 == 0;
+        ASSERT_TRUE(eventually([&] {
+            if (holed() != std::string::npos)
+                return true;
+            send(trigger ? "axis righttrigger 32767\n" : "button a 1\n");
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            send(trigger ? "axis righttrigger -32768\n" : "button a 0\n");
+            return game.waitFor(counted, from, std::chrono::seconds(3)) != std::string::npos;
+        })) << "the pad did not swing (stroke "
+            << strokes << ")";
+    }
+    ASSERT_TRUE(eventually([&] { return holed() != std::string::npos; })) << game.output();
+    EXPECT_NE(std::string::npos, game.output().find("Hole 2 of 3: The Middle, par 3\n"));
+    // On hole 2, the stick turns the shot.
+    ASSERT_TRUE(waitForClub());
+    const Image framed = settledPicture();
+    send("axis leftx 32767\n");
+    ASSERT_TRUE(eventually([&] { return changedPixels(framed, x.screenshot()) > 500; }))
+        << "the left stick does not turn the shot";
+    send("axis leftx 0\n");
+    x.screenshot(shotPath("turned"));
+    send("wiggle the stick\n");
+    ASSERT_TRUE(eventually([&] {
+        return readFile(folder.path() + "/stderr.txt").find("pad.txt:") != std::string::npos &&
+               readFile(folder.path() + "/stderr.txt").find(": not \"button NAME 0|1\"") !=
+                   std::string::npos;
+    })) << readFile(folder.path() + "/stderr.txt");
+
     ASSERT_NO_FATAL_FAILURE(quitWith("key q"));
 }
 
