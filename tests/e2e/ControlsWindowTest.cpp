@@ -98,11 +98,17 @@ protected:
         });
         return now;
     }
+    // The time from the key's event to the process's end is recorded for a person to read (as
+    // quitMilliseconds in the test's XML report), never judged: it depends on the machine.
     void quitWith(const std::string& keys) {
         x.xdotool(keys);
+        const Clock::time_point sent = Clock::now();
         int code = -1;
         ASSERT_TRUE(game.waitExit(code)) << "no exit after " << keys;
         EXPECT_EQ(0, code);
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count();
+        RecordProperty("quitMilliseconds", std::to_string(took));
     }
 
     TempDir folder;
@@ -180,6 +186,60 @@ TEST_F(ControlsWindow, CapsLockLeavesTheKeysWorking) {
     x.xdotool("key Caps_Lock key o");
     EXPECT_GT(changedPixels(framed, settledPicture()), 5000) << "O under Caps Lock does nothing";
     ASSERT_NO_FATAL_FAILURE(quitWith("key q"));
+}
+
+bool isWhite(int r, int g, int b) {
+    return r > 215 && g > 215 && b > 215;
+}
+
+// A hole of one's own (a level file named on the command line) keeps its orbiting camera, but
+// a long Shift-drag upward stops a little above the ground instead of taking the eye under the
+// course, where the terrain would hide the ball.
+TEST(NamedHoleWindow, AShiftDragUpwardStopsAboveTheGround) {
+    TempDir folder;
+    XServer x;
+    Process game;
+    ASSERT_TRUE(x.start(640, 480));
+    ASSERT_TRUE(copyFile(fixtureDir + "/course/holes/one.txt", folder.path() + "/one.txt"));
+    for (const char* asset : {"ball.bmp", "club.bmp", "tock.wav", "bonk.wav"})
+        ASSERT_TRUE(copyFile(dataDir + "/" + asset, folder.path() + "/" + asset));
+    ASSERT_TRUE(game.start({FENLARK_BINARY, "one.txt"}, folder.path(),
+                           {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy"},
+                           folder.path() + "/stderr.txt"));
+    ASSERT_TRUE(eventually([&] { return !x.gameWindow().empty(); }));
+    x.xdotool("mousemove 300 300");
+    ASSERT_TRUE(eventually([&] {
+        const Image img = x.screenshot();
+        return !img.empty() && countPixels(img, belowHud, isSteel).count > 150;
+    })) << "no club beside the ball";
+    // Above the score and the key hints, whose letters are white too.
+    const Box scene{0, 0, windowWidth, windowHeight - 30};
+    const int ballBefore = countPixels(x.screenshot(), scene, isWhite).count;
+    ASSERT_GT(ballBefore, 20) << "no ball in view";
+    // Upward in steps of 20 pixels (a jump of a sixth of the window is no drag): 280 pixels of
+    // a 400-pixel window would tilt the eye far below the ground.
+    std::string drag = "keydown shift mousedown 1";
+    for (int y = 280; y >= 20; y -= 20)
+        drag += " mousemove 300 " + std::to_string(y) + " sleep 0.02";
+    drag += " mouseup 1 keyup shift";
+    x.xdotool(drag);
+    // The picture once the drag has been taken: two screenshots a moment apart agree.
+    Image after = x.screenshot();
+    eventually([&] {
+        const Image now = x.screenshot();
+        const bool still = changedPixels(after, now) < 50;
+        after = now;
+        return still;
+    });
+    x.screenshot(shotDir + "/NamedHoleShiftDragUpward.png");
+    EXPECT_GT(countPixels(after, scene, isWhite).count, ballBefore / 4)
+        << "the terrain hides the ball: the eye went under the course";
+    x.xdotool("key q");
+    int code = -1;
+    ASSERT_TRUE(game.waitExit(code));
+    EXPECT_EQ(0, code);
+    if (::testing::Test::HasFailure())
+        keepAfterFailure(folder, game);
 }
 
 // The game's virtual pad, fed through the test-only file the game reads each frame.
