@@ -153,6 +153,10 @@ void keyboardUp(unsigned char key, int x, int y) {
 }
 
 void special(int key, int, int) {
+    // As the mouse: no aim or view reaches the game under a replay (the release still does,
+    // so that no arrow stays held).
+    if (aidsframe::replaying(session()))
+        return;
     InputController::instance()->onSpecial(specialOf(key), ButtonState::down,
                                            modifiersOf(glutGetModifiers()));
 }
