@@ -158,6 +158,33 @@ TEST_F(ControlsWindow, AHoleIsPlayedToTheCupWithTheKeyboardOnly) {
     ASSERT_NO_FATAL_FAILURE(quitWith("key q"));
 }
 
+// The power meter's bar across the lower right (window pixels from the top left).
+const Box meterBar{windowWidth - 229, windowHeight - 45, windowWidth - 21, windowHeight - 29};
+bool isMeterColour(int r, int g, int b) {
+    return std::max({r, g, b}) - std::min({r, g, b}) > 80 && b < 120;
+}
+
+// Space held fills the same meter the middle button does, and its release counts the stroke.
+TEST_F(ControlsWindow, SpaceHeldFillsThePowerMeter) {
+    EXPECT_EQ(0, countPixels(x.screenshot(), meterBar, isMeterColour).count) << "a meter at rest";
+    x.xdotool("keydown space");
+    int first = 0;
+    ASSERT_TRUE(eventually([&] {
+        first = countPixels(x.screenshot(), meterBar, isMeterColour).count;
+        return first > 0;
+    })) << "no meter while Space is held";
+    EXPECT_TRUE(eventually([&] {
+        return countPixels(x.screenshot(shotPath("meter")), meterBar, isMeterColour).count >
+               first + 200;
+    })) << "the meter did not grow with the hold";
+    x.xdotool("keyup space");
+    ASSERT_NE(std::string::npos, game.waitFor("Score: 1\n"));
+    EXPECT_TRUE(eventually([&] {
+        return countPixels(x.screenshot(), meterBar, isMeterColour).count == 0;
+    })) << "the meter stayed after the release";
+    ASSERT_NO_FATAL_FAILURE(quitWith("key q"));
+}
+
 TEST_F(ControlsWindow, OShowsTheWholeHoleAndCFramesTheShotAgain) {
     const Image framed = settledPicture();
     x.screenshot(shotPath("framed"));
