@@ -51,6 +51,9 @@ SpecialKey specialOf(int key) {
         return SpecialKey::up;
     case GLUT_KEY_DOWN:
         return SpecialKey::down;
+    case GLUT_KEY_SHIFT_L:
+    case GLUT_KEY_SHIFT_R:
+        return SpecialKey::shift;
     default:
         return SpecialKey::other;
     }
@@ -155,7 +158,7 @@ void keyboardUp(unsigned char key, int x, int y) {
 void special(int key, int, int) {
     // As the mouse: no aim or view reaches the game under a replay (the release still does,
     // so that no arrow stays held).
-    if (aidsframe::replaying(session()))
+    if (aidsframe::replaying(session()) && key != GLUT_KEY_SHIFT_L && key != GLUT_KEY_SHIFT_R)
         return;
     InputController::instance()->onSpecial(specialOf(key), ButtonState::down,
                                            modifiersOf(glutGetModifiers()));

@@ -275,7 +275,11 @@ void InputController::onSpecial(SpecialKey key, ButtonState state, unsigned modi
     case SpecialKey::right:
         arrow = &aimArrow;
         direction = key == SpecialKey::left ? 1 : -1;
-        step = (modifiers & modifierShift) != 0 ? fineAimStepDegrees : aimStepDegrees;
+        // Shift as the modifiers report it, unless the Shift key's own events say it is up:
+        // then it is Caps Lock, which must not make the steps fine.
+        step = (modifiers & modifierShift) != 0 && (!shiftKeySeen || shiftKeyDown)
+                   ? fineAimStepDegrees
+                   : aimStepDegrees;
         break;
     case SpecialKey::up:
     case SpecialKey::down:
@@ -283,6 +287,10 @@ void InputController::onSpecial(SpecialKey key, ButtonState state, unsigned modi
         direction = key == SpecialKey::up ? 1 : -1;
         step = tiltStep;
         break;
+    case SpecialKey::shift:
+        shiftKeySeen = true;
+        shiftKeyDown = state == ButtonState::down;
+        return;
     case SpecialKey::other:
         return;
     }

@@ -38,7 +38,9 @@ enum Modifier : unsigned {
 };
 
 // The keys without a character that the controller takes.
-enum class SpecialKey { left, right, up, down, other };
+// The Shift keys themselves are reported too (freeglut does): GLUT's modifiers count Caps Lock
+// as Shift, and only the key's own press and release tell a held Shift from it.
+enum class SpecialKey { left, right, up, down, shift, other };
 
 struct ViewSize {
     int width = 0;  // window pixels
@@ -170,7 +172,9 @@ private:
     bool roundControls = false;
     float sensitivity = 1.0f;
     Holder keySwing = Holder::none;
-    bool holdBegun = false;                      // the held press drew the club back
+    bool holdBegun = false;    // the held press drew the club back
+    bool shiftKeySeen = false; // a Shift key's own press or release has been reported
+    bool shiftKeyDown = false; // and it is held now
     MouseButton heldButton = MouseButton::other; // the mouse button whose press was accepted
     HeldArrow aimArrow;                          // left or right
     HeldArrow tiltArrow;                         // up or down

@@ -347,6 +347,34 @@ TEST_F(RoundControls, TheArrowsTurnByTheirStepsAtThePressAndEveryFrameOnceHeld) 
               events);
 }
 
+// GLUT counts Caps Lock as Shift: once the Shift key's own events are seen, only a held Shift
+// key makes the arrows' steps fine.
+TEST_F(RoundControls, CapsLockDoesNotMakeTheArrowsFine) {
+    struct Step {
+        SpecialKey key;
+        ButtonState state;
+        unsigned modifiers;
+        float aimAfter;
+    };
+    const Step steps[] = {
+        {SpecialKey::shift, down, 0, 0.0f},
+        {SpecialKey::left, down, modifierShift, 0.1f}, // Shift held
+        {SpecialKey::left, up, modifierShift, 0.1f},
+        {SpecialKey::shift, up, modifierShift, 0.1f},
+        {SpecialKey::left, down, modifierShift, 1.1f}, // Caps Lock alone
+        {SpecialKey::left, up, modifierShift, 1.1f},
+        {SpecialKey::right, down, 0, 0.1f},
+        {SpecialKey::right, up, 0, 0.1f},
+    };
+    club->setAim(0.0f);
+    int i = 0;
+    for (const Step& s : steps) {
+        input->onSpecial(s.key, s.state, s.modifiers);
+        EXPECT_NEAR(s.aimAfter, club->getAimDegrees(), 1e-5) << "step " << i;
+        ++i;
+    }
+}
+
 TEST_F(RoundControls, CapsLocksCapitalsActAsTheirLowerCase) {
     struct Case {
         unsigned char key;
