@@ -3,11 +3,14 @@
 #include <GL/gl.h>
 #include <GL/glut.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <optional>
 #include <ostream>
 #include <string>
 
+#include "app/Frame.h"
 #include "app/LookFrame.h"
 #include "app/RoundPlay.h"
 #include "app/Session.h"
@@ -54,7 +57,16 @@ void quitGame(Session& session) {
         glDeleteLists(GLuint(club->displayList), 1);
     Club::destroyInstance();
     roundplay::finish(session.round);
-    std::exit(0);
+    // Everything the game keeps is written by now: the scores file saved and synced, the
+    // console flushed below. The libraries' own teardown at exit (the sound server's client,
+    // the GL driver's threads, the X connection) is left to the system, which frees it all
+    // at once: on some machines it held the process for seconds after its window had gone.
+    console::out().flush();
+    console::err().flush();
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
 
 void resetGame(Session& session) {
@@ -124,7 +136,7 @@ void sayWhyNot(ReplayStart why) {
 
 bool buttonHeld() {
     const InputController* input = InputController::instance();
-    return input != nullptr && input->lastButtonState == ButtonState::down;
+    return input != nullptr && input->swingHeld();
 }
 } // namespace
 
@@ -196,15 +208,39 @@ void installInputHooks(Session& session) {
     hooks.turnCamera = [&session](float azimuth, float elevation) {
         if (roundplay::turnView(session.round, azimuth, elevation))
             return;
-        Camera::instance()->orbit(azimuth);
-        Camera::instance()->tilt(elevation);
+        Camera* camera = Camera::instance();
+        camera->orbit(azimuth);
+        if (session.namedHole) {
+            // A hole of one's own keeps the eye above the ground, as a round's camera does:
+            // tilted below it the picture would show the course from underneath.
+            const double wanted = double(camera->getElevation()) + double(elevation);
+            if (wanted < double(ShotCamera::lowestElevation))
+                elevation =
+                    float(double(ShotCamera::lowestElevation) - double(camera->getElevation()));
+        }
+        camera->tilt(elevation);
     };
     hooks.viewSize = [] {
         const Camera* camera = Camera::instance();
         return ViewSize{camera->getWidth(), camera->getHeight()};
     };
+    hooks.padKey = [](unsigned char key) { frame::pressKey(key, 0, 0); };
     roundplay::fillInputHooks(session, hooks);
-    InputController::instance()->setHooks(std::move(hooks));
+    InputController* input = InputController::instance();
+    input->setHooks(std::move(hooks));
+    // The round and a hole named on the command line have the controls that follow the hand,
+    // the keyboard's swing and the gamepad; the single hole keeps its own.
+    const bool roundControls = roundplay::active(session.round) || session.namedHole;
+    input->setRoundControls(roundControls);
+    if (roundControls && session.gamepad.start()) {
+        // The window tests play with a virtual pad fed from a file; no player sets this.
+        const char* feed = std::getenv("FENLARK_TEST_GAMEPAD");
+        std::string reason;
+        if (feed != nullptr && *feed != '\0' &&
+            !session.gamepad.feedFromFile(feed, console::err(), reason))
+            console::err() << "FENLARK_TEST_GAMEPAD: " << console::printable(feed) << ": " << reason
+                           << std::endl;
+    }
 }
 
 } // namespace commands

@@ -42,6 +42,24 @@ MouseButton buttonOf(int button) {
     }
 }
 
+SpecialKey specialOf(int key) {
+    switch (key) {
+    case GLUT_KEY_LEFT:
+        return SpecialKey::left;
+    case GLUT_KEY_RIGHT:
+        return SpecialKey::right;
+    case GLUT_KEY_UP:
+        return SpecialKey::up;
+    case GLUT_KEY_DOWN:
+        return SpecialKey::down;
+    case GLUT_KEY_SHIFT_L:
+    case GLUT_KEY_SHIFT_R:
+        return SpecialKey::shift;
+    default:
+        return SpecialKey::other;
+    }
+}
+
 unsigned modifiersOf(int glut) {
     unsigned m = 0;
     if (glut & GLUT_ACTIVE_SHIFT)
@@ -76,6 +94,11 @@ void drawFrame(Session& s) {
                   [&s](const char* file) { lookframe::playSound(s, file); });
     const StrokeStep stepped = stroke.step();
     roundplay::afterStep(s.round, stepped.report);
+    // The pad is read and the held keys applied before the camera is placed, so that an aim
+    // turned this frame is the one the camera swings with.
+    InputController* input = InputController::instance();
+    input->onPad(s.gamepad.poll());
+    input->everyFrame();
     const Vector3 ball = world->getBallState().position;
     if (!roundplay::placeCamera(s.round, *camera, ball, false))
         camera->setTarget(ball);
@@ -127,11 +150,40 @@ void idle() {
 
 void keyboard(unsigned char key, int x, int y) {
     wake();
+    if (InputController::instance()->hasRoundControls())
+        key = InputController::foldCapitals(key);
+    pressKey(key, x, y);
+}
+
+void pressKey(unsigned char key, int x, int y) {
     if (aidsframe::takesKey(session(), key))
         return;
     if (roundplay::viewKey(session().round, key))
         return;
     InputController::instance()->onKey(key, x, y);
+}
+
+void keyboardUp(unsigned char key, int x, int y) {
+    wake();
+    InputController* input = InputController::instance();
+    if (input->hasRoundControls())
+        input->onKeyUp(InputController::foldCapitals(key), x, y);
+}
+
+void special(int key, int, int) {
+    wake();
+    // As the mouse: no aim or view reaches the game under a replay (the release still does,
+    // so that no arrow stays held).
+    if (aidsframe::replaying(session()) && key != GLUT_KEY_SHIFT_L && key != GLUT_KEY_SHIFT_R)
+        return;
+    InputController::instance()->onSpecial(specialOf(key), ButtonState::down,
+                                           modifiersOf(glutGetModifiers()));
+}
+
+void specialUp(int key, int, int) {
+    wake();
+    InputController::instance()->onSpecial(specialOf(key), ButtonState::up,
+                                           modifiersOf(glutGetModifiers()));
 }
 
 void mouse(int button, int state, int x, int y) {

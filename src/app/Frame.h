@@ -3,7 +3,8 @@
 // applied to it, the camera on the ball, the club's swing while the ball lies still, then the
 // drawing and the buffer swap. Each callback works on the session of the window it is
 // called for. The mouse callback translates GLUT's buttons and modifiers
-// into the input controller's names.
+// into the input controller's names; a round and a named hole fold Caps Lock's capitals to
+// the keys they stand for, and the gamepad is read once a frame.
 #pragma once
 
 struct Session;
@@ -22,6 +23,12 @@ void display();
 void reshape(int width, int height);
 void idle();
 void keyboard(unsigned char key, int x, int y);
+// A key's whole way once its modifiers have been read (a gamepad's button that stands for one).
+void pressKey(unsigned char key, int x, int y);
+// The round controls' key releases and arrows (nothing in the single hole).
+void keyboardUp(unsigned char key, int x, int y);
+void special(int key, int x, int y);
+void specialUp(int key, int x, int y);
 void mouse(int button, int state, int x, int y);
 void motion(int x, int y);
 void menu(int value);

@@ -16,6 +16,7 @@
 #include "physics/World.h"
 #include "play/Club.h"
 #include "play/HoverTextList.h"
+#include "play/InputController.h"
 #include "render/TerrainBatch.h"
 
 namespace frameloop {
@@ -36,6 +37,37 @@ void messageTimer(int) {
     Session& s = session();
     s.loop.timerFor = 0;
     wake(s);
+}
+
+// How often the pad is read while nothing is drawn: a press waits at most this long for its
+// frame, and a pad left alone costs a reading of a microsecond or so each time.
+constexpr unsigned padWatchMillis = 50;
+
+// At rest only frames read the pad, and none is drawn: a timer reads it instead, and wakes the
+// loop once anything on it is held or it comes or goes. The reading changes nothing: the frame
+// reads it again and applies it.
+void padWatch(int) {
+    Session& s = session();
+    State& st = s.loop;
+    st.padWatched = false;
+    if (st.running)
+        return;
+    const PadState pad = s.gamepad.poll();
+    if (!pad.atRest() || pad.connected != st.padConnected) {
+        st.padConnected = pad.connected;
+        wake(s);
+        return;
+    }
+    st.padWatched = true;
+    glutTimerFunc(padWatchMillis, padWatch, 0);
+}
+
+void watchPad(Session& s) {
+    State& st = s.loop;
+    if (st.padWatched || !s.gamepad.started())
+        return;
+    st.padWatched = true;
+    glutTimerFunc(padWatchMillis, padWatch, 0);
 }
 
 // At rest, a live message still changes the picture when its time ends: a timer draws then.
@@ -108,6 +140,10 @@ void start(Session& s, bool newMode) {
     st.demand.addSource([&s] { return !roundplay::viewSettled(s.round); });
     // The water and the flag settle a few seconds after the last motion.
     st.demand.addSource([&s] { return lookframe::animating(s); });
+    st.demand.addSource([] {
+        const InputController* input = InputController::instance();
+        return input != nullptr && input->needsFrames();
+    });
     glutPostRedisplay();
 }
 
@@ -147,6 +183,7 @@ void endFrame(Session& s) {
     }
     st.running = false;
     setMessageTimer(st);
+    watchPad(s);
     if (st.stats)
         report(*st.stats, "at rest");
 }

@@ -34,6 +34,8 @@ struct State {
     bool running = false;              // the last frame asked for the next: no rest in between
     Vector3 ballBefore;                // where the ball lay when this frame began
     std::time_t timerFor = 0;          // the calendar second a message timer is set for; 0: none
+    bool padWatched = false;           // a timer reads the pad while nothing is drawn
+    bool padConnected = false;         // as the last reading at rest found it
     std::unique_ptr<FrameStats> stats; // only when asked for
 };
 

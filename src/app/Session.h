@@ -11,6 +11,7 @@
 #include "app/AidsFrame.h"
 #include "app/FrameLoop.h"
 #include "app/RoundPlay.h"
+#include "platform/Gamepad.h"
 #include "play/GameReset.h"
 #include "play/PlayRules.h"
 #include "play/aids/ShotAids.h"
@@ -44,6 +45,8 @@ struct Session {
     std::string currentLevel = game::levelFile;
     // The folder the pictures and sounds are read from; empty: the current folder.
     std::string assetFolder;
+    // The round's and the named hole's gamepad; never started for the single hole.
+    platform::Gamepad gamepad;
 };
 
 // The file a picture or a sound is read from: name in the session's asset folder.

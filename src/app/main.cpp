@@ -340,6 +340,12 @@ int main(int argc, char** argv) {
     glutKeyboardFunc(frame::keyboard);
     glutMotionFunc(frame::motion);
     glutMouseFunc(frame::mouse);
+    glutKeyboardUpFunc(frame::keyboardUp);
+    glutSpecialFunc(frame::special);
+    glutSpecialUpFunc(frame::specialUp);
+    // Space is held to swing: the key's auto-repeat must not let it go and press it again.
+    if (newMode)
+        glutIgnoreKeyRepeat(1);
 
     console::out() << "Welcome to Fenlark!" << std::endl;
     initGame(session, levelLoad);
