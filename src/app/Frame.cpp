@@ -164,10 +164,15 @@ void pressKey(unsigned char key, int x, int y) {
 }
 
 void keyboardUp(unsigned char key, int x, int y) {
-    wake();
     InputController* input = InputController::instance();
-    if (input->hasRoundControls())
-        input->onKeyUp(InputController::foldCapitals(key), x, y);
+    if (!input->hasRoundControls())
+        return;
+    key = InputController::foldCapitals(key);
+    // Only Space's release changes the picture (the club swings); another key's release
+    // draws nothing new.
+    if (key == ' ')
+        wake();
+    input->onKeyUp(key, x, y);
 }
 
 void special(int key, int, int) {
@@ -181,7 +186,7 @@ void special(int key, int, int) {
 }
 
 void specialUp(int key, int, int) {
-    wake();
+    // A released arrow stops turning; the frames it kept drawing simply end.
     InputController::instance()->onSpecial(specialOf(key), ButtonState::up,
                                            modifiersOf(glutGetModifiers()));
 }

@@ -166,7 +166,8 @@ bool isMeterColour(int r, int g, int b) {
 
 // Space held fills the same meter the middle button does, and its release counts the stroke.
 TEST_F(ControlsWindow, SpaceHeldFillsThePowerMeter) {
-    EXPECT_EQ(0, countPixels(x.screenshot(), meterBar, isMeterColour).count) << "a meter at rest";
+    // Space is taken once the ball lies still; the course's water and flag settle with it.
+    EXPECT_EQ(0, countPixels(settledPicture(), meterBar, isMeterColour).count) << "a meter at rest";
     x.xdotool("keydown space");
     int first = 0;
     ASSERT_TRUE(eventually([&] {
