@@ -116,6 +116,9 @@ void initGame(Session& session, LevelLoad& levelLoad) {
         // The course's folder gives the pictures as well as the holes.
         Club::instance()->buildModel(assetPath(session, clubmodel::bitmapFile).c_str());
         World* world = World::instance(ball);
+        // In a round a ball at rest waits for the club where it lies: how long the player
+        // aims changes nothing of the stroke (and the preview shows the stroke played).
+        world->setHoldAtRest(true);
         commands::installWorldHooks(session, *world);
         commands::installRulesHooks(session);
         commands::installInputHooks(session);

@@ -35,7 +35,17 @@ void Ball::recordMove(float distance) {
     }
 }
 
-float Ball::historyAt(int i) const { return moveHistory[(historyHead + i) % historyLength]; }
+void Ball::forgetMoves() {
+    atRest = 0;
+    for (float& d : moveHistory)
+        d = 0.0f;
+    historyHead = 0;
+    historyCount = 0;
+}
+
+float Ball::historyAt(int i) const {
+    return moveHistory[(historyHead + i) % historyLength];
+}
 
 BallState Ball::advance(Motion& m) {
     const Vector3 end = m.position + m.velocity * m.timeLeft;

@@ -26,6 +26,9 @@ public:
     bool isAtRest() const { return atRest != 0; }
     // Clears the rest flag; the move history is kept, so it still counts after a stroke.
     void wake() { atRest = 0; }
+    // Clears the move history as well: the ball must show anew, over a full history, that it
+    // lies still (a ball put somewhere else is not at rest there yet).
+    void forgetMoves();
     // False only when the centre lies strictly more than 10 below the world's lowest height.
     bool isOnCourse() const;
     // The same test for a centre at position over a course whose lowest height is given.

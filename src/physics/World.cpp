@@ -58,6 +58,8 @@ void World::setLevel(const Level& level) {
     if (ball) {
         ball->setPosition(level.teePosition);
         ball->setVelocity(level.ballStart.velocity);
+        if (holdAtRest)
+            ball->forgetMoves();
     }
     lowestHeight = level.lowestHeight;
     delete hole;
@@ -106,6 +108,7 @@ std::unique_ptr<World> World::lookAhead(const World& source, Ball* b) {
         w->hole = new Hole(*source.hole);
     w->lowestHeight = source.lowestHeight;
     w->pacing = false;
+    w->holdAtRest = source.holdAtRest;
     w->terrainSerial = source.terrainSerial;
     return w;
 }
@@ -122,6 +125,8 @@ void World::releaseTerrain() {
 }
 
 StepReport World::step(float dt) {
+    if (holdAtRest && ball->isAtRest())
+        return heldStep();
     const BallState s = ball->getState();
     const bool wasAtRest = ball->isAtRest();
 
@@ -151,6 +156,20 @@ StepReport World::step(float dt) {
     return report;
 }
 
+StepReport World::heldStep() {
+    timer->restart();
+    subStepsTaken = 0;
+    if (pacing)
+        timer->waitUntil(fenlark::pacingSeconds);
+    StepReport report;
+    report.captured = hole != nullptr && hole->captures(*ball);
+    report.offCourse = !ball->isOnCourse();
+    report.atRest = true;
+    report.cameToRest = false;
+    report.subSteps = 0;
+    return report;
+}
+
 void World::hit(Vector3 strike) {
     const BallState s = ball->getState();
     ball->wake();
@@ -168,7 +187,11 @@ BallState World::getBallState() const {
 }
 void World::setBallPosition(Vector3 p) {
     ball->setPosition(p);
+    if (holdAtRest)
+        ball->forgetMoves();
 }
 void World::setBallVelocity(Vector3 v) {
     ball->setVelocity(v);
+    if (holdAtRest)
+        ball->forgetMoves();
 }

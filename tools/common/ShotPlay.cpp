@@ -16,6 +16,12 @@ namespace fenlark_tools {
 HeadlessHole::HeadlessHole() : theWorld(std::make_unique<World>(&theBall)) {
     // No sound, no ball model, no restart: a stroke ends at the capture.
     theWorld->setPacing(false);
+    // As a round plays: the ball at rest waits for the club where it lies.
+    theWorld->setHoldAtRest(true);
+}
+
+void HeadlessHole::setHoldAtRest(bool on) {
+    theWorld->setHoldAtRest(on);
 }
 
 void HeadlessHole::setWorldHooks(WorldHooks h) {
