@@ -145,6 +145,9 @@ void initGame(Session& session, LevelLoad& levelLoad) {
     else
         Club::instance()->buildModel();
     World* world = World::instance(ball);
+    // A hole of one's own holds its ball at rest as a round does; the game of level.txt steps
+    // a ball at rest every frame, as it always has.
+    world->setHoldAtRest(session.namedHole);
     commands::installWorldHooks(session, *world);
     commands::installRulesHooks(session);
     commands::installInputHooks(session);

@@ -23,6 +23,8 @@ void Ball::recordMove(float distance) {
     moveHistory[historyHead] = distance;
     if (historyCount < historyLength)
         ++historyCount;
+    if (settling && stepsSinceLetGo < historyLength)
+        ++stepsSinceLetGo;
     if (historyCount < historyLength)
         return;
     double sum = 0.0;
@@ -32,15 +34,10 @@ void Ball::recordMove(float distance) {
     if (mean < double(restThreshold)) {
         atRest = 1;
         velocity = Vector3(0.0f, 0.0f, 0.0f);
+        // Still over a history made entirely of steps since the hand let it go.
+        if (stepsSinceLetGo >= historyLength)
+            settling = false;
     }
-}
-
-void Ball::forgetMoves() {
-    atRest = 0;
-    for (float& d : moveHistory)
-        d = 0.0f;
-    historyHead = 0;
-    historyCount = 0;
 }
 
 float Ball::historyAt(int i) const {

@@ -58,8 +58,7 @@ void World::setLevel(const Level& level) {
     if (ball) {
         ball->setPosition(level.teePosition);
         ball->setVelocity(level.ballStart.velocity);
-        if (holdAtRest)
-            ball->forgetMoves();
+        ball->letGo();
     }
     lowestHeight = level.lowestHeight;
     delete hole;
@@ -125,7 +124,7 @@ void World::releaseTerrain() {
 }
 
 StepReport World::step(float dt) {
-    if (holdAtRest && ball->isAtRest())
+    if (holdAtRest && ball->isSettled())
         return heldStep();
     const BallState s = ball->getState();
     const bool wasAtRest = ball->isAtRest();
@@ -179,6 +178,9 @@ void World::hit(Vector3 strike) {
 bool World::isBallAtRest() const {
     return ball->isAtRest();
 }
+bool World::isBallHeld() const {
+    return holdAtRest && ball->isSettled();
+}
 bool World::isBallOnCourse() const {
     return ball->isOnCourse();
 }
@@ -187,11 +189,9 @@ BallState World::getBallState() const {
 }
 void World::setBallPosition(Vector3 p) {
     ball->setPosition(p);
-    if (holdAtRest)
-        ball->forgetMoves();
+    ball->letGo();
 }
 void World::setBallVelocity(Vector3 v) {
     ball->setVelocity(v);
-    if (holdAtRest)
-        ball->forgetMoves();
+    ball->letGo();
 }

@@ -101,9 +101,11 @@ public:
     // Holding at rest: once the ball has come to rest it is not stepped at all until the club
     // strikes it, so a stroke's path never depends on how long the player aimed. A step of a
     // held ball only waits for its pace and reports where the ball lies. Moving the ball by
-    // hand (its position, its velocity, a new level) lets it go, and it must settle again.
-    // Off by default: the single-hole game steps a ball at rest as it steps any other.
-    // Look-ahead copies hold as their source does.
+    // hand (its position, its velocity, a new level) lets it go (Ball::letGo): it is stepped
+    // as physics says until it has settled again, then held. Its rest flag is not touched, so
+    // the rules of play see a ball dropped by hand as the single-hole game shows it. Off by
+    // default: the single-hole game steps a ball at rest as it steps any other. Look-ahead copies
+    // hold as their source does.
     void setHoldAtRest(bool on) { holdAtRest = on; }
     bool holdsAtRest() const { return holdAtRest; }
     // With the broad phase (the default) a sub-step tests only the records the contact index
@@ -124,6 +126,8 @@ public:
     void hit(Vector3 strike);
 
     bool isBallAtRest() const;
+    // Holding at rest, and the ball settled: steps leave it where it lies.
+    bool isBallHeld() const;
     // False only when the ball's centre lies strictly more than 10 below the lowest height.
     bool isBallOnCourse() const;
     BallState getBallState() const;

@@ -65,8 +65,13 @@ bool HeadlessHole::install(const Level& level) {
 
 bool HeadlessHole::settle(std::vector<Vector3>* path) {
     Scorecard* sc = Scorecard::instance();
+    // Held at rest, a ball put on the tee with a rest flag from before is still let go: it has
+    // settled only once held.
+    const auto settled = [&] {
+        return theWorld->holdsAtRest() ? theWorld->isBallHeld() : theWorld->isBallAtRest();
+    };
     for (int frame = 0; frame < maxFramesPerStroke; ++frame) {
-        if (theWorld->isBallAtRest())
+        if (settled())
             return true;
         sc->setScore(strokeCount);
         step();
@@ -75,7 +80,7 @@ bool HeadlessHole::settle(std::vector<Vector3>* path) {
         if (path)
             path->push_back(theWorld->getBallState().position);
     }
-    return theWorld->isBallAtRest();
+    return settled();
 }
 
 ShotResult HeadlessHole::play(const Shot& shot, int idleFrames) {
