@@ -206,6 +206,8 @@ void installInputHooks(Session& session) {
         return ViewSize{camera->getWidth(), camera->getHeight()};
     };
     roundplay::fillInputHooks(session, hooks);
+    if (roundplay::active(session.round) || session.namedHole)
+        roundplay::wrapDialogues(session, hooks);
     InputController::instance()->setHooks(std::move(hooks));
 }
 

@@ -100,6 +100,7 @@ void display() {
     else
         aidsframe::drawScore(s, *score);
     messages->draw();
+    roundplay::drawNotices(s.round);
     aidsframe::drawOverlay(s);
     glutSwapBuffers();
 }

@@ -28,8 +28,11 @@ class HoverTextList {
 public:
     static HoverTextList* instance();
 
-    void post(float lifetime, int x, int y, const char* text, float red, float green,
-              float blue, int font);
+    void post(float lifetime, int x, int y, const char* text, float red, float green, float blue,
+              int font);
+    // Takes back every message posted at (x, y), so that the next one posted there is not
+    // drawn over an older one still live.
+    void withdrawAt(int x, int y);
     // Drops the messages that can never be drawn again: a long game stays fast.
     void dropExpired(std::time_t now);
     const std::list<HoverText>& getMessages() const { return messages; }

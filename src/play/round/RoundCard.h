@@ -13,6 +13,13 @@
 // "Round over: 8 (par 9, -1)   r: play again".
 std::string statusLine(const Round& round);
 
+// The change of turn as the window announces it: "Player 2 to play, hole 3". Empty with one
+// player (the heads-up line says the hole) and when no hole is being played.
+std::string turnWords(const Round& round);
+
+// "Best round: 23 (par 25, -2)": the words the card and the console both give a best round.
+std::string bestRoundWords(const RoundBest& best);
+
 struct CardText {
     std::string title;                          // the course's title
     std::vector<std::string> header;            // "Hole", "Name", "Par", a column a player, "Best"
@@ -21,6 +28,7 @@ struct CardText {
 };
 
 // The scorecard: for each hole its number, name and par, each player's strokes ("-" while
-// not finished, "6*" picked up) and the best kept ("-" when none); then the totals. bestsKept
+// not finished, "6*" picked up, "6p" played as practice after the ball was moved by hand) and
+// the best kept ("-" when none); then the totals. bestsKept
 // false says that no best is kept in this game.
 CardText scorecardText(const Round& round, bool bestsKept);
