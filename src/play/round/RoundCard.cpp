@@ -88,7 +88,6 @@ CardText scorecardText(const Round& round, bool bestsKept) {
     if (pickedUp)
         card.notes.push_back("* picked up at the limit of " + std::to_string(course.limit));
     if (byHand)
-        card.notes.push_back("p practice: the ball was moved by hand (p or v); the limit unless "
-                             "holed by a stroke after, and no best");
+        card.notes.push_back("p practice: ball moved by hand, no best");
     return card;
 }

@@ -81,6 +81,7 @@ void RoundGame::start() {
     const Course& c = game.course();
     cardShown = false;
     endSwing();
+    withdrawResult();
     // The round as it is about to be played (a restarted round is plain again), so that the
     // best round said here is the one its card shows.
     game.reset();
