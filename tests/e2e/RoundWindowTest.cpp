@@ -372,6 +372,27 @@ TEST_F(RoundWindow, GivingUpAndRestartingAskFirstAndChargeNoHeldSwing) {
     ASSERT_NO_FATAL_FAILURE(quit());
 }
 
+// With two players each turn is announced in the window as it begins, along the bottom edge,
+// and the announcement gives way after a few seconds.
+TEST_F(RoundWindow, EachTurnOfTwoPlayersIsAnnouncedInTheWindow) {
+    ASSERT_TRUE(game.start({FENLARK_BINARY, "--course", "../course/course.txt", "--players", "2"},
+                           folder.path() + "/elsewhere",
+                           {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy",
+                            "XDG_DATA_HOME=" + folder.path() + "/xdg"},
+                           folder.path() + "/stderr.txt"));
+    ASSERT_NE(std::string::npos, game.waitFor("Player 1, hole 1 of 3: The Start, par 2\n"));
+    ASSERT_TRUE(eventually([&] { return !x.gameWindow().empty(); }));
+    x.xdotool("mousemove --sync 300 200");
+    EXPECT_TRUE(eventually([&] { return noticeShown(); })) << "player 1's turn not announced";
+    EXPECT_TRUE(eventually([&] { return !noticeShown(); })) << "the announcement stays";
+    const std::size_t from = game.output().size();
+    x.xdotool("key n y");
+    ASSERT_NE(std::string::npos, game.waitFor("Player 2, hole 1 of 3: The Start, par 2\n", from));
+    EXPECT_TRUE(eventually([&] { return noticeShown(); })) << "player 2's turn not announced";
+    x.screenshot(shotPath("player-2"));
+    ASSERT_NO_FATAL_FAILURE(quit());
+}
+
 // Files that became named pipes while the game runs: each is refused at once with its reason
 // on the console, where reading one waited for ever and froze the window. The game goes on
 // through all of them and still answers q.
