@@ -226,6 +226,8 @@ void installInputHooks(Session& session) {
     };
     hooks.padKey = [](unsigned char key) { frame::pressKey(key, 0, 0); };
     roundplay::fillInputHooks(session, hooks);
+    if (roundplay::active(session.round) || session.namedHole)
+        roundplay::wrapDialogues(session, hooks);
     InputController* input = InputController::instance();
     input->setHooks(std::move(hooks));
     // The round and a hole named on the command line have the controls that follow the hand,

@@ -119,6 +119,7 @@ void drawFrame(Session& s) {
     else
         aidsframe::drawScore(s, *score);
     messages->draw();
+    roundplay::drawNotices(s.round);
     aidsframe::drawOverlay(s);
     glutSwapBuffers();
 }

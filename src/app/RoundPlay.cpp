@@ -1,7 +1,14 @@
 #include "app/RoundPlay.h"
 
-#include <optional>
+#include <GL/glut.h>
 
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/Frame.h"
 #include "app/Session.h"
 #include "core/ConsoleOutput.h"
 #include "physics/World.h"
@@ -108,19 +115,54 @@ void fillInputHooks(Session& session, InputHooks& hooks) {
         if (InputController* input = InputController::instance())
             input->cancelSwing();
     };
-    hooks.changeBallPosition = [cancelSwing, position = hooks.changeBallPosition] {
+    // A ball the dialogue moved makes the hole practice; one left as it was changes nothing.
+    const auto byHand = [&round, cancelSwing](const std::function<void()>& dialogue) {
         cancelSwing();
-        if (position)
-            position();
+        if (!dialogue)
+            return;
+        const World* world = World::instance();
+        const BallState before = world->getBallState();
+        dialogue();
+        const BallState after = world->getBallState();
+        if (round.game &&
+            (!(after.position == before.position) || !(after.velocity == before.velocity)))
+            round.game->movedByHand();
     };
-    hooks.changeBallVelocity = [cancelSwing, velocity = hooks.changeBallVelocity] {
+    hooks.changeBallPosition = [byHand, position = hooks.changeBallPosition] { byHand(position); };
+    hooks.changeBallVelocity = [byHand, velocity = hooks.changeBallVelocity] { byHand(velocity); };
+    // Restarting a round under way and giving up a hole are asked first, on the screen; the
+    // swing drawn back ends with the question, so that no answer releases it.
+    const auto ask = [&round, cancelSwing](std::string question, std::function<void()> yes) {
         cancelSwing();
-        if (velocity)
-            velocity();
+        round.question = std::move(question);
+        round.onYes = std::move(yes);
     };
-    hooks.giveUp = [&round] {
-        if (round.game)
+    hooks.reset = [&round, ask, reset = hooks.reset] {
+        if (!reset)
+            return;
+        if (round.game && round.game->round().state() != RoundState::roundOver)
+            ask("Restart the round? y / n", reset);
+        else
+            reset();
+    };
+    hooks.giveUp = [&round, ask] {
+        if (!round.game)
+            return;
+        const Round& now = round.game->round();
+        if (now.state() != RoundState::playing) {
             round.game->giveUp();
+            return;
+        }
+        // The yes gives up the hole asked about, not one that began while the question stood.
+        const int hole = now.currentHole(), player = now.currentPlayer();
+        ask("Give up hole " + std::to_string(hole + 1) + "? y / n", [&round, hole, player] {
+            if (!round.game)
+                return;
+            const Round& then = round.game->round();
+            if (then.state() == RoundState::playing && then.currentHole() == hole &&
+                then.currentPlayer() == player)
+                round.game->giveUp();
+        });
     };
     hooks.toggleScorecard = [&round] {
         if (round.game)
@@ -205,6 +247,15 @@ bool viewSettled(const State& round) {
 }
 
 bool viewKey(State& round, unsigned char key) {
+    if (!round.question.empty()) {
+        round.question.clear();
+        const std::function<void()> yes = std::move(round.onYes);
+        round.onYes = nullptr;
+        if ((key == 'y' || key == 'Y') && yes)
+            yes();
+        glutPostRedisplay();
+        return true;
+    }
     if (!round.setup || (key != framedViewKey && key != holeViewKey))
         return false;
     const World* world = World::instance();
@@ -231,6 +282,56 @@ bool zoomView(State& round, float units) {
         return false;
     round.view.zoom(units);
     return true;
+}
+
+void wrapDialogues(Session& session, InputHooks& hooks) {
+    State& round = session.round;
+    // The window is drawn once more with the line before the console blocks it: the picture
+    // says why the game stands still.
+    const auto waitFor = [&round](const char* what, const std::function<void()>& dialogue) {
+        if (!dialogue)
+            return;
+        round.waiting = std::string("The console is waiting: ") + what;
+        frame::display();
+        dialogue();
+        round.waiting.clear();
+        glutPostRedisplay();
+    };
+    hooks.changeBallPosition = [waitFor, dialogue = hooks.changeBallPosition] {
+        waitFor("type the ball's position (x y z) there", dialogue);
+    };
+    hooks.changeBallVelocity = [waitFor, dialogue = hooks.changeBallVelocity] {
+        waitFor("type the ball's velocity (x y z) there", dialogue);
+    };
+    hooks.loadLevel = [waitFor, dialogue = hooks.loadLevel] {
+        waitFor("type the level file to load there", dialogue);
+    };
+}
+
+void drawNotices(State& round) {
+    const auto now = std::chrono::steady_clock::now();
+    if (round.game) {
+        // Each new turn of two or more players is announced once, as it begins.
+        const std::string turn = turnWords(round.game->round());
+        if (turn != round.turnSeen) {
+            round.turnSeen = turn;
+            round.announced = turn;
+            round.announcedUntil =
+                now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                          std::chrono::duration<double>(announceSeconds));
+        }
+    }
+    const std::string* shown = nullptr;
+    if (!round.waiting.empty())
+        shown = &round.waiting;
+    else if (!round.question.empty())
+        shown = &round.question;
+    else if (!round.announced.empty() && now < round.announcedUntil)
+        shown = &round.announced;
+    const Camera* camera = Camera::instance();
+    if (shown == nullptr || camera == nullptr)
+        return;
+    hud::drawNotice(*shown, camera->getWidth(), camera->getHeight());
 }
 
 void finish(State& round) {

@@ -4,6 +4,8 @@
 // the single hole it always was.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +40,14 @@ struct State {
     ShotCamera view;          // the framed camera; the single hole keeps the orbiting one
     float viewAim = 0.0f;     // the club's aim the view last turned with, degrees
     bool viewResting = false; // the ball lay still at the last frame
+
+    // The window's notices, along its bottom edge (the most pressing one shown):
+    std::string question;        // asked on the screen, waiting for its key
+    std::function<void()> onYes; // what "y" to the question does
+    std::string waiting;         // the console dialogue the game is blocked in
+    std::string announced;       // the last change of turn, shown until announcedUntil
+    std::chrono::steady_clock::time_point announcedUntil;
+    std::string turnSeen; // the turn the last frame showed
 };
 
 // The course to play, its players, the bests (may be null) and the players' names.
@@ -68,8 +78,19 @@ bool placeCamera(State& round, Camera& camera, Vector3 position, bool replay);
 // Whether the round's view has eased as far as it goes (true without a round): no frame is
 // needed for the camera alone.
 bool viewSettled(const State& round);
-// In a round, the view keys; true when key was one.
+// The round's own keys, before the game's: the answer to a question on the screen ("y"
+// confirms; any other key cancels and does nothing else), then the view keys. True when the
+// key was taken.
 bool viewKey(State& round, unsigned char key);
+// The console dialogues (p, v, l) of the new modes say in the window, before they block,
+// that the console is waiting and for what; the round's also end a swing drawn back and make
+// a hole whose ball they moved practice.
+void wrapDialogues(Session& session, InputHooks& hooks);
+// The notices along the window's bottom edge; nothing at all while there is none (the game
+// of level.txt never has one).
+void drawNotices(State& round);
+// Seconds for which a change of turn is announced.
+constexpr double announceSeconds = 3.0;
 // In a round, the player's turns of the camera (radians) and zooms (world units); false
 // without a round, when the single hole's camera takes them.
 bool turnView(State& round, float azimuth, float elevation);

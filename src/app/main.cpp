@@ -117,6 +117,9 @@ void initGame(Session& session, LevelLoad& levelLoad) {
         // The course's folder gives the pictures as well as the holes.
         Club::instance()->buildModel(assetPath(session, clubmodel::bitmapFile).c_str());
         World* world = World::instance(ball);
+        // In a round a ball at rest waits for the club where it lies: how long the player
+        // aims changes nothing of the stroke (and the preview shows the stroke played).
+        world->setHoldAtRest(true);
         commands::installWorldHooks(session, *world);
         commands::installRulesHooks(session);
         commands::installInputHooks(session);
@@ -143,6 +146,9 @@ void initGame(Session& session, LevelLoad& levelLoad) {
     else
         Club::instance()->buildModel();
     World* world = World::instance(ball);
+    // A hole of one's own holds its ball at rest as a round does; the game of level.txt steps
+    // a ball at rest every frame, as it always has.
+    world->setHoldAtRest(session.namedHole);
     commands::installWorldHooks(session, *world);
     commands::installRulesHooks(session);
     commands::installInputHooks(session);

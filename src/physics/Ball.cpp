@@ -23,6 +23,8 @@ void Ball::recordMove(float distance) {
     moveHistory[historyHead] = distance;
     if (historyCount < historyLength)
         ++historyCount;
+    if (settling && stepsSinceLetGo < historyLength)
+        ++stepsSinceLetGo;
     if (historyCount < historyLength)
         return;
     double sum = 0.0;
@@ -32,10 +34,15 @@ void Ball::recordMove(float distance) {
     if (mean < double(restThreshold)) {
         atRest = 1;
         velocity = Vector3(0.0f, 0.0f, 0.0f);
+        // Still over a history made entirely of steps since the hand let it go.
+        if (stepsSinceLetGo >= historyLength)
+            settling = false;
     }
 }
 
-float Ball::historyAt(int i) const { return moveHistory[(historyHead + i) % historyLength]; }
+float Ball::historyAt(int i) const {
+    return moveHistory[(historyHead + i) % historyLength];
+}
 
 BallState Ball::advance(Motion& m) {
     const Vector3 end = m.position + m.velocity * m.timeLeft;

@@ -24,8 +24,23 @@ public:
     void setVelocity(Vector3 v) { velocity = v; }
     void setWorld(World* w) { world = w; }
     bool isAtRest() const { return atRest != 0; }
-    // Clears the rest flag; the move history is kept, so it still counts after a stroke.
-    void wake() { atRest = 0; }
+    // Clears the rest flag; the move history is kept, so it still counts after a stroke. A
+    // struck ball is settled again by the rest rule alone.
+    void wake() {
+        atRest = 0;
+        settling = false;
+    }
+    // The ball was put somewhere by hand (a new lie, a new velocity, a new hole). Nothing of
+    // its rest flag or history changes, so it moves and counts as it always did; it is only
+    // marked as not settled until a full history of steps since then shows it lying still.
+    void letGo() {
+        settling = true;
+        stepsSinceLetGo = 0;
+    }
+    // At rest, and settled where it was last put: a world that holds a ball at rest may stop
+    // stepping it. A ball moved by hand keeps a rest flag it had, but is not settled while it
+    // falls.
+    bool isSettled() const { return atRest != 0 && !settling; }
     // False only when the centre lies strictly more than 10 below the world's lowest height.
     bool isOnCourse() const;
     // The same test for a centre at position over a course whose lowest height is given.
@@ -53,4 +68,6 @@ private:
     int historyHead = 0;
     int historyCount = 0;
     int atRest = 0;
+    bool settling = false;   // let go by hand and not yet seen lying still since
+    int stepsSinceLetGo = 0; // counted up to historyLength while settling
 };

@@ -58,6 +58,7 @@ void World::setLevel(const Level& level) {
     if (ball) {
         ball->setPosition(level.teePosition);
         ball->setVelocity(level.ballStart.velocity);
+        ball->letGo();
     }
     lowestHeight = level.lowestHeight;
     delete hole;
@@ -106,6 +107,7 @@ std::unique_ptr<World> World::lookAhead(const World& source, Ball* b) {
         w->hole = new Hole(*source.hole);
     w->lowestHeight = source.lowestHeight;
     w->pacing = false;
+    w->holdAtRest = source.holdAtRest;
     w->terrainSerial = source.terrainSerial;
     return w;
 }
@@ -122,6 +124,8 @@ void World::releaseTerrain() {
 }
 
 StepReport World::step(float dt) {
+    if (holdAtRest && ball->isSettled())
+        return heldStep();
     const BallState s = ball->getState();
     const bool wasAtRest = ball->isAtRest();
 
@@ -151,6 +155,20 @@ StepReport World::step(float dt) {
     return report;
 }
 
+StepReport World::heldStep() {
+    timer->restart();
+    subStepsTaken = 0;
+    if (pacing)
+        timer->waitUntil(fenlark::pacingSeconds);
+    StepReport report;
+    report.captured = hole != nullptr && hole->captures(*ball);
+    report.offCourse = !ball->isOnCourse();
+    report.atRest = true;
+    report.cameToRest = false;
+    report.subSteps = 0;
+    return report;
+}
+
 void World::hit(Vector3 strike) {
     const BallState s = ball->getState();
     ball->wake();
@@ -160,6 +178,9 @@ void World::hit(Vector3 strike) {
 bool World::isBallAtRest() const {
     return ball->isAtRest();
 }
+bool World::isBallHeld() const {
+    return holdAtRest && ball->isSettled();
+}
 bool World::isBallOnCourse() const {
     return ball->isOnCourse();
 }
@@ -168,7 +189,9 @@ BallState World::getBallState() const {
 }
 void World::setBallPosition(Vector3 p) {
     ball->setPosition(p);
+    ball->letGo();
 }
 void World::setBallVelocity(Vector3 v) {
     ball->setVelocity(v);
+    ball->letGo();
 }

@@ -98,6 +98,16 @@ public:
     void setHooks(WorldHooks h) { hooks = std::move(h); }
     // Tests and tools leave the wait for wall-clock time out of the step.
     void setPacing(bool on) { pacing = on; }
+    // Holding at rest: once the ball has come to rest it is not stepped at all until the club
+    // strikes it, so a stroke's path never depends on how long the player aimed. A step of a
+    // held ball only waits for its pace and reports where the ball lies. Moving the ball by
+    // hand (its position, its velocity, a new level) lets it go (Ball::letGo): it is stepped
+    // as physics says until it has settled again, then held. Its rest flag is not touched, so
+    // the rules of play see a ball dropped by hand as the single-hole game shows it. Off by
+    // default: the single-hole game steps a ball at rest as it steps any other. Look-ahead copies
+    // hold as their source does.
+    void setHoldAtRest(bool on) { holdAtRest = on; }
+    bool holdsAtRest() const { return holdAtRest; }
     // With the broad phase (the default) a sub-step tests only the records the contact index
     // hands over; without it, every record. Both find the same contacts bit for bit: the full
     // scan stays as the reference the index is checked against.
@@ -116,6 +126,8 @@ public:
     void hit(Vector3 strike);
 
     bool isBallAtRest() const;
+    // Holding at rest, and the ball settled: steps leave it where it lies.
+    bool isBallHeld() const;
     // False only when the ball's centre lies strictly more than 10 below the lowest height.
     bool isBallOnCourse() const;
     BallState getBallState() const;
@@ -154,6 +166,7 @@ public:
     void draw() const;
 
 private:
+    StepReport heldStep(); // a step of a ball held at rest
     template <class TriangleIds>
     ContactFound searchOver(const Motion& m, Vector3 end, const TriangleIds& ids) const;
     void buildContactArrays();
@@ -173,6 +186,7 @@ private:
 
     WorldHooks hooks;
     bool pacing = true;
+    bool holdAtRest = false;
     int subStepsTaken = 0;
     std::uint64_t terrainSerial = 0;
     bool ownsTerrain = true; // false in a look-ahead world: the triangles are another world's

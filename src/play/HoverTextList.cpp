@@ -26,6 +26,10 @@ void HoverTextList::post(float lifetime, int x, int y, const char* text, float r
     console::out() << "HoverText: " << shown << std::endl;
 }
 
+void HoverTextList::withdrawAt(int x, int y) {
+    messages.remove_if([x, y](const HoverText& m) { return m.x == x && m.y == y; });
+}
+
 void HoverTextList::dropExpired(std::time_t now) {
     // Calendar time runs forward during play, so a message not live now is never drawn again.
     messages.remove_if([now](const HoverText& m) { return !m.isLive(now); });

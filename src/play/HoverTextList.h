@@ -31,6 +31,9 @@ public:
 
     void post(float lifetime, int x, int y, const char* text, float red, float green, float blue,
               int font);
+    // Takes back every message posted at (x, y), so that the next one posted there is not
+    // drawn over an older one still live.
+    void withdrawAt(int x, int y);
     // Drops the messages that can never be drawn again: a long game stays fast.
     void dropExpired(std::time_t now);
     // The first calendar second after now at which a message drawn at now is no longer drawn:

@@ -49,6 +49,12 @@ void drawStatusLine(const std::string& line, int windowWidth, int windowHeight) 
                   lineBlue);
 }
 
+void drawNotice(const std::string& line, int windowWidth, int windowHeight) {
+    const Overlay pixels(windowWidth, windowHeight);
+    rectangle(0, 0, windowWidth, noticeHeight, 0.0f, 0.0f, 0.0f, 0.75f);
+    overlay::text(GLUT_BITMAP_HELVETICA_12, 6, 7, line, 1.0f, 1.0f, 1.0f);
+}
+
 void drawScorecard(const CardText& card, int windowWidth, int windowHeight) {
     const Overlay pixels(windowWidth, windowHeight);
     const int x0 = margin, y0 = margin, x1 = windowWidth - margin, y1 = windowHeight - margin;

@@ -16,6 +16,11 @@ constexpr float lineRed = 1.0f, lineGreen = 0.82f, lineBlue = 0.1f;
 constexpr int bandHeight = 24; // window pixels
 
 void drawStatusLine(const std::string& text, int windowWidth, int windowHeight);
+// A notice (a question waiting for its key, the console waiting, the next player's turn):
+// white text on a dark band along the window's bottom edge, clear of the heads-up line and of
+// the flag the framed view shows above the ball.
+constexpr int noticeHeight = 22; // window pixels
+void drawNotice(const std::string& text, int windowWidth, int windowHeight);
 void drawScorecard(const CardText& card, int windowWidth, int windowHeight);
 
 } // namespace hud

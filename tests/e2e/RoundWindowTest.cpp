@@ -137,6 +137,61 @@ protected:
         return drop("100 5 100", "Score: " + std::to_string(score) + "\n");
     }
 
+    // Real strokes with the middle button along the aim, the ball never moved by hand, until
+    // `then` follows (the hole is over). A held half second is a power of about 5, which
+    // holes out from hole 1's tee (anything from 3.2 to 10 does); a swing held much shorter
+    // or longer leaves the ball short or sends it off the end, and the next swing plays on
+    // from where it lies or from the tee. A press while the ball still moves is no swing,
+    // and is simply tried again. The strokes the hole took, 0 when it never ended.
+    int holeByStrokes(const std::string& then) {
+        const std::size_t from = game.output().size();
+        const auto over = [&] { return game.output().find(then, from) != std::string::npos; };
+        const auto deadline = Clock::now() + 4 * patience;
+        int counted = 0;
+        while (!over() && counted < 6 && Clock::now() < deadline) {
+            const std::size_t before = game.output().size();
+            x.xdotool("mousedown 2 sleep 0.6 mouseup 2");
+            if (game.waitFor("Score: ", before, std::chrono::seconds(2)) == std::string::npos)
+                continue;
+            ++counted;
+            // The club swings forward and strikes, and the ball rolls: a press before the
+            // strike would take the club back again. The next one waits for a still picture.
+            eventually([&] { return over() || pictureStill(); });
+        }
+        if (game.waitFor(then, from) == std::string::npos) {
+            ADD_FAILURE() << counted << " swings did not end the hole";
+            return 0;
+        }
+        const std::string out = game.output().substr(from);
+        const std::string holed = "Hole 1 holed in ";
+        const std::size_t at = out.find(holed);
+        return at == std::string::npos ? 0 : std::atoi(out.c_str() + at + holed.size());
+    }
+    // Two screenshots a little apart are the same: the ball and the club lie still, and the
+    // camera has settled.
+    bool pictureStill() {
+        const Image a = x.screenshot();
+        x.xdotool("sleep 0.4");
+        const Image b = x.screenshot();
+        return !a.empty() && a.rgb == b.rgb;
+    }
+
+    // White text on the notices' dark band along the window's bottom edge, at its left end
+    // (the aids' key hints stand at the right one).
+    bool noticeShown() {
+        const Image img = x.screenshot();
+        const Box band{0, windowHeight - 20, windowWidth / 2, windowHeight};
+        return !img.empty() &&
+               countPixels(
+                   img, band,
+                   [](int r, int g, int b) {
+                       return r > 230 && g > 230 && b > 230;
+                   }).count > 40 &&
+               countPixels(img, band, [](int r, int g, int b) {
+                   return r < 70 && g < 70 && b < 70;
+               }).count > 2000;
+    }
+
     TempDir folder;
     XServer x;
     Process game;
@@ -163,60 +218,62 @@ TEST_F(RoundWindow, TheFixtureCoursePlayedToTheEndKeepsItsBestsForTheNextStart) 
         return countPixels(x.screenshot(), belowHud, isCardBlue).count < 1000;
     })) << "Tab does not hide the scorecard";
 
-    // Hole 1: a penalty, then dropped into the cup. The penalty's sound comes from the
-    // course's folder.
-    ASSERT_TRUE(penalty(1));
-    ASSERT_TRUE(drop("0 0.5 -3", "Hole 2 of 3: The Middle, par 3\n"));
+    // Hole 1: played with real strokes only, so it keeps its best.
+    const int ace = holeByStrokes("Hole 2 of 3: The Middle, par 3\n");
+    ASSERT_GT(ace, 0) << "hole 1 was not holed by strokes in six swings";
+    const std::string holeOne = std::to_string(ace);
+    EXPECT_NE(std::string::npos, game.output().find("New best for hole 1: " + holeOne + "\n"));
+    const std::size_t holeTwo = game.output().rfind("Hole 2 of 3");
+
+    // Hole 2: a real swing with the middle button, then a penalty and the ball dropped into the
+    // cup, both by hand: the hole is practice, counted as the limit. The penalty's sound comes
+    // from the course's folder.
+    // The ball dropped onto hole 2's tee first comes to rest there.
+    ASSERT_TRUE(eventually([&] { return pictureStill(); }));
+    x.xdotool("mousedown 2 sleep 0.1 mouseup 2");
+    ASSERT_NE(std::string::npos, game.waitFor("Score: 1\n", holeTwo));
+    ASSERT_TRUE(waitForClub());
+    ASSERT_TRUE(penalty(2));
     EXPECT_TRUE(eventually([&] {
         const std::string samples = readFile(course + "/bonk.wav").substr(44);
         return readFile(audioFile).find(samples) != std::string::npos;
     })) << "bonk.wav was not played from the course's folder";
-
-    // Hole 2: a real swing with the middle button, a penalty, then into the cup.
-    x.xdotool("mousedown 2 sleep 0.1 mouseup 2");
-    ASSERT_NE(std::string::npos, game.waitFor("Score: 1\n", game.output().rfind("Hole 2 of 3")));
-    ASSERT_TRUE(waitForClub());
-    ASSERT_TRUE(penalty(2));
     ASSERT_TRUE(drop("0 0.5 -5", "Hole 3 of 3: The Long One, par 4\n"));
 
-    // Hole 3: three penalties, then in: the round is over.
+    // Hole 3: three penalties, then in, all by hand: the round is over, and no best.
     for (int s = 1; s <= 3; ++s)
         ASSERT_TRUE(penalty(s));
-    ASSERT_TRUE(drop("0 0.5 -7", "New best round: 6 (par 9, -3)\n"));
+    ASSERT_TRUE(drop("0 0.5 -7", "Round over: " + std::to_string(ace + 12) + " (par 9, "));
 
-    EXPECT_EQ("The Test Three: 3 holes, par 9\n"
-              "Hole 1 of 3: The Start, par 2\n"
-              "HoverText: Stroke Penalty\n"
-              "Score: 1\n"
-              "Hole 1 holed in 1 (par 2): hole in one\n"
-              "Round after 1 hole: 1 (par 2, -1)\n"
-              "New best for hole 1: 1\n"
-              "HoverText: HOLE IN ONE\n"
-              "HoverText: hole 1 in 1, par 2\n"
-              "Hole 2 of 3: The Middle, par 3\n"
+    const std::string fromHoleTwo = roundLines(game.output().substr(holeTwo));
+    EXPECT_EQ("Hole 2 of 3: The Middle, par 3\n"
               "Score: 1\n"
               "HoverText: Stroke Penalty\n"
               "Score: 2\n"
-              "Hole 2 holed in 2 (par 3): birdie\n"
-              "Round after 2 holes: 3 (par 5, -2)\n"
-              "New best for hole 2: 2\n"
-              "HoverText: BIRDIE\n"
-              "HoverText: hole 2 in 2, par 3\n"
-              "Hole 3 of 3: The Long One, par 4\n"
-              "HoverText: Stroke Penalty\n"
-              "Score: 1\n"
-              "HoverText: Stroke Penalty\n"
-              "Score: 2\n"
-              "HoverText: Stroke Penalty\n"
-              "Score: 3\n"
-              "Hole 3 holed in 3 (par 4): birdie\n"
-              "Round after 3 holes: 6 (par 9, -3)\n"
-              "New best for hole 3: 3\n"
-              "Round over: 6 (par 9, -3)\n"
-              "New best round: 6 (par 9, -3)\n"
-              "HoverText: BIRDIE\n"
-              "HoverText: hole 3 in 3, par 4\n",
-              roundLines(game.output()));
+              "Hole 2 holed by hand: counted as the limit, 6 (par 3)\n"
+              "Round after 2 holes: " +
+                  std::to_string(ace + 6) + " (par 5, +" + std::to_string(ace + 1) +
+                  ")\n"
+                  "HoverText: PRACTICE\n"
+                  "HoverText: hole 2 in 6, par 3\n"
+                  "Hole 3 of 3: The Long One, par 4\n"
+                  "HoverText: Stroke Penalty\n"
+                  "Score: 1\n"
+                  "HoverText: Stroke Penalty\n"
+                  "Score: 2\n"
+                  "HoverText: Stroke Penalty\n"
+                  "Score: 3\n"
+                  "Hole 3 holed by hand: counted as the limit, 6 (par 4)\n"
+                  "Round after 3 holes: " +
+                  std::to_string(ace + 12) + " (par 9, +" + std::to_string(ace + 3) +
+                  ")\n"
+                  "Round over: " +
+                  std::to_string(ace + 12) + " (par 9, +" + std::to_string(ace + 3) +
+                  ")\n"
+                  "HoverText: PRACTICE\n"
+                  "HoverText: hole 3 in 6, par 4\n",
+              fromHoleTwo);
+    EXPECT_EQ(std::string::npos, game.output().find("New best round"));
     EXPECT_EQ(std::string::npos, game.output().find("level.txt"));
     EXPECT_EQ(std::string::npos, game.output().find("Successfully loaded"));
 
@@ -226,8 +283,8 @@ TEST_F(RoundWindow, TheFixtureCoursePlayedToTheEndKeepsItsBestsForTheNextStart) 
                windowWidth * windowHeight / 2;
     })) << "no scorecard after the last hole";
     const Image card = x.screenshot(shotPath("scorecard"));
-    EXPECT_GT(countPixels(card, belowHud, isGold).count, goldWithoutBests + 40)
-        << "the bests do not show in the card's gold column";
+    EXPECT_GT(countPixels(card, belowHud, isGold).count, goldWithoutBests + 15)
+        << "hole 1's best does not show in the card's gold column";
     EXPECT_GT(countPixels(card, belowHud,
                           [](int r, int g, int b) { return r > 200 && g > 200 && b > 180; })
                   .count,
@@ -236,26 +293,26 @@ TEST_F(RoundWindow, TheFixtureCoursePlayedToTheEndKeepsItsBestsForTheNextStart) 
     ASSERT_NO_FATAL_FAILURE(quit());
 
     const std::string scores = readFile(folder.path() + "/xdg/fenlark/scores.txt");
-    for (const char* record :
-         {"\nhole 1 1 plain ", "\nhole 2 2 plain ", "\nhole 3 3 plain ", "\nround 6 9 plain "})
-        EXPECT_NE(std::string::npos, scores.find(record)) << record << " in\n" << scores;
+    EXPECT_NE(std::string::npos, scores.find("\nhole 1 " + holeOne + " plain ")) << scores;
+    for (const char* practice : {"\nhole 2 ", "\nhole 3 ", "\nround "})
+        EXPECT_EQ(std::string::npos, scores.find(practice)) << practice << " in\n" << scores;
 
-    // The next start says the best round and shows the bests on the card.
+    // The next start says no best round, as its card, and shows hole 1's best on the card.
     Process again;
     ASSERT_TRUE(again.start({FENLARK_BINARY, "--course", "../course/course.txt"},
                             folder.path() + "/elsewhere",
                             {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy",
                              "XDG_DATA_HOME=" + folder.path() + "/xdg"},
                             folder.path() + "/stderr-again.txt"));
-    const std::size_t best = again.waitFor("Best round: 6 (par 9, -3)\n");
-    ASSERT_NE(std::string::npos, best);
-    ASSERT_NE(std::string::npos, again.waitFor("Hole 1 of 3: The Start, par 2\n", best));
+    const std::size_t first = again.waitFor("Hole 1 of 3: The Start, par 2\n");
+    ASSERT_NE(std::string::npos, first);
+    EXPECT_EQ(std::string::npos, again.output().find("Best round"));
     ASSERT_TRUE(eventually([&] { return !x.gameWindow().empty(); }));
     x.xdotool("mousemove --sync 300 200 key Tab");
     ASSERT_TRUE(eventually([&] {
         const Image img = x.screenshot();
         return countPixels(img, belowHud, isCardBlue).count > 100000 &&
-               countPixels(img, belowHud, isGold).count > goldWithoutBests + 40;
+               countPixels(img, belowHud, isGold).count > goldWithoutBests + 15;
     })) << "the kept bests are not on the card";
     x.screenshot(shotPath("bests"));
     x.xdotool("key q");
@@ -263,6 +320,77 @@ TEST_F(RoundWindow, TheFixtureCoursePlayedToTheEndKeepsItsBestsForTheNextStart) 
     ASSERT_TRUE(again.waitExit(code));
     EXPECT_EQ(0, code);
     EXPECT_EQ("", readFile(folder.path() + "/stderr-again.txt"));
+}
+
+// A swing held while n or r is pressed charges no stroke anywhere: the question on the screen
+// ends the swing, whatever the answer. y confirms; any other key cancels and does nothing
+// else (x, which zooms, does not zoom). A console dialogue says in the window what it waits for
+// before it blocks, and the line goes once it is answered.
+TEST_F(RoundWindow, GivingUpAndRestartingAskFirstAndChargeNoHeldSwing) {
+    ASSERT_NO_FATAL_FAILURE(startRound());
+    x.screenshot(shotPath("start"));
+    EXPECT_FALSE(noticeShown()) << "a notice before anything was asked";
+    const auto ask = [&](const char* key, const char* answer, const std::string& then) {
+        const std::size_t from = game.output().size();
+        x.xdotool("mousedown 2 sleep 0.3");
+        x.xdotool(std::string("key ") + key);
+        EXPECT_TRUE(eventually([&] { return noticeShown(); })) << "no question for " << key;
+        x.screenshot(shotPath(std::string("question-") + key));
+        x.xdotool(std::string("key ") + answer);
+        EXPECT_TRUE(eventually([&] { return !noticeShown(); })) << "the question stays";
+        if (!then.empty()) {
+            EXPECT_NE(std::string::npos, game.waitFor(then, from)) << then;
+        }
+        x.xdotool("sleep 0.3 mouseup 2");
+        EXPECT_TRUE(waitForClub());
+        return from;
+    };
+    // Cancelled: the hole goes on, no stroke, and the cancelling key did nothing else.
+    const std::size_t cancelled = ask("n", "x", "");
+    // Confirmed: hole 1 is given up, and the hold is released on hole 2 for nothing.
+    ask("n", "y", "Hole 2 of 3: The Middle, par 3\n");
+    // Restart cancelled by another key, then confirmed.
+    ask("r", "Escape", "");
+    const std::size_t restart = ask("r", "y", "Hole 1 of 3: The Start, par 2\n");
+    EXPECT_TRUE(eventually([&] { return !noticeShown(); }));
+    const std::string after = game.output().substr(cancelled);
+    EXPECT_EQ(std::string::npos, after.find("Score: ")) << "a stroke was charged:\n" << after;
+    EXPECT_EQ(std::string::npos, after.find("zoom in")) << after;
+    EXPECT_NE(std::string::npos, after.find("Hole 1 picked up at 6 (par 2)\n"));
+    EXPECT_NE(std::string::npos, game.output().find("The Test Three: 3 holes, par 9\n", restart))
+        << "the confirmed restart did not start the round again";
+
+    // The position dialogue: the window says the console waits, then the hole plays on.
+    const std::size_t from = game.output().size();
+    x.xdotool("key p");
+    ASSERT_NE(std::string::npos, game.waitFor("Change ball position (x y z): ", from));
+    EXPECT_TRUE(noticeShown()) << "the window does not say that the console waits";
+    x.screenshot(shotPath("console-waits"));
+    game.write("0 0.5 -1\n");
+    EXPECT_TRUE(eventually([&] { return !noticeShown(); })) << "the waiting line stays";
+    ASSERT_TRUE(waitForClub());
+    ASSERT_NO_FATAL_FAILURE(quit());
+}
+
+// With two players each turn is announced in the window as it begins, along the bottom edge,
+// and the announcement gives way after a few seconds.
+TEST_F(RoundWindow, EachTurnOfTwoPlayersIsAnnouncedInTheWindow) {
+    ASSERT_TRUE(game.start({FENLARK_BINARY, "--course", "../course/course.txt", "--players", "2"},
+                           folder.path() + "/elsewhere",
+                           {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy",
+                            "XDG_DATA_HOME=" + folder.path() + "/xdg"},
+                           folder.path() + "/stderr.txt"));
+    ASSERT_NE(std::string::npos, game.waitFor("Player 1, hole 1 of 3: The Start, par 2\n"));
+    ASSERT_TRUE(eventually([&] { return !x.gameWindow().empty(); }));
+    x.xdotool("mousemove --sync 300 200");
+    EXPECT_TRUE(eventually([&] { return noticeShown(); })) << "player 1's turn not announced";
+    EXPECT_TRUE(eventually([&] { return !noticeShown(); })) << "the announcement stays";
+    const std::size_t from = game.output().size();
+    x.xdotool("key n y");
+    ASSERT_NE(std::string::npos, game.waitFor("Player 2, hole 1 of 3: The Start, par 2\n", from));
+    EXPECT_TRUE(eventually([&] { return noticeShown(); })) << "player 2's turn not announced";
+    x.screenshot(shotPath("player-2"));
+    ASSERT_NO_FATAL_FAILURE(quit());
 }
 
 // Files that became named pipes while the game runs: each is refused at once with its reason
@@ -300,14 +428,14 @@ TEST_F(RoundWindow, FilesTurnedIntoPipesAreRefusedAndTheGameGoesOn) {
          "",
          {"Could not reload level file " + practice + refused + "; the hole is kept as it was.\n"}},
         {"n back to the round", "", "n", "", {"Back to the round\n", "Hole 1 of 3: "}},
-        {"n with the next hole made a pipe",
+        {"n, confirmed, with the next hole made a pipe",
          course + "/holes/two.txt",
-         "n",
+         "n y",
          "",
          {"holes/two.txt" + refused + "): it is picked up.\n", "Hole 3 of 3: "}},
-        {"r with hole 1 made a pipe",
+        {"r, confirmed, with hole 1 made a pipe",
          course + "/holes/one.txt",
-         "r",
+         "r y",
          "",
          {"The Test Three: 3 holes", "holes/one.txt" + refused + "): it is picked up.\n",
           "holes/two.txt" + refused + "): it is picked up.\n", "Hole 3 of 3: "}},
@@ -334,8 +462,8 @@ TEST_F(RoundWindow, FilesTurnedIntoPipesAreRefusedAndTheGameGoesOn) {
     ASSERT_NO_FATAL_FAILURE(quit());
 }
 
-// The scores file as its owner keeps it, through the real game: a hole holed in one on the
-// fixture course records a best. A file behind a symbolic link gets it through the link, a
+// The scores file as its owner keeps it, through the real game: hole 1 of the fixture course
+// holed by strokes records a best. A file behind a symbolic link gets it through the link, a
 // private file stays private, the owner's note stays, and a lock held by another game neither stops
 // the window nor loses the best once freed; held to the end, the game still quits at once and says
 // so.
@@ -376,9 +504,11 @@ TEST_F(RoundWindow, TheScoresFileKeepsItsOwnersChoices) {
         }
 
         ASSERT_NO_FATAL_FAILURE(startRound());
-        ASSERT_TRUE(penalty(1));
-        ASSERT_TRUE(drop("0 0.5 -3", "Hole 2 of 3: The Middle, par 3\n"));
-        EXPECT_NE(std::string::npos, game.output().find("New best for hole 1: 1\n"));
+        const int strokes = holeByStrokes("Hole 2 of 3: The Middle, par 3\n");
+        ASSERT_GT(strokes, 0) << "hole 1 was not holed by strokes in six swings";
+        const std::string best = "hole 1 " + std::to_string(strokes) + " plain ";
+        EXPECT_NE(std::string::npos,
+                  game.output().find("New best for hole 1: " + std::to_string(strokes) + "\n"));
         // The round went on, and the window draws, while the lock is held.
         if (c.lock != Lock::none) {
             EXPECT_TRUE(penalty(1));
@@ -390,7 +520,7 @@ TEST_F(RoundWindow, TheScoresFileKeepsItsOwnersChoices) {
         }
         if (c.lock != Lock::heldToTheEnd) {
             EXPECT_TRUE(eventually([&] {
-                return readFile(real).find("\nhole 1 1 plain ") != std::string::npos;
+                return readFile(real).find("\n" + best) != std::string::npos;
             })) << readFile(real);
         }
         ASSERT_NO_FATAL_FAILURE(quit());

@@ -188,9 +188,9 @@ protected:
         ASSERT_TRUE(keyUntil("r", "Successfully loaded 2 triangles from file input.txt"));
     }
 
-    // A whole round of the three-hole course: each cup through the position dialogue, a
-    // penalty, the scorecard shown and hidden, a practice hole and back, the reload, and the
-    // restart once the round is over.
+    // A whole round of the three-hole course: each cup through the position dialogue (each
+    // such hole then practice), a penalty, the scorecard shown and hidden, a practice hole and
+    // back, the reload, and the restart once the round is over.
     void courseRound() {
         ASSERT_TRUE(
             dialogue("p", "Change ball position (x y z): ", "100 5 100\n", "Stroke Penalty"));
@@ -201,7 +201,8 @@ protected:
         ASSERT_TRUE(keyUntil("n", "Back to the round"));
         ASSERT_TRUE(dialogue("p", "Change ball position (x y z): ", "0 0.5 -3\n", "Hole 2 of 3"));
         x.xdotool(home + " key Tab sleep 0.2 key Tab");
-        ASSERT_TRUE(keyUntil("n", "Hole 3 of 3"));
+        // Giving up asks first: y confirms.
+        ASSERT_TRUE(keyUntil("n y", "Hole 3 of 3"));
         ASSERT_TRUE(dialogue("p", "Change ball position (x y z): ", "0 0.5 -7\n", "Round over"));
         x.xdotool(home + " key Tab sleep 0.2 key Tab");
         ASSERT_TRUE(keyUntil("r", "Hole 1 of 3"));

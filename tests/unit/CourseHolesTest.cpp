@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <set>
 #include <string>
@@ -126,6 +127,61 @@ TEST_P(CourseHoleTest, RecordedStrokesHoleOutWithinPar) {
         EXPECT_TRUE(hole.isHoled());
         EXPECT_LE(hole.strokes(), GetParam().par);
     }
+}
+
+namespace {
+// The first recorded stroke from the tee after idle frames of aiming; the hole held at rest
+// or rolling at rest as the single-hole game steps it.
+ShotResult firstStrokeAfter(const CourseHole& h, int idle, bool hold) {
+    HeadlessHole hole;
+    hole.setHoldAtRest(hold);
+    EXPECT_TRUE(hole.loadFile(levelPath(h)));
+    EXPECT_TRUE(hole.ballRestsOnTee());
+    const std::vector<Shot> shots = recordedShots(h);
+    EXPECT_FALSE(shots.empty());
+    return shots.empty() ? ShotResult{} : hole.play(shots[0], idle);
+}
+
+// Bit for bit: the three coordinates' bytes (a Vector3 holds more than its floats).
+bool samePoint(const Vector3& a, const Vector3& b) {
+    const float pa[3] = {a.x, a.y, a.z}, pb[3] = {b.x, b.y, b.z};
+    return std::memcmp(pa, pb, sizeof pa) == 0;
+}
+
+std::size_t firstDifference(const ShotResult& a, const ShotResult& b) {
+    std::size_t i = 0;
+    while (i < a.path.size() && i < b.path.size() && samePoint(a.path[i], b.path[i]))
+        ++i;
+    return i;
+}
+
+bool samePath(const ShotResult& a, const ShotResult& b) {
+    return a.end == b.end && a.path.size() == b.path.size() &&
+           firstDifference(a, b) == a.path.size() && samePoint(a.restPosition, b.restPosition);
+}
+} // namespace
+
+// Held at rest, the ball waits for the club where it came to rest: the same stroke after no
+// aiming and after twenty seconds of it takes the same path, bit for bit, to the same end.
+TEST_P(CourseHoleTest, ABallHeldAtRestPlaysTheSameStrokeHoweverLongTheAim) {
+    const ShotResult quick = firstStrokeAfter(GetParam(), 0, true);
+    const ShotResult slow = firstStrokeAfter(GetParam(), 600, true);
+    ASSERT_GT(quick.path.size(), 1u);
+    EXPECT_TRUE(samePath(quick, slow))
+        << strokeEndName(quick.end) << " after " << quick.frames << " frames vs "
+        << strokeEndName(slow.end) << " after " << slow.frames << " frames; first difference at "
+        << firstDifference(quick, slow);
+}
+
+// The check above can fail: rolling at rest, as the single-hole game steps a ball at rest,
+// the tee's ball creeps while the player aims and the same stroke ends elsewhere.
+TEST(CourseHoles, ABallRollingAtRestCreepsWhileThePlayerAims) {
+    const ShotResult quick = firstStrokeAfter(course[0], 0, false);
+    const ShotResult slow = firstStrokeAfter(course[0], 600, false);
+    ASSERT_GT(quick.path.size(), 1u);
+    EXPECT_FALSE(samePath(quick, slow));
+    // Held, the first stroke from the tee is the one the single-hole game plays at once.
+    EXPECT_TRUE(samePath(quick, firstStrokeAfter(course[0], 0, true)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Course, CourseHoleTest, testing::ValuesIn(course),

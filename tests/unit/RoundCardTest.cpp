@@ -151,4 +151,32 @@ TEST(RoundCard, AnAssistedRoundIsMarkedOnItsCard) {
     EXPECT_EQ("The Test Three", scorecardText(round, true).title);
 }
 
+// The change of turn as the window announces it, made in one place: the player to play and
+// the hole, with two or more players, while a hole is being played.
+TEST(RoundCard, TheTurnIsAnnouncedByPlayerAndHole) {
+    struct Case {
+        int players;
+        const char* events;
+        const char* words;
+    };
+    const Case cases[] = {
+        {2, "", "Player 1 to play, hole 1"},
+        {2, "sh>", "Player 2 to play, hole 1"},
+        {2, "sh>sh>", "Player 1 to play, hole 2"},
+        {3, "h>h>h>h>", "Player 2 to play, hole 2"},
+        {1, "sh>", ""},
+        {2, "sh", ""}, // the hole is over, the next turn not yet begun
+        {2, "sP", ""}, // a practice hole is no turn
+        {2, "h>h>h>h>h>h>", ""},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream console;
+        Round round(threeHoles(), c.players, console);
+        round.start();
+        play(round, c.events);
+        EXPECT_EQ(c.words, turnWords(round))
+            << c.players << " players after \"" << c.events << "\"";
+    }
+}
+
 } // namespace

@@ -11,7 +11,7 @@
 namespace round_events {
 
 // s a counted swing, p a penalty, r the ball at rest, h holed, n given up, > the next turn,
-// P a practice hole begun, B back to the round from it.
+// P a practice hole begun, B back to the round from it, m the ball moved by hand.
 inline void play(Round& round, const std::string& events) {
     for (char e : events) {
         switch (e) {
@@ -38,6 +38,9 @@ inline void play(Round& round, const std::string& events) {
             break;
         case 'B':
             round.endPractice();
+            break;
+        case 'm':
+            round.movedByHand();
             break;
         default:
             ADD_FAILURE() << "no event " << e;

@@ -5,7 +5,9 @@
 // and the aim and the camera turned toward the cup.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -223,6 +225,9 @@ TEST_F(RoundGameTest, TheResultStandsClearOfAPenaltyShownWithIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // The earlier cases' messages gone: a result takes back the one it replaces, so the
+        // list does not only grow.
+        HoverTextList::instance()->dropExpired(std::time(nullptr) + 3600);
         const std::list<HoverText>& posted = HoverTextList::instance()->getMessages();
         const std::size_t before = posted.size();
         begin(loadFixture(), c.players);
@@ -423,6 +428,80 @@ TEST_F(RoundGameTest, EachHoleStartsAimedAtTheCupWithTheCameraBehindTheTee) {
                     Club::instance()->getAimDegrees());
     EXPECT_FLOAT_EQ(cameraAzimuthBehind(Vector3(3, 0.4f, 3), Vector3(-3, 0, -3)), azimuth);
     EXPECT_NEAR(45.0, Club::instance()->getAimDegrees(), 0.01);
+}
+
+// The best round the console says at a start is the one the card shows: a round restarted
+// after an assisted round is plain again, and says no best while the card has none, then the
+// plain best once there is one.
+TEST_F(RoundGameTest, TheBestRoundOnTheConsoleIsTheOneOnTheCard) {
+    TempFolder dir;
+    std::ostringstream errors;
+    Bests bests(dir.path("scores.txt"), errors);
+    const auto agree = [&](const char* expected) {
+        // The lines of the start just made: from the course's line on.
+        const std::string all = out.str();
+        const std::string lines = all.substr(all.rfind("The Test Three: "));
+        const std::vector<std::string> notes = scorecardText(game->round(), true).notes;
+        ASSERT_FALSE(notes.empty());
+        const std::size_t said = lines.find("Best round: ");
+        if (expected == nullptr) {
+            EXPECT_EQ(std::string::npos, said) << lines;
+            EXPECT_EQ("No best round yet.", notes[0]);
+            return;
+        }
+        ASSERT_NE(std::string::npos, said) << lines;
+        EXPECT_EQ(expected, lines.substr(said, lines.find('\n', said) - said));
+        EXPECT_EQ(expected, notes[0]);
+    };
+    begin(loadFixture(), 1, &bests);
+    ASSERT_NO_FATAL_FAILURE(agree(nullptr));
+    game->markAssisted();
+    for (int h = 0; h < 3; ++h) {
+        Scorecard::instance()->addStrokes(1);
+        game->stroked();
+        ASSERT_NO_FATAL_FAILURE(holeOut());
+    }
+    ASSERT_EQ(RoundState::roundOver, game->round().state());
+    ASSERT_TRUE(game->round().bestRound().has_value()) << "the assisted round is its own best";
+
+    game->start();
+    EXPECT_FALSE(game->round().isAssisted());
+    ASSERT_NO_FATAL_FAILURE(agree(nullptr));
+    for (int h = 0; h < 3; ++h) {
+        Scorecard::instance()->addStrokes(1);
+        game->stroked();
+        ASSERT_NO_FATAL_FAILURE(holeOut());
+    }
+    game->start();
+    ASSERT_NO_FATAL_FAILURE(agree("Best round: 3 (par 9, -6)"));
+    EXPECT_EQ("", errors.str());
+}
+
+// Results in quick succession: each gives way to the next, so the window never shows two
+// printed over each other; each is posted once, low in the window, clear of the heads-up line
+// along the top (24 pixels of the 400 the window has) and of the penalty's spot.
+TEST_F(RoundGameTest, EachResultGivesWayToTheNext) {
+    HoverTextList::instance()->dropExpired(std::time(nullptr) + 3600);
+    begin(loadFixture(), 2);
+    ASSERT_NO_FATAL_FAILURE(holeOut());
+    ASSERT_NO_FATAL_FAILURE(holeOut());
+    ASSERT_NO_FATAL_FAILURE(penalty());
+    std::vector<std::string> shown;
+    for (const HoverText& m : HoverTextList::instance()->getMessages()) {
+        if (m.text == "Stroke Penalty")
+            continue;
+        shown.push_back(m.text);
+        EXPECT_LT(m.y + 18, 400 - 24) << m.text;
+        EXPECT_LT(m.y + 18, 190 - 5) << m.text << " reaches the penalty's line";
+    }
+    EXPECT_EQ((std::vector<std::string>{"EAGLE", "Player 2: hole 1 in 0, par 2"}), shown);
+    const std::string all = out.str();
+    for (const char* once : {"HoverText: Player 1: hole 1 in 0, par 2\n",
+                             "HoverText: Player 2: hole 1 in 0, par 2\n"}) {
+        const std::size_t at = all.find(once);
+        EXPECT_NE(std::string::npos, at) << once;
+        EXPECT_EQ(std::string::npos, all.find(once, at + 1)) << once << " posted twice";
+    }
 }
 
 } // namespace

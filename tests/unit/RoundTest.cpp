@@ -14,6 +14,7 @@
 #include "play/round/Bests.h"
 #include "play/round/Course.h"
 #include "play/round/Round.h"
+#include "play/round/RoundCard.h"
 
 namespace {
 
@@ -601,6 +602,112 @@ TEST(Round, CoursesOfOneTitleKeepTheirBestsApart) {
     }
     EXPECT_EQ(3, firstAgain.bestRound()->strokes);
     EXPECT_EQ(6, secondAgain.bestRound()->strokes);
+    EXPECT_EQ("", errors.str());
+}
+
+// A hole on which the ball was moved by hand is practice from there: it counts as the limit
+// unless a stroke played after the last move holes it, the card marks it, and neither it nor
+// the player's round is kept as a best. The next hole is played as usual.
+TEST(Round, AHoleWithTheBallMovedByHandIsPracticeAndKeepsNoBest) {
+    struct Case {
+        const char* events; // on the one hole (par 3, limit 6)
+        int strokes;        // what the hole counts
+        const char* words;
+        const char* cell; // on the card
+    };
+    const Case cases[] = {
+        {"sh", 1, "hole in one", "1"}, // no move: as always
+        {"mh", 6, "practice", "6p"},   // dropped in by hand
+        {"smh", 6, "practice", "6p"},  // a stroke before the move does not count
+        {"msh", 1, "hole in one (practice)", "1p"},
+        {"mssh", 2, "birdie (practice)", "2p"},
+        {"msmh", 6, "practice", "6p"}, // moved again after the stroke
+        {"mpsh", 2, "birdie (practice)", "2p"},
+        {"mn", 6, "picked up", "6*p"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.events);
+        TempFolder dir;
+        std::ostringstream out, errors;
+        Bests bests(dir.path("scores.txt"), errors);
+        Course course = oneHole(3, 6);
+        Round round(course, 1, out, &bests);
+        round.start();
+        const bool moved = std::string(c.events).find('m') != std::string::npos;
+        EXPECT_FALSE(round.status().byHand);
+        play(round, c.events);
+        ASSERT_EQ(RoundState::roundOver, round.state());
+        EXPECT_EQ(c.strokes, round.score(0, 0).strokes);
+        EXPECT_EQ(moved, round.score(0, 0).byHand);
+        EXPECT_EQ(moved, round.lastResult().byHand);
+        EXPECT_EQ(c.words, round.lastResult().words);
+        EXPECT_EQ(c.cell, scorecardText(round, true).rows[0][3]);
+        const bool kept = !moved && c.strokes < 6;
+        EXPECT_EQ(kept, round.bestHole(0).has_value());
+        EXPECT_EQ(kept, round.bestRound().has_value());
+        EXPECT_EQ(kept, out.str().find("New best") != std::string::npos) << out.str();
+        const std::vector<std::string> notes = scorecardText(round, true).notes;
+        EXPECT_EQ(moved, std::any_of(notes.begin(), notes.end(), [](const std::string& n) {
+                      return n.rfind("p practice:", 0) == 0;
+                  }));
+        EXPECT_EQ("", errors.str());
+    }
+}
+
+// The mark is the hole's and the player's: the next turn plays as usual and keeps its best,
+// the heads-up line says it while it lasts, and a move outside a hole in play changes nothing.
+TEST(Round, TheHandsMarkEndsWithItsHole) {
+    TempFolder dir;
+    std::ostringstream out, errors;
+    Bests bests(dir.path("scores.txt"), errors);
+    Round round(fixtureCourse(), 2, out, &bests);
+    round.start();
+    play(round, "m");
+    EXPECT_TRUE(round.status().byHand);
+    EXPECT_NE(std::string::npos, statusLine(round).find("Practice: no best"));
+    play(round, "sh>");
+    EXPECT_FALSE(round.status().byHand) << "player 2 plays the hole as usual";
+    EXPECT_EQ(std::string::npos, statusLine(round).find("Practice"));
+    play(round, "ssh>");
+    EXPECT_TRUE(round.score(0, 0).byHand);
+    EXPECT_FALSE(round.score(1, 0).byHand);
+    EXPECT_EQ(2, round.bestHole(0)) << "player 2's birdie is the best, not player 1's ace";
+    play(round, "P");
+    play(round, "m");
+    play(round, "B");
+    EXPECT_FALSE(round.status().byHand) << "a move on the practice hole marks no course hole";
+    play(round, "sh>sh>sh>sh>");
+    ASSERT_EQ(RoundState::roundOver, round.state());
+    EXPECT_FALSE(round.movedByHand(1));
+    EXPECT_TRUE(round.movedByHand(0));
+    ASSERT_TRUE(round.bestRound().has_value());
+    EXPECT_EQ(4, round.bestRound()->strokes) << "only player 2's round is a best";
+    EXPECT_EQ("", errors.str());
+}
+
+// Bests per hole: a hole finished before the preview was turned on keeps showing its plain
+// best on the card, and a hole still to play shows the kind the round is now played in.
+TEST(Round, EachHoleShowsTheBestOfTheKindItWasPlayedIn) {
+    TempFolder dir;
+    std::ostringstream out, errors;
+    Bests bests(dir.path("scores.txt"), errors);
+    {
+        Round assisted(fixtureCourse(), 1, out, &bests, true);
+        assisted.start();
+        play(assisted, "sssh>ssh>ssh");
+    }
+    Round round(fixtureCourse(), 1, out, &bests);
+    round.start();
+    play(round, "sh>");
+    EXPECT_EQ(1, round.bestHole(0));
+    EXPECT_EQ(std::nullopt, round.bestHole(1)) << "no plain best yet for hole 2";
+    round.markAssisted();
+    EXPECT_EQ(1, round.bestHole(0)) << "the ace was played without help";
+    EXPECT_EQ(2, round.bestHole(1)) << "hole 2 is now played assisted";
+    const CardText card = scorecardText(round, true);
+    EXPECT_EQ("1", card.rows[0].back());
+    EXPECT_EQ("2", card.rows[1].back());
+    EXPECT_EQ("2", card.rows[2].back());
     EXPECT_EQ("", errors.str());
 }
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -392,3 +395,144 @@ TEST(WorldInstance, FirstBallWins) {
 }
 
 } // namespace
+
+namespace {
+
+// A wide plane rising gently toward -x: a ball comes to rest on it, and then, stepped on
+// while at rest, creeps downhill.
+std::vector<scene::Face> gentleSlope(float rise) {
+    const float s = 20.0f;
+    const Vector3 a(-s, rise * s, -s), b(s, -rise * s, -s), c(s, -rise * s, s), d(-s, rise * s, s);
+    return {scene::Face{a, b, c}, scene::Face{a, c, d}};
+}
+
+bool sameBits(const Vector3& a, const Vector3& b) {
+    const float pa[3] = {a.x, a.y, a.z}, pb[3] = {b.x, b.y, b.z};
+    return std::memcmp(pa, pb, sizeof pa) == 0;
+}
+
+// Two tables on the same slope: one holds the ball at rest, the other steps it as the
+// single-hole game does.
+struct HoldPair {
+    scene::Table held, rolling;
+    explicit HoldPair(float rise) {
+        held.world.setHoldAtRest(true);
+        for (scene::Table* t : {&held, &rolling}) {
+            Level level = scene::makeLevel(gentleSlope(rise), Vector3(0, 1, 0));
+            t->world.setLevel(level);
+        }
+    }
+    // Steps both until the holding world holds its ball; every step before must be the same
+    // step in both, bit for bit, with the same rest flag and the same report. The steps taken.
+    int stepUntilHeld(int cap) {
+        for (int i = 0; i < cap; ++i) {
+            if (held.world.isBallHeld())
+                return i;
+            const StepReport a = held.world.step(fenlark::frameSeconds);
+            const StepReport b = rolling.world.step(fenlark::frameSeconds);
+            EXPECT_TRUE(sameBits(held.ball.getState().position, rolling.ball.getState().position))
+                << "step " << i;
+            EXPECT_EQ(a.atRest, b.atRest) << "step " << i;
+            EXPECT_EQ(a.cameToRest, b.cameToRest) << "step " << i;
+            EXPECT_EQ(held.world.isBallAtRest(), rolling.world.isBallAtRest()) << "step " << i;
+        }
+        return cap;
+    }
+};
+
+} // namespace
+
+// A ball held at rest is not stepped: on a slope where the rolling ball creeps away while it
+// lies "at rest", the held one stays where it came to rest, bit for bit, and every step says
+// it lies still without having just come to rest.
+TEST(WorldHold, ABallAtRestIsHeldWhereItCameToRest) {
+    HoldPair pair(0.01f);
+    ASSERT_FALSE(pair.held.world.isBallHeld());
+    const int settled = pair.stepUntilHeld(600);
+    ASSERT_LT(settled, 600) << "the ball never came to rest";
+    ASSERT_TRUE(pair.rolling.world.isBallAtRest());
+    EXPECT_FALSE(pair.rolling.world.isBallHeld()); // a world that does not hold never holds
+    const Vector3 lie = pair.held.ball.getState().position;
+    for (int i = 0; i < 600; ++i) {
+        const StepReport r = pair.held.world.step(fenlark::frameSeconds);
+        EXPECT_TRUE(r.atRest);
+        EXPECT_FALSE(r.cameToRest);
+        EXPECT_EQ(0, r.subSteps);
+        pair.rolling.world.step(fenlark::frameSeconds);
+    }
+    EXPECT_TRUE(sameBits(lie, pair.held.ball.getState().position));
+    EXPECT_EQ(Vector3(), pair.held.ball.getState().velocity);
+    EXPECT_FALSE(sameBits(lie, pair.rolling.ball.getState().position))
+        << "the slope is too flat to show the hold";
+
+    // The club's strike lets it go: it moves on the next step.
+    pair.held.world.hit(Vector3(0, 0, -2));
+    EXPECT_FALSE(pair.held.world.isBallHeld());
+    pair.held.world.step(fenlark::frameSeconds);
+    EXPECT_FALSE(sameBits(lie, pair.held.ball.getState().position));
+}
+
+// A ball moved by hand while held (the console's position and velocity, a hole installed
+// again) is let go: it falls or rolls exactly as the single-hole game moves it, with the rest
+// flag that game shows (a dropped ball keeps its flag while it falls, so the club stays in
+// hand and the rules see what they saw), until it has settled where it ends; then it is
+// held there.
+TEST(WorldHold, ABallMovedByHandMovesAsPhysicsSaysThenIsHeldAgain) {
+    struct Move {
+        const char* name;
+        std::function<void(World&)> apply;
+    };
+    const Move moves[] = {
+        {"dropped from above", [](World& w) { w.setBallPosition(Vector3(2, 3, 1)); }},
+        {"set rolling", [](World& w) { w.setBallVelocity(Vector3(3, 0, 1)); }},
+        {"dropped, then set rolling",
+         [](World& w) {
+             w.setBallPosition(Vector3(-1, 2, 0));
+             w.setBallVelocity(Vector3(0, 0, 2));
+         }},
+        {"put back where it lies", [](World& w) { w.setBallPosition(w.getBallState().position); }},
+        {"the hole installed again",
+         [](World& w) {
+             Level level = scene::makeLevel(gentleSlope(0.01f), Vector3(0, 1, 0));
+             w.setLevel(level);
+         }},
+    };
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.name);
+        HoldPair pair(0.01f);
+        ASSERT_LT(pair.stepUntilHeld(600), 600);
+        // Both from the same lie, bit for bit.
+        pair.rolling.ball = pair.held.ball;
+        pair.rolling.ball.setWorld(&pair.rolling.world);
+        const bool flagBefore = pair.held.world.isBallAtRest();
+        move.apply(pair.held.world);
+        move.apply(pair.rolling.world);
+        EXPECT_FALSE(pair.held.world.isBallHeld());
+        EXPECT_EQ(flagBefore, pair.held.world.isBallAtRest()) << "the rest flag changed by hand";
+        const int steps = pair.stepUntilHeld(900);
+        EXPECT_LT(steps, 900) << "never settled again";
+        // Settling takes at least a full rest history of steps of its own.
+        EXPECT_GE(steps, Ball::historyLength);
+        EXPECT_TRUE(pair.held.world.isBallAtRest());
+        const Vector3 lie = pair.held.ball.getState().position;
+        for (int i = 0; i < 100; ++i)
+            pair.held.world.step(fenlark::frameSeconds);
+        EXPECT_TRUE(sameBits(lie, pair.held.ball.getState().position));
+    }
+}
+
+// Look-ahead copies hold as their source does, and a ball copied while settling settles on.
+TEST(WorldHold, LookAheadCopiesHoldAsTheirSource) {
+    HoldPair pair(0.01f);
+    ASSERT_LT(pair.stepUntilHeld(600), 600);
+    Ball copy = pair.held.ball;
+    std::unique_ptr<World> ahead = World::lookAhead(pair.held.world, &copy);
+    EXPECT_TRUE(ahead->holdsAtRest());
+    EXPECT_TRUE(ahead->isBallHeld());
+    pair.held.world.setBallPosition(Vector3(0, 2, 0));
+    Ball falling = pair.held.ball;
+    std::unique_ptr<World> aheadFalling = World::lookAhead(pair.held.world, &falling);
+    EXPECT_FALSE(aheadFalling->isBallHeld());
+    Ball rollingCopy = pair.rolling.ball;
+    EXPECT_FALSE(World::lookAhead(pair.rolling.world, &rollingCopy)->holdsAtRest());
+}

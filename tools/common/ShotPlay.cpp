@@ -17,6 +17,12 @@ HeadlessHole::HeadlessHole(bool quietRules)
     : theWorld(std::make_unique<World>(&theBall)), quiet(quietRules) {
     // No sound, no ball model, no restart: a stroke ends at the capture.
     theWorld->setPacing(false);
+    // As a round plays: the ball at rest waits for the club where it lies.
+    theWorld->setHoldAtRest(true);
+}
+
+void HeadlessHole::setHoldAtRest(bool on) {
+    theWorld->setHoldAtRest(on);
 }
 
 void HeadlessHole::setWorldHooks(WorldHooks h) {
@@ -80,8 +86,13 @@ bool HeadlessHole::install(const Level& level) {
 }
 
 bool HeadlessHole::settle(std::vector<Vector3>* path) {
+    // Held at rest, a ball put on the tee with a rest flag from before is still let go: it has
+    // settled only once held.
+    const auto settled = [&] {
+        return theWorld->holdsAtRest() ? theWorld->isBallHeld() : theWorld->isBallAtRest();
+    };
     for (int frame = 0; frame < maxFramesPerStroke; ++frame) {
-        if (theWorld->isBallAtRest())
+        if (settled())
             return true;
         setRulesScore(strokeCount);
         step();
@@ -90,7 +101,7 @@ bool HeadlessHole::settle(std::vector<Vector3>* path) {
         if (path)
             path->push_back(theWorld->getBallState().position);
     }
-    return theWorld->isBallAtRest();
+    return settled();
 }
 
 ShotResult HeadlessHole::play(const Shot& shot, int idleFrames) {

@@ -66,6 +66,10 @@ public:
     // restart after a won game); none by default. Set them before loading.
     void setWorldHooks(WorldHooks h);
     void setRulesHooks(RulesHooks h);
+    // On by default, as a round plays: a ball at rest is held where it lies until struck
+    // (World::setHoldAtRest), so idle frames change nothing. Off plays as the single-hole
+    // game does, stepping the ball at rest every frame. Set it before loading.
+    void setHoldAtRest(bool on);
 
     // Loads the hole with the game's reader and lets the ball drop onto the tee and settle
     // (see ballRestsOnTee). False, with the reader's error, when the file does not load.

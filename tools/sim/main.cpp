@@ -35,7 +35,7 @@ namespace {
 
 const char* const usage =
     "usage: fenlark-sim LEVEL [--aim DEG] [--power P] [--shots FILE] [--svg OUT]\n"
-    "                   [--search [--strokes N]] [--idle FRAMES] [--sweep]\n"
+    "                   [--search [--strokes N]] [--idle FRAMES] [--roll-at-rest] [--sweep]\n"
     "                   [--map OUT.png [--from X Y Z] [--threads N]]\n"
     "  --aim DEG, --power P  one stroke: aim in degrees (0 drives the ball toward -z, 90\n"
     "                        toward -x) and strike power, 0 to 30 (10 per second of swing);\n"
@@ -48,7 +48,10 @@ const char* const usage =
     "                        1000) and print them as a shot file\n"
     "  --record FILE         with --search: also write the shot file to FILE\n"
     "  --idle FRAMES         frames the ball lies still before each stroke, 0 to 1000 (the\n"
-    "                        game's forward swing takes up to 10)\n"
+    "                        game's forward swing takes up to 10); a ball at rest is held\n"
+    "                        where it lies until struck, as a round holds it\n"
+    "  --roll-at-rest        step the ball at rest every frame, as the single-hole game\n"
+    "                        does, so that idle frames may move it\n"
     "  --sweep               play first strokes on a grid around the best line (aim -10\n"
     "                        to +10 by 1, power -5 to +5 by 0.5) and report the shares\n"
     "                        holed in one, holed within par and fallen off; the line is\n"
@@ -102,7 +105,7 @@ int main(int argc, char** argv) {
     growHeapsInLargeSteps();
     std::string levelFile, shotsFile, svgFile, recordFile, mapFile;
     float aim = 0.0f, power = 10.0f;
-    bool oneShot = false, search = false, sweep = false, aimAtCup = false;
+    bool oneShot = false, search = false, sweep = false, aimAtCup = false, rollAtRest = false;
     int strokesAllowed = 0, idleFrames = 0, threads = 0;
     std::optional<Vector3> from;
     for (int i = 1; i < argc; ++i) {
@@ -163,6 +166,8 @@ int main(int argc, char** argv) {
             svgFile = argv[++i];
         } else if (a == "--search") {
             search = true;
+        } else if (a == "--roll-at-rest") {
+            rollAtRest = true;
         } else if (a == "--sweep") {
             sweep = true;
         } else if (a == "--help" || a == "-h") {
@@ -230,6 +235,7 @@ int main(int argc, char** argv) {
 
     FILE* report = openReport();
     HeadlessHole hole;
+    hole.setHoldAtRest(!rollAtRest);
     LevelError error;
     if (!hole.loadText(levelText, &error)) {
         std::cerr << describe(error, levelName) << '\n';

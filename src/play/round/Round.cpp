@@ -52,20 +52,23 @@ Round::Round(Course course, int playerCount, std::ostream& console, Bests* bests
 }
 
 void Round::start() {
+    reset();
+    if (current == RoundState::playing)
+        printHoleStart();
+}
+
+void Round::reset() {
     for (auto& card : scores)
         std::fill(card.begin(), card.end(), HoleScore{});
     hole = 0;
     player = 0;
     strokes = 0;
     practiceStrokes = 0;
+    byHand = false;
+    strokeSinceHand = false;
     result = HoleResult{};
     assisted = assistedAtStart;
-    if (played.holes.empty()) {
-        current = RoundState::roundOver;
-        return;
-    }
-    current = RoundState::playing;
-    printHoleStart();
+    current = played.holes.empty() ? RoundState::roundOver : RoundState::playing;
 }
 
 bool Round::stroke() {
@@ -80,6 +83,7 @@ bool Round::stroke() {
         return false;
     }
     ++strokes;
+    strokeSinceHand = true;
     return true;
 }
 
@@ -110,6 +114,13 @@ void Round::holedOut() {
         finishHole(false);
 }
 
+void Round::movedByHand() {
+    if (current != RoundState::playing)
+        return;
+    byHand = true;
+    strokeSinceHand = false;
+}
+
 void Round::pickUp() {
     if (current == RoundState::playing)
         finishHole(true);
@@ -125,6 +136,8 @@ void Round::next() {
         ++hole;
     }
     strokes = 0;
+    byHand = false;
+    strokeSinceHand = false;
     current = RoundState::playing;
     printHoleStart();
 }
@@ -162,6 +175,7 @@ RoundStatus Round::status() const {
     s.holeCount = int(played.holes.size());
     s.playerCount = players;
     s.assisted = assisted;
+    s.byHand = byHand && current == RoundState::playing;
     if (played.holes.empty())
         return s;
     const int shown = std::min(hole, s.holeCount - 1);
@@ -212,6 +226,13 @@ bool Round::holedOut(int p) const {
     return false;
 }
 
+bool Round::movedByHand(int p) const {
+    for (int h = 0; h < int(played.holes.size()); ++h)
+        if (score(p, h).finished && score(p, h).byHand)
+            return true;
+    return false;
+}
+
 int Round::holesFinished(int p) const {
     int n = 0;
     for (int h = 0; h < int(played.holes.size()); ++h)
@@ -222,7 +243,9 @@ int Round::holesFinished(int p) const {
 std::optional<int> Round::bestHole(int h) const {
     if (!bests || h < 0 || h >= int(played.holes.size()))
         return std::nullopt;
-    return bests->hole(HoleKey{played.title, h + 1, assisted, played.holesHash()},
+    const HoleScore& s = score(player, h);
+    const bool kind = s.finished ? s.assisted : assisted;
+    return bests->hole(HoleKey{played.title, h + 1, kind, played.holesHash()},
                        played.holes[std::size_t(h)].hash);
 }
 
@@ -235,17 +258,26 @@ std::optional<RoundBest> Round::bestRound() const {
 void Round::finishHole(bool pickedUp) {
     const CourseHole& h = played.holes[std::size_t(hole)];
     HoleScore& s = here();
-    s.strokes = pickedUp ? played.limit : strokes;
+    // Holed by hand, or with no stroke since the ball was moved: no stroke of the player's
+    // holed it, and it counts as the limit.
+    const bool atLimit = pickedUp || (byHand && !strokeSinceHand);
+    s.strokes = atLimit ? played.limit : strokes;
     s.finished = true;
     s.pickedUp = pickedUp;
-    result =
-        HoleResult{hole + 1, player + 1, s.strokes,
-                   h.par,    pickedUp,   pickedUp ? "picked up" : resultWords(s.strokes, h.par)};
+    s.assisted = assisted;
+    s.byHand = byHand;
+    std::string words = pickedUp ? "picked up" : resultWords(s.strokes, h.par);
+    if (byHand && !pickedUp)
+        words = atLimit ? "practice" : words + " (practice)";
+    result = HoleResult{hole + 1, player + 1, s.strokes, h.par, pickedUp, byHand, words};
 
     const std::string number = std::to_string(hole + 1);
     if (pickedUp)
         console << prefix() << "Hole " << number << " picked up at " << s.strokes << " (par "
                 << h.par << ")" << std::endl;
+    else if (atLimit)
+        console << prefix() << "Hole " << number << " holed by hand: counted as the limit, "
+                << s.strokes << " (par " << h.par << ")" << std::endl;
     else
         console << prefix() << "Hole " << number << " holed in " << s.strokes << " (par " << h.par
                 << "): " << result.words << std::endl;
@@ -254,7 +286,7 @@ void Round::finishHole(bool pickedUp) {
             << total(player) << " (par " << parPlayed(player) << ", "
             << againstPar(total(player), parPlayed(player)) << ")" << std::endl;
 
-    if (bests && !pickedUp &&
+    if (bests && !pickedUp && !byHand &&
         bests->recordHole(HoleKey{played.title, hole + 1, assisted, played.holesHash()}, h.hash,
                           s.strokes))
         console << named(playerName(player)) << "New best for hole " << number << ": " << s.strokes
@@ -279,7 +311,8 @@ void Round::finishRound() {
     const std::uint64_t roundHash = played.roundHash();
     const RoundKey key{played.title, assisted, played.holesHash()};
     for (int p = 0; p < players; ++p)
-        if (holedOut(p) && bests->recordRound(key, roundHash, total(p), parPlayed(p)))
+        if (holedOut(p) && !movedByHand(p) &&
+            bests->recordRound(key, roundHash, total(p), parPlayed(p)))
             console << named(playerName(p)) << "New best round: " << total(p) << " (par "
                     << parPlayed(p) << ", " << againstPar(total(p), parPlayed(p)) << ")"
                     << std::endl;

@@ -19,6 +19,17 @@
 // Players may have names (setNames): a named player's lines begin with the name ("Ann, hole 3
 // of 9: ...", "Ann: Round over: ..."); one without is "Player 2" as ever, or nothing alone.
 //
+// A hole of the course on which the ball was moved by hand (its position or its velocity set
+// at the console) is played as practice from there on: the card marks it, no best is kept
+// from it nor from the player's round, and it counts as the limit unless the ball is holed by
+// a stroke played after the last move (then its strokes count as usual). A ball dropped into
+// the cup by hand, or put back on the tee by a penalty and holed with no stroke since, counts
+// the limit.
+//
+// Bests are decided hole by hole: each hole is assisted or not as the round was when it was
+// finished, and its best is looked up in that kind; the round's best is that of the round's
+// kind as it stands.
+//
 // Holes and players are numbered from 0 in calls and from 1 in everything shown.
 #pragma once
 
@@ -42,6 +53,8 @@ struct HoleScore {
     int strokes = 0; // penalties included; the limit for a hole picked up
     bool finished = false;
     bool pickedUp = false;
+    bool assisted = false; // finished with the round marked assisted
+    bool byHand = false;   // the ball was moved by hand on it: practice, no best
 };
 
 // What the heads-up line shows.
@@ -59,6 +72,7 @@ struct RoundStatus {
     bool practice = false;
     std::string practiceName; // what beginPractice was given
     bool assisted = false;    // played with the shot preview: its bests are kept apart
+    bool byHand = false;      // the ball was moved by hand on this hole: practice from there
 
     // The current player's name; empty when they have none.
     std::string playerName;
@@ -71,7 +85,8 @@ struct HoleResult {
     int strokes = 0;
     int par = 0;
     bool pickedUp = false;
-    std::string words; // "birdie", ... or "picked up"
+    bool byHand = false; // a hole played as practice after the ball was moved by hand
+    std::string words;   // "birdie", ... or "picked up"
 };
 
 // A score in golf's words: "hole in one" for any 1, then by strokes against par
@@ -93,6 +108,9 @@ public:
     // Hole 1, player 1, every score cleared; prints the hole's line. Also the restart: a
     // round marked as assisted starts again as it was constructed.
     void start();
+    // What start() does before it prints: the round as it will be played, for the lines
+    // printed ahead of the first hole's (the best round of that kind).
+    void reset();
 
     // The player turned the shot preview on: the round is assisted from here to its end,
     // whatever is turned off later. The holes still to finish and the round itself count
@@ -107,7 +125,9 @@ public:
     void ballStopped(); // the ball came to rest outside the cup
     void holedOut();
     void pickUp(); // the player gives up the hole
-    void next();   // after holeOver: the next player, or the next hole
+    // The ball was moved by hand (position or velocity): the hole is practice from here.
+    void movedByHand();
+    void next(); // after holeOver: the next player, or the next hole
 
     // Leaves the round where it is for a hole outside the course; name is shown as given.
     // Called again to start the practice hole over.
@@ -143,8 +163,12 @@ public:
     int holesFinished(int player) const;
     // Whether player has holed out at least one hole (not picked it up).
     bool holedOut(int player) const;
+    // Whether any hole player finished was played as practice (the ball moved by hand).
+    bool movedByHand(int player) const;
 
-    // The bests kept for this course (none without a bests file).
+    // The bests kept for this course (none without a bests file). A hole's is that of the
+    // kind it was finished in by the current player, or, not finished yet, of the round's
+    // kind now.
     std::optional<int> bestHole(int hole) const;
     std::optional<RoundBest> bestRound() const;
 
@@ -166,7 +190,9 @@ private:
     RoundState beforePractice = RoundState::playing;
     int hole = 0;
     int player = 0;
-    int strokes = 0; // on the current hole
+    int strokes = 0;              // on the current hole
+    bool byHand = false;          // the ball was moved by hand on the current hole
+    bool strokeSinceHand = false; // and a stroke was played since the last move
     int practiceStrokes = 0;
     std::string practiceName;
     std::vector<std::vector<HoleScore>> scores; // [player][hole]

@@ -1,5 +1,17 @@
 #include "play/round/RoundCard.h"
 
+std::string bestRoundWords(const RoundBest& best) {
+    return "Best round: " + std::to_string(best.strokes) + " (par " + std::to_string(best.par) +
+           ", " + againstPar(best.strokes, best.par) + ")";
+}
+
+std::string turnWords(const Round& round) {
+    const RoundStatus s = round.status();
+    if (s.playerCount < 2 || s.state != RoundState::playing)
+        return "";
+    return "Player " + std::to_string(s.player) + " to play, hole " + std::to_string(s.hole);
+}
+
 std::string statusLine(const Round& round) {
     const RoundStatus s = round.status();
     const std::string gap = "   ";
@@ -22,6 +34,8 @@ std::string statusLine(const Round& round) {
                        againstPar(s.roundStrokes, s.roundPar) + ")";
     if (s.playerCount > 1)
         line += gap + "Player " + std::to_string(s.player) + " of " + std::to_string(s.playerCount);
+    if (s.byHand)
+        line += gap + "Practice: no best";
     return line;
 }
 
@@ -37,7 +51,7 @@ CardText scorecardText(const Round& round, bool bestsKept) {
                                                            : "Strokes");
     card.header.push_back("Best");
 
-    bool pickedUp = false;
+    bool pickedUp = false, byHand = false;
     for (int h = 0; h < int(course.holes.size()); ++h) {
         const CourseHole& hole = course.holes[std::size_t(h)];
         std::vector<std::string> row = {std::to_string(h + 1), hole.name, std::to_string(hole.par)};
@@ -46,8 +60,10 @@ CardText scorecardText(const Round& round, bool bestsKept) {
             if (!s.finished)
                 row.push_back("-");
             else
-                row.push_back(std::to_string(s.strokes) + (s.pickedUp ? "*" : ""));
+                row.push_back(std::to_string(s.strokes) + (s.pickedUp ? "*" : "") +
+                              (s.byHand ? "p" : ""));
             pickedUp = pickedUp || (s.finished && s.pickedUp);
+            byHand = byHand || (s.finished && s.byHand);
         }
         const std::optional<int> best = round.bestHole(h);
         row.push_back(best ? std::to_string(*best) : "-");
@@ -68,14 +84,14 @@ CardText scorecardText(const Round& round, bool bestsKept) {
     if (!bestsKept)
         card.notes.push_back("Best scores are not kept in this game.");
     else if (best)
-        card.notes.push_back("Best round: " + std::to_string(best->strokes) + " (par " +
-                             std::to_string(best->par) + ", " +
-                             againstPar(best->strokes, best->par) + ")");
+        card.notes.push_back(bestRoundWords(*best));
     else
         card.notes.push_back("No best round yet.");
     if (round.isAssisted())
         card.notes.push_back("Assisted: played with the shot preview; its bests are kept apart.");
     if (pickedUp)
         card.notes.push_back("* picked up at the limit of " + std::to_string(course.limit));
+    if (byHand)
+        card.notes.push_back("p practice: ball moved by hand, no best");
     return card;
 }

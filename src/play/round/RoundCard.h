@@ -14,6 +14,13 @@
 // "Ann, hole 2 of 3: ...", "Ann: Round over: ...".
 std::string statusLine(const Round& round);
 
+// The change of turn as the window announces it: "Player 2 to play, hole 3". Empty with one
+// player (the heads-up line says the hole) and when no hole is being played.
+std::string turnWords(const Round& round);
+
+// "Best round: 23 (par 25, -2)": the words the card and the console both give a best round.
+std::string bestRoundWords(const RoundBest& best);
+
 struct CardText {
     std::string title;                          // the course's title
     std::vector<std::string> header;            // "Hole", "Name", "Par", a column a player, "Best"
@@ -22,6 +29,7 @@ struct CardText {
 };
 
 // The scorecard: for each hole its number, name and par, each player's strokes ("-" while
-// not finished, "6*" picked up; under the player's name when they have one) and the best kept
-// ("-" when none); then the totals. bestsKept false says that no best is kept in this game.
+// not finished, "6*" picked up, "6p" played as practice after the ball was moved by hand;
+// under the player's name when they have one) and the best kept ("-" when none); then the
+// totals. bestsKept false says that no best is kept in this game.
 CardText scorecardText(const Round& round, bool bestsKept);

@@ -11,22 +11,32 @@
 #include "play/HoverTextList.h"
 #include "play/PlayRules.h"
 #include "play/Scorecard.h"
+#include "play/round/RoundCard.h"
 
 namespace {
 
-// Where the result's two lines stand: as far apart as "WINNER" and "Your score was N", but
-// above the spot where "Stroke Penalty" is posted (y 190), because in a round the two come
-// together (a penalty that reaches the limit picks the hole up at once, and a ball holed
-// just after a penalty shows its result while the penalty still stands).
+// Where the result's two lines stand: as far apart as "WINNER" and "Your score was N", low in
+// the window, just above the notices' band: clear of the heads-up line and of the flag, which
+// the framed view shows above the ball, and of the spot where "Stroke Penalty" is posted
+// (y 190), because in a round the two come together (a penalty that reaches the limit picks
+// the hole up at once, and a ball holed just after a penalty shows its result while the
+// penalty still stands).
 constexpr int resultX = 270;
-constexpr int resultY = 255;
+constexpr int resultY = 54;
 constexpr int detailX = 240;
-constexpr int detailY = 230;
+constexpr int detailY = 30;
 
 std::string upper(std::string s) {
     for (char& c : s)
         c = char(std::toupper(static_cast<unsigned char>(c)));
     return s;
+}
+
+// A result gives way to the next: never two printed over each other.
+void withdrawResult() {
+    HoverTextList* messages = HoverTextList::instance();
+    messages->withdrawAt(resultX, resultY);
+    messages->withdrawAt(detailX, detailY);
 }
 
 void post(int x, int y, const std::string& text) {
@@ -71,11 +81,14 @@ void RoundGame::start() {
     const Course& c = game.course();
     cardShown = false;
     endSwing();
+    withdrawResult();
+    // The round as it is about to be played (a restarted round is plain again), so that the
+    // best round said here is the one its card shows.
+    game.reset();
     console << c.title << ": " << c.holes.size() << (c.holes.size() == 1 ? " hole" : " holes")
             << ", par " << c.totalPar() << std::endl;
     if (const std::optional<RoundBest> best = game.bestRound())
-        console << "Best round: " << best->strokes << " (par " << best->par << ", "
-                << againstPar(best->strokes, best->par) << ")" << std::endl;
+        console << bestRoundWords(*best) << std::endl;
     game.start();
     startTurn();
 }
@@ -239,6 +252,7 @@ void RoundGame::park() {
 
 void RoundGame::showResult() {
     const HoleResult& r = game.lastResult();
+    withdrawResult();
     const std::string shown = game.shownAs(r.player - 1);
     const std::string who = shown.empty() ? "" : shown + ": ";
     post(resultX, resultY, upper(r.words));
@@ -259,6 +273,7 @@ void RoundGame::onHoled() {
     } else if (game.state() == RoundState::practice) {
         const int strokes = game.status().strokes;
         game.holedOut();
+        withdrawResult();
         post(resultX, resultY, "HOLED");
         post(detailX, detailY, "practice hole in " + std::to_string(strokes));
     }

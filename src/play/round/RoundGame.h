@@ -66,6 +66,8 @@ public:
     // The stroke just counted was played with the shot preview shown: the round is assisted
     // from here on (its bests are kept apart from those played without help).
     void markAssisted() { game.markAssisted(); }
+    // The ball was moved by hand (the console's position or velocity): the hole is practice.
+    void movedByHand() { game.movedByHand(); }
     // Gives up the current hole (counted as the limit); on the practice hole, back to the
     // round.
     void giveUp();
