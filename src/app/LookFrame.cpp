@@ -69,7 +69,9 @@ void beginScene(Session& s, const StrokeStep& step) {
     // where a fall meets the ground.
     if (step.ruled == StrokeEnd::holed) {
         playSound(s, cupSound);
-        if (m.score == 1)
+        // A round says itself what the hole was; a hole played alone counts its strokes.
+        const std::optional<bool> ace = roundplay::holedInOne(s.round);
+        if (ace ? *ace : m.score == 1)
             playSound(s, cheerSound);
     } else if (m.fallSpeed >= tapSpeed && ball.velocity.y > -0.25f * m.fallSpeed &&
                !step.report.offCourse) {

@@ -308,6 +308,17 @@ void wrapDialogues(Session& session, InputHooks& hooks) {
     };
 }
 
+std::optional<bool> holedInOne(const State& round) {
+    if (!round.game)
+        return std::nullopt;
+    const HoleResult& r = round.game->round().lastResult();
+    return r.strokes == 1 && !r.byHand && !r.pickedUp;
+}
+
+bool announcing(const State& round) {
+    return !round.announced.empty() && std::chrono::steady_clock::now() < round.announcedUntil;
+}
+
 void drawNotices(State& round) {
     const auto now = std::chrono::steady_clock::now();
     if (round.game) {

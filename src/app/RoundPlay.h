@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,11 @@ void wrapDialogues(Session& session, InputHooks& hooks);
 // The notices along the window's bottom edge; nothing at all while there is none (the game
 // of level.txt never has one).
 void drawNotices(State& round);
+// In a round, whether the hole just finished was a hole in one by the round's rules (a ball
+// moved by hand onto the cup is not); nothing without a round.
+std::optional<bool> holedInOne(const State& round);
+// Whether a change of turn is still announced: its end changes the picture.
+bool announcing(const State& round);
 // Seconds for which a change of turn is announced.
 constexpr double announceSeconds = 3.0;
 // In a round, the player's turns of the camera (radians) and zooms (world units); false

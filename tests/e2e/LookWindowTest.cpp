@@ -1,9 +1,9 @@
 // The course's look in the real game under Xvfb: a round on a hole that promises a hazard
 // shows water around the course, the flag lifts out once the ball lies near the cup, the ball
 // dropped off the edge splashes, and the sounds of play reach the audio device through SDL's
-// disk driver mixed over each other (the cup's drop and the cheer of a hole in one heard at
-// once); with nothing moving, the picture settles. The sounds here are test sounds of constant
-// samples, so that their sum is plain.
+// disk driver (the cup's drop heard, and no cheer for a ball put in by hand); with nothing
+// moving, the picture settles. The mixing itself is tested in WavePlayerTest. The sounds here
+// are test sounds of constant samples, so that each is plain to find.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -141,7 +141,7 @@ protected:
     std::string course;
 };
 
-TEST_F(LookWindow, AHazardHoleShowsWaterTheFlagLiftsAndTheSoundsAreMixed) {
+TEST_F(LookWindow, AHazardHoleShowsWaterTheFlagLiftsAndTheCupIsHeard) {
     const std::string audio = folder.path() + "/audio.raw";
     ASSERT_TRUE(game.start({FENLARK_BINARY, "--course", course + "/pond.course"}, folder.path(),
                            {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=disk",
@@ -180,13 +180,14 @@ TEST_F(LookWindow, AHazardHoleShowsWaterTheFlagLiftsAndTheSoundsAreMixed) {
     })) << "the flag stayed on its pin with the ball beside the cup";
     x.screenshot(shotPath("near"));
 
-    // Into the cup with one stroke counted: the drop and the cheer heard together, then
-    // the drop alone after the shorter cheer ends.
-    ASSERT_TRUE(drop("4 0.5 6", "HoverText: HOLE IN ONE\n"));
-    EXPECT_TRUE(eventually([&] {
-        const std::string raw = readFile(audio);
-        return longestRun(raw, cupValue + cheerValue) > 2000 && longestRun(raw, cupValue) > 2000;
-    })) << "the cup and the cheer were not mixed";
+    // Into the cup by hand: the drop is heard, but a ball moved by hand makes the hole practice
+    // (it counts the limit), so there is no cheer for it, though one stroke stands on the card.
+    ASSERT_TRUE(drop("4 0.5 6", ""));
+    EXPECT_TRUE(eventually([&] { return longestRun(readFile(audio), cupValue) > 8000; }))
+        << "the cup's drop was not heard";
+    const std::string raw = readFile(audio);
+    EXPECT_EQ(0, longestRun(raw, cheerValue)) << "a cheer for a ball put in by hand";
+    EXPECT_EQ(0, longestRun(raw, cupValue + cheerValue)) << "a cheer for a ball put in by hand";
     x.xdotool("key q");
     int code = -1;
     ASSERT_TRUE(game.waitExit(code));

@@ -177,19 +177,20 @@ protected:
     }
 
     // White text on the notices' dark band along the window's bottom edge, at its left end
-    // (the aids' key hints stand at the right one).
+    // (the aids' key hints stand at the right one). The band darkens everything under it, the
+    // club's bright steel too, so that all of it but the text is dark; the course alone, its
+    // dark tee wall included, leaves a good part of it light.
     bool noticeShown() {
         const Image img = x.screenshot();
         const Box band{0, windowHeight - 20, windowWidth / 2, windowHeight};
-        return !img.empty() &&
-               countPixels(
-                   img, band,
-                   [](int r, int g, int b) {
-                       return r > 230 && g > 230 && b > 230;
-                   }).count > 40 &&
-               countPixels(img, band, [](int r, int g, int b) {
-                   return r < 70 && g < 70 && b < 70;
-               }).count > 2000;
+        const int area = (band.x1 - band.x0) * (band.y1 - band.y0);
+        const int white = countPixels(img, band, [](int r, int g, int b) {
+                              return r > 230 && g > 230 && b > 230;
+                          }).count;
+        const int dark = countPixels(img, band, [](int r, int g, int b) {
+                             return r < 70 && g < 70 && b < 70;
+                         }).count;
+        return !img.empty() && white > 40 && dark + white > area * 9 / 10;
     }
 
     TempDir folder;
@@ -564,7 +565,7 @@ TEST_F(RoundWindow, NamedPlayersAreCalledByTheirNames) {
     ASSERT_TRUE(eventually([&] { return !x.gameWindow().empty(); }));
     x.xdotool("mousemove --sync 300 200");
     ASSERT_TRUE(waitForClub());
-    x.xdotool("key n");
+    x.xdotool("key n y");
     std::size_t at = first;
     for (const char* line :
          {"Ann: Hole 1 picked up at 6 (par 2)\n", "Ann: Round after 1 hole: 6 (par 2, +4)\n",
