@@ -18,9 +18,16 @@ std::int64_t FramePacer::awaitBeat() {
     }
     const std::int64_t due = beatAt(beat);
     if (now < due) {
-        // A sleep may end a little late; the beat stays where it was, so the lateness is not
-        // carried into the frames after it.
-        clock.sleepUntilMicros(due);
+        // The sleep ends the clock's wake-early margin before the beat, which covers the
+        // lateness its sleeps have shown, and the clock is read for the rest, so that a busy
+        // machine's late wake does not make a long frame. The beat stays where it was.
+        const std::int64_t wake = due - clock.wakeEarlyMicros();
+        if (wake > now) {
+            clock.sleepUntilMicros(wake);
+            clock.learnLateness(clock.nowMicros() - wake);
+        }
+        while (clock.nowMicros() < due) {
+        }
         ++beat;
         return due;
     }

@@ -2,7 +2,8 @@
 // frames.
 //
 // A frame starts on a grid of fixed period (1/60 s) whatever the step and the drawing took:
-// the wait before a frame takes up what the last one left. A frame that comes after its beat
+// the wait before a frame takes up what the last one left, asleep but for the clock's
+// wake-early margin (SleepClock), which it reads through. A frame that comes after its beat
 // (the last one took longer than a beat, or the loop rested) starts at once, and the grid
 // starts again from it: missed beats are dropped, never played back to back.
 //

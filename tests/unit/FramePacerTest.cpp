@@ -13,11 +13,11 @@
 
 namespace {
 
-// A sleep ends lateMicros after the moment asked for; the clock moves only by a sleep or by
-// the test's work().
+// A sleep ends lateMicros after the moment asked for; the clock moves by a sleep, by the
+// test's work() and by a microsecond each reading.
 class HandClock final : public SleepClock {
 public:
-    std::int64_t nowMicros() override { return now; }
+    std::int64_t nowMicros() override { return now++; }
     void sleepUntilMicros(std::int64_t moment) override {
         sleeps.push_back(moment);
         now = std::max(now, moment + lateMicros);
@@ -60,8 +60,31 @@ TEST(FramePacer, FramesStartOnTheGridWhateverTheirWorkTook) {
 TEST(FramePacer, TheFirstFrameStartsAtOnce) {
     HandClock clock;
     FramePacer pacer(clock);
-    EXPECT_EQ(clock.now, pacer.awaitBeat());
+    const std::int64_t before = clock.now;
+    EXPECT_EQ(before, pacer.awaitBeat());
     EXPECT_TRUE(clock.sleeps.empty());
+}
+
+// The sleep ends the clock's margin before the beat and the clock is read up to the beat:
+// a sleep that ends late by less than the margin still starts the frame on its beat, and the
+// margin follows the lateness seen.
+TEST(FramePacer, SleepsUntilTheMarginBeforeTheBeatAndReadsTheRest) {
+    HandClock clock;
+    clock.lateMicros = 700;
+    FramePacer pacer(clock);
+    const std::int64_t origin = pacer.awaitBeat();
+    for (std::int64_t n = 1; n <= 30; ++n) {
+        clock.work(3000);
+        const std::int64_t margin = clock.wakeEarlyMicros();
+        clock.sleeps.clear();
+        EXPECT_EQ(beatOf(origin, n), pacer.awaitBeat());
+        ASSERT_EQ(1u, clock.sleeps.size());
+        EXPECT_EQ(beatOf(origin, n) - margin, clock.sleeps[0]);
+        EXPECT_GE(clock.now, beatOf(origin, n));
+        EXPECT_LT(clock.now, beatOf(origin, n) + 5) << "read on past the beat";
+    }
+    // 700 us late each time: the margin settles on that and its spare.
+    EXPECT_EQ(700 + SleepClock::lateSpareMicros, clock.wakeEarlyMicros());
 }
 
 // A frame that ran past its beat (a slow frame, a new hole loading, the loop at rest): the
@@ -75,8 +98,9 @@ TEST(FramePacer, ALateFrameStartsAtOnceAndCausesNoBurst) {
         FramePacer pacer(clock);
         pacer.awaitBeat();
         clock.work(gap);
+        const std::int64_t before = clock.now;
         const std::int64_t late = pacer.awaitBeat();
-        EXPECT_EQ(clock.now, late);
+        EXPECT_EQ(before, late);
         std::int64_t previous = late;
         for (std::int64_t n = 1; n <= 5; ++n) {
             clock.work(500); // quick frames, which a burst would start back to back

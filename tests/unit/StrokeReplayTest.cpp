@@ -193,6 +193,30 @@ TEST(StrokeReplay, RefusedOnAnotherHole) {
     }
 }
 
+// The print a stroke keeps is the level's it was played on, also when the recorder has printed
+// another level of the same world before.
+TEST(StrokeRecorder, EachStrokeKeepsThePrintOfTheLevelItWasPlayedOn) {
+    Game g;
+    StrokeRecorder rec;
+    std::vector<std::uint64_t> prints;
+    for (float halfSize : {10.0f, 10.0f, 9.0f, 10.0f}) {
+        SCOPED_TRACE(halfSize);
+        Level level = scene::makeLevel(scene::floorSquare(halfSize), Vector3(0.0f, 0.4f, 0.0f));
+        g.install(level);
+        ASSERT_TRUE(g.settle());
+        // However the strokes end (the second may leave the square), each is recorded.
+        for (int stroke = 0; stroke < 2; ++stroke) {
+            playRecorded(g, rec, float(stroke) * 90.0f, 4, 5.0f);
+            ASSERT_NE(nullptr, rec.lastStroke());
+            EXPECT_EQ(terrainPrint(g.world), rec.lastStroke()->terrainPrint);
+        }
+        prints.push_back(rec.lastStroke()->terrainPrint);
+    }
+    EXPECT_EQ(prints[0], prints[1]);
+    EXPECT_NE(prints[1], prints[2]);
+    EXPECT_EQ(prints[0], prints[3]);
+}
+
 TEST(StrokeRecorder, KeepsTheHolesStrokesAndDropsAStrokeWhoseLevelWentAway) {
     Game g;
     Level level = scene::makeLevel(scene::floorSquare(10.0f), Vector3(0.0f, 0.4f, 0.0f));

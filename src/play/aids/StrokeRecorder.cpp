@@ -39,14 +39,25 @@ std::uint64_t terrainPrint(const World& world) {
     return p.h;
 }
 
+std::uint64_t StrokeRecorder::printOf(const World& world) {
+    // A level installed in the world moves its serial on: the same world and serial hold the
+    // same faces, cup and floor.
+    if (printedWorld != &world || printedSerial != world.getTerrainSerial() || printedSerial == 0) {
+        printed = terrainPrint(world);
+        printedWorld = &world;
+        printedSerial = world.getTerrainSerial();
+    }
+    return printed;
+}
+
 void StrokeRecorder::release(const World& world, const Club& club) {
     const Ball* ball = world.getBall();
     if (ball == nullptr)
         return;
     if (open)
         close(StrokeEnd::frameCap);
-    open.emplace(StrokeRecord{StrokeStart{*ball, club}, terrainPrint(world),
-                              world.getTerrainSerial(), StrokePath{}});
+    open.emplace(StrokeRecord{StrokeStart{*ball, club}, printOf(world), world.getTerrainSerial(),
+                              StrokePath{}});
     open->played.end = StrokeEnd::frameCap;
 }
 

@@ -60,10 +60,16 @@ public:
 
 private:
     void close(StrokeEnd end);
+    // terrainPrint(world), read every face of it once a level: on a large course the print
+    // takes a frame's time or more, and each stroke asks for it.
+    std::uint64_t printOf(const World& world);
 
     std::optional<StrokeRecord> open;
     std::vector<StrokeRecord> finished;
     std::vector<StrokeRecord> previous;
+    const World* printedWorld = nullptr; // the world and level the print below is of
+    std::uint64_t printedSerial = 0;
+    std::uint64_t printed = 0;
 };
 
 namespace replay {
