@@ -74,7 +74,7 @@ GeneratedHole Builder::build(std::uint64_t seed) {
     half = width * milli / 2;
     // A straight lane is holed in one too often by a stroke down its middle: few are made.
     const std::int64_t shape = rng.between(0, 19);
-    const int legs = shape < 3 ? 1 : (shape < 12 ? 2 : 3);
+    const int legs = shape < 4 ? 1 : (shape < 19 ? 2 : 3);
     Feature feature = Feature(rng.between(0, 5));
     if (feature == Feature::bowl) {
         // a bowl fills the lane's width in cells of a third of its radius
@@ -89,9 +89,11 @@ GeneratedHole Builder::build(std::uint64_t seed) {
     // the leg that holds the feature: the longest straight stretch
     const int featureLeg = legs == 1 ? 0 : (legs == 2 ? int(rng.between(0, 1)) : 0);
     for (int i = 0; i < legs; ++i) {
-        Milli len = rng.between(legs == 1 ? 20 : 12, legs == 1 ? 30 : 20) * milli;
+        Milli len = rng.between(legs == 1 ? 18 : 10, legs == 1 ? 26 : 16) * milli;
         if (i == featureLeg && feature != Feature::none)
             len += 8 * milli;
+        if (i == legs - 1 && legs > 1)
+            len += 6 * milli; // room for the cup well short of the end, and a block before it
         lengths.push_back(len);
     }
     corners.push_back(Point{0, 0, 0});
@@ -106,7 +108,7 @@ GeneratedHole Builder::build(std::uint64_t seed) {
 
     // The feature's place on its leg: clear of the tee's first 5 units and the cup's last 8.
     const Milli lo = freeStart(featureLeg) + (featureLeg == 0 ? 6 * milli : 2 * milli);
-    const Milli hi = freeEnd(featureLeg) - (featureLeg == legs - 1 ? 9 * milli : 2 * milli);
+    const Milli hi = freeEnd(featureLeg) - (featureLeg == legs - 1 ? 14 * milli : 2 * milli);
     Milli rise = 0, fa = 0, fb = 0;
     switch (feature) {
     case Feature::rampUp:
@@ -129,6 +131,7 @@ GeneratedHole Builder::build(std::uint64_t seed) {
     if (feature != Feature::none) {
         if (hi - lo < fb) {
             feature = Feature::none;
+            rise = 0;
         } else {
             fa = lo + rng.between(0, (hi - lo - fb) / 500) * 500;
             fb += fa;
@@ -312,9 +315,20 @@ GeneratedHole Builder::build(std::uint64_t seed) {
     const Point teeAt = at(0, 2500);
     const Milli cupAcross = rng.between(-3, 3) * 500;
     const int last = legs - 1;
-    const Point cupCentre = at(last, lengths[last] - rng.between(7, 10) * 500);
+    // Well short of the end wall, which would send a ball that runs past back into the cup.
+    const Milli cupT = lengths[last] - rng.between(12, 18) * 500;
+    const Point cupCentre = at(last, cupT);
     const Milli csx = -dirs[last].z, csz = dirs[last].x;
     const Milli cupY = rise; // the ramp, wherever it is, lifts all that follows it
+    // A block before the cup, in line with it: a stroke straight down the green, or off the
+    // corner's bank, meets the block and not the cup, so few strokes hole in one by chance.
+    const Milli guardT = cupT - 3500;
+    if (guardT - 750 >= freeStart(last) + milli) {
+        const Point gc = at(last, guardT);
+        const Milli gx = gc.x + csx * cupAcross, gz = gc.z + csz * cupAcross;
+        body += "group a block before the cup\nbox " + pt(gx - 750, gz - 750) + " " +
+                pt(gx + 750, gz + 750) + " 1" + (cupY != 0 ? " " + num(cupY) : "") + "\n";
+    }
     body = "tee " + pt(teeAt.x, teeAt.z) + "\ncup " +
            pt(cupCentre.x + csx * cupAcross, cupCentre.z + csz * cupAcross) +
            (cupY != 0 ? " " + num(cupY) : "") + "\n" + body;

@@ -154,6 +154,10 @@ SweepFigures sweepShots(HeadlessHole& hole, const Shot& line, int par, const Swe
                 ++f.unfinished;
                 break;
             }
+            if (grid.stopAfterMisses > 0 && f.shots - f.withinPar >= grid.stopAfterMisses) {
+                hole.restore(start);
+                return f;
+            }
         }
     hole.restore(start);
     return f;

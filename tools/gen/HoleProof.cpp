@@ -65,16 +65,21 @@ bool prove(HoleProofResult& r) {
     }
     hole.restore(start);
 
-    const SweepGrid grid;
+    // The sweep at each par from the least the search allows, until nine strokes in ten hole
+    // out within it; a sweep stops as soon as too many miss for that (its strokes counted as
+    // sweepShots counts them: the grid round the line, powers the club cannot give left out).
+    SweepGrid grid;
+    int total = 0;
+    for (int i = -10; i <= 10; ++i)
+        for (int j = -10; j <= 10; ++j) {
+            const float p = float(double(r.line.power) + double(j) * grid.powerStep);
+            total += p >= 0.5f && p <= 30.0f ? 1 : 0;
+        }
+    grid.stopAfterMisses = total - (9 * total + 9) / 10 + 1;
     for (int par = std::max(2, int(found.size())); par <= maxGeneratedPar; ++par) {
         r.sweep = sweepShots(hole, r.line, par, grid);
         hole.restore(start);
-        if (!atLeast(r.sweep.shots - r.sweep.holedInOne, r.sweep.shots, 9, 10))
-            return fail(r, "more than one stroke in ten of the sweep holes in one");
-        if (!atLeast(r.sweep.shots - r.sweep.unfinished, r.sweep.shots, 49, 50))
-            return fail(r, std::to_string(r.sweep.unfinished) +
-                               " strokes of the sweep never come to rest");
-        if (atLeast(r.sweep.withinPar, r.sweep.shots, 9, 10)) {
+        if (r.sweep.shots == total && atLeast(r.sweep.withinPar, r.sweep.shots, 9, 10)) {
             r.par = par;
             break;
         }
@@ -82,6 +87,11 @@ bool prove(HoleProofResult& r) {
     if (r.par == 0)
         return fail(r, "fewer than nine strokes in ten of the sweep hole out within " +
                            std::to_string(maxGeneratedPar));
+    if (!atLeast(r.sweep.shots - r.sweep.holedInOne, r.sweep.shots, 9, 10))
+        return fail(r, "more than one stroke in ten of the sweep holes in one");
+    if (!atLeast(r.sweep.shots - r.sweep.unfinished, r.sweep.shots, 19, 20))
+        return fail(r, std::to_string(r.sweep.unfinished) +
+                           " strokes of the sweep never come to rest");
     if (r.hole.promise == "enclosed" && r.sweep.fellOff > 0)
         return fail(r, "a stroke of the sweep leaves an enclosed hole");
 

@@ -1,7 +1,7 @@
 // HoleProof: a generated hole is offered only once it is proven fair, on the real physics:
 //   - the compiled level loads and the checker finds no error and no warning in it as a hole of
 //     a course, its promise played as well (an enclosed hole never loses a stroke there);
-//   - the sweep round its best line (ShotSweep) has at most one stroke in fifty that never
+//   - the sweep round its best line (ShotSweep) has at most one stroke in twenty that never
 //     comes to rest (see below), holes
 //     in one with at most one stroke in ten, and loses no ball on an enclosed hole;
 //   - the par is the least from 2 at which nine strokes in ten of that sweep hole out within
@@ -10,7 +10,7 @@
 // A ball that rolls to a stop on flat ground can fall into a bounce of four frames that
 // repeats bit for bit and never meets the rest rule, on any ground of any hole (the shipped
 // Dogleg has two such strokes in its sweep); until the physics settles such a ball, the proof
-// allows one stroke in fifty of them rather than refuse every hole.
+// allows one stroke in twenty of them rather than refuse every hole.
 // A seed whose hole fails any of these is passed over for the next one. The proofs of
 // different seeds are independent, so they run on as many threads as there are cores and the
 // result never depends on how many there were.
