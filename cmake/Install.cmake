@@ -40,7 +40,7 @@ add_custom_command(OUTPUT ${gen}/changelog.gz
 add_custom_target(fenlark_packaging_files ALL DEPENDS ${gen}/changelog.gz)
 
 # The level authors' tools go beside the game, so that the installed guide's commands work.
-install(TARGETS fenlark fenlark-check fenlark-sim RUNTIME DESTINATION ${FENLARK_INSTALL_BINDIR})
+install(TARGETS fenlark fenlark-check fenlark-sim fenlark-gen RUNTIME DESTINATION ${FENLARK_INSTALL_BINDIR})
 
 # Everything under data/ is the game's: the holes, the course files, the pictures and sounds.
 # Editors' and version control's leftovers stay out.

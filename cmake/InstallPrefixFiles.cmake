@@ -33,7 +33,7 @@ configure_file("${FENLARK_SOURCE_DIR}/packaging/fenlark.desktop.in"
     "${FENLARK_WORK_DIR}/fenlark.desktop" @ONLY)
 
 # The game's manual page and those of the level authors' tools.
-set(manual_pages fenlark.6 fenlark-check.6 fenlark-sim.6)
+set(manual_pages fenlark.6 fenlark-check.6 fenlark-sim.6 fenlark-gen.6)
 set(manual_files)
 foreach(page ${manual_pages})
     configure_file("${FENLARK_SOURCE_DIR}/packaging/${page}.in" "${FENLARK_WORK_DIR}/${page}"

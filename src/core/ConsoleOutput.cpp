@@ -5,16 +5,25 @@
 namespace {
 std::ostream* current = nullptr; // nullptr: standard output
 std::ostream* errors = nullptr;  // nullptr: standard error
+// A thread's own console, over the one above: a worker thread of a tool sends its lines away
+// without touching the stream every other thread shares.
+thread_local std::ostream* threadCurrent = nullptr;
 } // namespace
 
 namespace console {
 
 std::ostream& out() {
+    if (threadCurrent != nullptr)
+        return *threadCurrent;
     return current != nullptr ? *current : std::cout;
 }
 
 void setOutput(std::ostream* stream) {
     current = stream;
+}
+
+void setThreadOutput(std::ostream* stream) {
+    threadCurrent = stream;
 }
 
 std::ostream& err() {

@@ -19,6 +19,9 @@ std::ostream& out();
 // Sends the console to stream (not owned; it must outlive its use); nullptr goes back to
 // standard output.
 void setOutput(std::ostream* stream);
+// Sends the console of the calling thread alone to stream, over setOutput's; nullptr goes back
+// to the shared one. A thread that plays holes beside others sets its own.
+void setThreadOutput(std::ostream* stream);
 
 // The current diagnostics stream, and the same hand-over; nullptr goes back to standard error.
 std::ostream& err();

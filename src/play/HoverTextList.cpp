@@ -7,14 +7,20 @@
 #include "core/ConsoleOutput.h"
 
 namespace {
-HoverTextList* theList = nullptr;
-}
+// One list a thread, as for the scorecard: a tool playing holes on several threads posts each
+// thread's messages to its own list.
+struct Holder {
+    HoverTextList* list = nullptr;
+    ~Holder() { delete list; }
+};
+thread_local Holder theList;
+} // namespace
 
 HoverTextList* HoverTextList::instance() {
     // A failed allocation leaves the list absent; the next caller tries again.
-    if (theList == nullptr)
-        theList = new (std::nothrow) HoverTextList();
-    return theList;
+    if (theList.list == nullptr)
+        theList.list = new (std::nothrow) HoverTextList();
+    return theList.list;
 }
 
 void HoverTextList::post(float lifetime, int x, int y, const char* text, float red, float green,

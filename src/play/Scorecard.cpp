@@ -7,14 +7,20 @@
 #include "core/ConsoleOutput.h"
 
 namespace {
-Scorecard* theScorecard = nullptr;
-}
+// One scorecard a thread: the game plays on one thread, and the tools that prove holes play
+// several at once, each thread with a count of its own.
+struct Holder {
+    Scorecard* card = nullptr;
+    ~Holder() { delete card; }
+};
+thread_local Holder theScorecard;
+} // namespace
 
 Scorecard* Scorecard::instance() {
     // A failed allocation leaves the scorecard absent; the next caller tries again.
-    if (theScorecard == nullptr)
-        theScorecard = new (std::nothrow) Scorecard();
-    return theScorecard;
+    if (theScorecard.card == nullptr)
+        theScorecard.card = new (std::nothrow) Scorecard();
+    return theScorecard.card;
 }
 
 void Scorecard::addStrokes(int n) {

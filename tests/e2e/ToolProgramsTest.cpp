@@ -465,6 +465,9 @@ TEST(ToolHelp, EachToolPrintsItsUsageAndSucceeds) {
           "--idle", "--sweep", "--map", "--from", "--threads", "--aim cup", "Exit status"}},
         {FENLARK_ASSETS, {"usage: ", "OUTPUT_FOLDER", "--icons"}},
         {FENLARK_SCREENSHOTS, {"tools/screenshots [BUILD_DIR [PART...]]", "framed"}},
+        {FENLARK_GEN,
+         {"usage: fenlark-gen", "--compile", "-o OUT", "--seed", "--holes", "--daily", "--out",
+          "--threads", "Exit status"}},
     };
     TempFolder dir;
     for (const auto& t : tools)
@@ -476,6 +479,62 @@ TEST(ToolHelp, EachToolPrintsItsUsageAndSucceeds) {
             for (const std::string& o : t.options)
                 EXPECT_NE(std::string::npos, r.out.find(o)) << o << " not in\n" << r.out;
         }
+}
+
+// fenlark-gen --compile writes the level file the shapes make, on standard output or to -o; a
+// bad line is named with the file and its number, a file that is no text file or a bad option
+// by what is wrong, each with status 2 and nothing written.
+TEST(GenProgram, CompilesAHoleAndNamesABadLineOrOption) {
+    TempFolder dir;
+    const std::string good = dir.write("lane.src", "# name Lane\n# par 2\ntee 2 1\ncup 2 9\n"
+                                                   "lane 0 0 4 12 1\n");
+    const Finished toOut = run(dir, FENLARK_GEN, {"--compile", good});
+    EXPECT_EQ(0, toOut.status) << toOut.err;
+    EXPECT_EQ(0u, toOut.out.find("# name Lane\n# par 2\n@teePosition 2 0.4 1\n"));
+    const Finished toFile = run(dir, FENLARK_GEN, {"--compile", good, "-o", dir.path("lane.txt")});
+    EXPECT_EQ(0, toFile.status) << toFile.err;
+    EXPECT_EQ(toOut.out, TempFolder::read(dir.path("lane.txt")));
+    // the compiled hole is clean to the checker as a hole of a course
+    const Finished checked = run(dir, FENLARK_CHECK, {"--course-hole", dir.path("lane.txt")});
+    EXPECT_EQ(0, checked.status) << checked.out;
+    EXPECT_EQ("", checked.out);
+
+    const std::string bad = dir.write("bad.src", "tee 0 0\ncup 1 1\n\nground 0 0 4,0 4\n");
+    std::filesystem::create_directories(dir.path("folder.src"));
+    const struct {
+        std::vector<std::string> args;
+        std::string err; // the first line of standard error
+    } cases[] = {
+        {{"--compile", bad},
+         bad + ":4: \"4,0\" is not a number of at most three decimals from -100000 to 100000"},
+        {{"--compile", dir.path("none.src")}, dir.path("none.src") + ": cannot open the file"},
+        {{"--compile", dir.path("folder.src")},
+         dir.path("folder.src") + ": is a folder, not a file"},
+        {{"--seed", "-1", "--out", dir.path("o")},
+         "fenlark-gen: --seed -1: not a whole number from 0 to 18446744073709551615"},
+        {{"--seed", "18446744073709551616", "--out", dir.path("o")},
+         "fenlark-gen: --seed 18446744073709551616: not a whole number from 0 to "
+         "18446744073709551615"},
+        {{"--seed", "1", "--holes", "19", "--out", dir.path("o")},
+         "fenlark-gen: --holes 19: not a whole number from 1 to 18"},
+        {{"--seed", "1", "--threads", "0", "--out", dir.path("o")},
+         "fenlark-gen: --threads 0: not a whole number from 1 to 256"},
+        {{"--daily", "2026-02-30", "--out", dir.path("o")},
+         "fenlark-gen: --daily 2026-02-30: not a day written YYYY-MM-DD"},
+        {{"--seed", "1"}, "fenlark-gen: --out DIR: where the holes go"},
+        {{"--seed", "1", "--compile", good},
+         "fenlark-gen: give one of --compile, --seed and --daily"},
+        {{"--fast"}, "fenlark-gen: unknown argument \"--fast\""},
+        {{}, "fenlark-gen: give one of --compile, --seed and --daily"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.err);
+        const Finished r = run(dir, FENLARK_GEN, c.args);
+        EXPECT_EQ(2, r.status);
+        EXPECT_EQ("", r.out);
+        EXPECT_EQ(c.err, r.err.substr(0, r.err.find('\n')));
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path("o")));
 }
 
 enum class Tool { check, sim, simShots };

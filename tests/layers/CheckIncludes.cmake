@@ -4,15 +4,17 @@
 # The folders are the layers, lowest first; each may include its own folder and those listed
 # for it. render draws the play's objects (the club, the card, the messages), so it may use
 # play; nothing below app may use render or platform, and platform stands on core alone. The
-# generated "fenlark/Version.h" is below everything.
+# generated "fenlark/Version.h" is below everything. shapes (holes made of shapes) stands on
+# course and core beside physics: the tools and the program may use it, nothing below them.
 set(allowed_core core)
 set(allowed_course core course)
 set(allowed_physics core course physics)
 set(allowed_play core course physics play)
 set(allowed_render core course physics play render)
 set(allowed_platform core platform)
-set(allowed_app core course physics play render platform app)
-set(layers core course physics play render platform app)
+set(allowed_shapes core course shapes)
+set(allowed_app core course physics play render platform shapes app)
+set(layers core course physics play render platform shapes app)
 
 if(NOT SRC OR NOT IS_DIRECTORY "${SRC}")
     message(FATAL_ERROR "CheckIncludes: SRC must name the source folder (got \"${SRC}\")")

@@ -208,6 +208,10 @@ SweepFigures sweepShots(HeadlessHole& hole, const Shot& line, int par, const Swe
             }
             if (played)
                 played->push_back(SweptStroke{s, r});
+            if (grid.stopAfterMisses > 0 && f.shots - f.withinPar >= grid.stopAfterMisses) {
+                hole.restore(start);
+                return f;
+            }
         }
     hole.restore(start);
     return f;

@@ -23,6 +23,10 @@ struct SweepGrid {
     float aimStep = 1.0f;   // degrees
     float powerSpan = 5.0f; // either side of the line's power; outside 0.5 .. 30 left out
     float powerStep = 0.5f;
+    // When above 0: the sweep stops once this many first strokes fail to hole out within par,
+    // and its figures count the strokes played until then. A proof that needs nine strokes in
+    // ten within par knows the answer at that point, and a failing follow-up is the dearest.
+    int stopAfterMisses = 0;
 };
 
 struct SweepFigures {

@@ -1,0 +1,183 @@
+// Holes from seeds: the same seed gives the same bytes on every build (the hashes below are
+// pinned, and equal in RelWithDebInfo, Release and clang builds), every generated hole compiles
+// and passes the checker, the proof offers only holes that keep its rules when they are played
+// again from the written file, and the holes offered do not depend on the number of threads.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "GenTool.h"
+#include "HoleProof.h"
+#include "LevelCheck.h"
+#include "ShotPlay.h"
+#include "shapes/HoleGenerator.h"
+#include "shapes/Random.h"
+#include "shapes/ShapeSource.h"
+
+namespace {
+
+using namespace fenlark_tools;
+
+std::string levelOf(std::uint64_t seed, int par) {
+    std::string level;
+    shapes::SourceError error;
+    EXPECT_TRUE(
+        shapes::compileToLevel(shapes::holeSource(shapes::generateHole(seed), par), level, error))
+        << "seed " << seed << " line " << error.line << ": " << error.message;
+    return level;
+}
+
+TEST(HoleGenerator, TheRandomNumbersAreSplitmix64s) {
+    // The reference outputs of splitmix64 from the seed 0 and 1234567.
+    shapes::Random zero(0);
+    EXPECT_EQ(0xe220a8397b1dcdafULL, zero.next());
+    EXPECT_EQ(0x6e789e6aa1b965f4ULL, zero.next());
+    shapes::Random other(1234567);
+    EXPECT_EQ(6457827717110365317ULL, other.next());
+    EXPECT_EQ(3203168211198807973ULL, other.next());
+    shapes::Random range(7);
+    for (int i = 0; i < 1000; ++i) {
+        const std::int64_t v = range.between(-3, 4);
+        ASSERT_GE(v, -3);
+        ASSERT_LE(v, 4);
+    }
+}
+
+struct Pinned {
+    std::uint64_t seed;
+    std::uint32_t hash; // FNV-1a of the level file written with par 3
+};
+
+TEST(HoleGenerator, TheSameSeedGivesTheSameBytesOnEveryBuild) {
+    const Pinned pinned[] = {
+        {0ULL, 0xaaa4750fu},
+        {1ULL, 0x6705a852u},
+        {42ULL, 0x1c34af3eu},
+        {20261221000ULL, 0xf10fe555u},
+        {18446744073709551615ULL, 0x232b3804u},
+    };
+    for (const Pinned& p : pinned) {
+        const std::string level = levelOf(p.seed, 3);
+        EXPECT_EQ(p.hash, fnv1a32(level)) << "seed " << p.seed;
+        EXPECT_EQ(level, levelOf(p.seed, 3)) << "seed " << p.seed;
+    }
+    EXPECT_NE(levelOf(1, 3), levelOf(2, 3));
+}
+
+TEST(HoleGenerator, EveryHoleOfTwoHundredSeedsCompilesAndTheCheckerFindsNothing) {
+    CheckOptions options;
+    options.courseHole = true;
+    for (std::uint64_t seed = 0; seed < 200; ++seed) {
+        const shapes::GeneratedHole hole = shapes::generateHole(seed);
+        EXPECT_FALSE(hole.name.empty());
+        EXPECT_TRUE(hole.promise == "enclosed" || hole.promise == "hazard gap") << hole.promise;
+        const std::vector<Finding> f = checkLevelText(levelOf(seed, 3), options);
+        EXPECT_TRUE(f.empty()) << "seed " << seed << ": line " << f.front().line << ": "
+                               << f.front().message;
+    }
+}
+
+TEST(HoleGenerator, TheHashOfTheDailyCodeIsFnv1a) {
+    EXPECT_EQ(0x811c9dc5u, fnv1a32(""));
+    EXPECT_EQ(0xe40c292cu, fnv1a32("a"));
+    EXPECT_EQ(0xbf9cf968u, fnv1a32("foobar"));
+    // over several files, one after the other, as over their bytes joined
+    EXPECT_EQ(fnv1a32("foobar"), fnv1a32("bar", fnv1a32("foo")));
+}
+
+TEST(HoleGenerator, TheDaysSeedIsItsDigitsTimesAThousand) {
+    const std::pair<const char*, std::uint64_t> good[] = {{"2026-12-21", 20261221000ULL},
+                                                          {"2024-02-29", 20240229000ULL},
+                                                          {"1970-01-01", 19700101000ULL}};
+    for (const auto& [date, seed] : good) {
+        std::uint64_t s = 0;
+        EXPECT_TRUE(dailySeed(date, s)) << date;
+        EXPECT_EQ(seed, s) << date;
+    }
+    for (const char* bad : {"2026-02-29", "2026-13-01", "2026-00-10", "2026-4-01", "1969-12-31",
+                            "20261221", "2026-12-21x", "", "abcd-ef-gh", "2026-11-31"}) {
+        std::uint64_t s = 0;
+        EXPECT_FALSE(dailySeed(bad, s)) << bad;
+    }
+}
+
+// Plays a proven hole again from its written file: it loads, the checker finds nothing, the
+// strokes the search found hole it out within its par, and the sweep figures keep the rules.
+void expectKeepsTheRules(const HoleProofResult& h) {
+    SCOPED_TRACE("seed " + std::to_string(h.seed));
+    ASSERT_TRUE(h.passed) << h.reason;
+    CheckOptions options;
+    options.courseHole = true;
+    options.promises = true;
+    const std::vector<Finding> f = checkLevelText(h.level, options);
+    EXPECT_TRUE(f.empty()) << f.front().message;
+    EXPECT_EQ(h.par, statedPar(h.level));
+    EXPECT_GE(h.par, 2);
+
+    HeadlessHole hole;
+    ASSERT_TRUE(hole.loadText(h.level));
+    ASSERT_TRUE(hole.ballRestsOnTee());
+    ASSERT_FALSE(h.searched.empty());
+    for (const Shot& s : h.searched)
+        if (!hole.isHoled())
+            hole.play(s);
+    EXPECT_TRUE(hole.isHoled());
+    EXPECT_LE(hole.strokes(), h.par);
+
+    const SweepFigures& s = h.sweep;
+    EXPECT_GT(s.shots, 0);
+    EXPECT_LE(s.holedInOne * 10, s.shots);
+    EXPECT_GE(s.withinPar * 10, s.shots * 9);
+    EXPECT_LE(s.unfinished * 20, s.shots);
+    if (h.hole.promise == "enclosed") {
+        EXPECT_EQ(0, s.fellOff);
+    }
+}
+
+// The seed the proof tests start from, and how many holes they prove: small, so that the test
+// runs in well under a minute on two cores (a larger run is bench/gen).
+constexpr std::uint64_t proofSeed = 4;
+constexpr int provenHoles = 2;
+
+TEST(HoleProof, EveryOfferedHoleKeepsTheRulesWhenPlayedAgainAndThreadsChangeNothing) {
+    const CourseProof course = proveCourse(proofSeed, provenHoles, 3, 40);
+    ASSERT_TRUE(course.complete);
+    ASSERT_EQ(std::size_t(provenHoles), course.holes.size());
+    std::uint64_t expected = proofSeed;
+    for (const HoleProofResult& h : course.holes) {
+        expectKeepsTheRules(h);
+        // the seeds passed over before it failed the proof on their own, with a reason
+        for (; expected < h.seed; ++expected) {
+            const HoleProofResult skipped = proveSeed(expected);
+            EXPECT_FALSE(skipped.passed) << "seed " << expected;
+            EXPECT_FALSE(skipped.reason.empty());
+        }
+        ++expected;
+        // Proven again alone on this thread, the first seed gives the same hole and figures:
+        // the other threads changed nothing (once is enough: a proof takes seconds).
+        if (&h != &course.holes.front())
+            continue;
+        const HoleProofResult alone = proveSeed(h.seed);
+        EXPECT_TRUE(alone.passed);
+        EXPECT_EQ(h.level, alone.level);
+        EXPECT_EQ(h.par, alone.par);
+        EXPECT_EQ(h.sweep.shots, alone.sweep.shots);
+        EXPECT_EQ(h.sweep.holedInOne, alone.sweep.holedInOne);
+        EXPECT_EQ(h.sweep.withinPar, alone.sweep.withinPar);
+        EXPECT_EQ(h.sweep.fellOff, alone.sweep.fellOff);
+        EXPECT_EQ(h.sweep.unfinished, alone.sweep.unfinished);
+    }
+    EXPECT_EQ(int(expected - proofSeed), course.seedsTried);
+}
+
+TEST(HoleProof, ASeedThatFailsIsPassedOverWithItsReason) {
+    // Seed 3 is a bowl holed in one by more than one stroke in ten of its sweep.
+    const HoleProofResult r = proveSeed(3);
+    EXPECT_FALSE(r.passed);
+    EXPECT_EQ("more than one stroke in ten of the sweep holes in one", r.reason);
+    EXPECT_TRUE(r.level.empty());
+}
+
+} // namespace

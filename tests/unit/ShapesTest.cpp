@@ -1,0 +1,204 @@
+// The hole source format compiled into level files: every face wound toward its playing side
+// (ground up, walls into the course, water banks in under the ground), walls run on past the
+// corners that turn toward the course and stop at those that turn away, the comment lines kept
+// in order, exact numbers written, and each bad line refused with its number and the reason.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "LevelCheck.h"
+#include "Promises.h"
+#include "ShotPlay.h"
+#include "course/Triangle.h"
+#include "shapes/HoleShape.h"
+#include "shapes/ShapeSource.h"
+
+namespace {
+
+std::string compiled(const std::string& source) {
+    std::string level;
+    shapes::SourceError error;
+    EXPECT_TRUE(shapes::compileToLevel(source, level, error))
+        << "line " << error.line << ": " << error.message;
+    return level;
+}
+
+// The faces of a compiled level as the game loads them.
+struct Loaded {
+    fenlark_tools::HeadlessHole hole;
+    explicit Loaded(const std::string& level) { EXPECT_TRUE(hole.loadText(level)); }
+    std::vector<const Triangle*> faces() const {
+        std::vector<const Triangle*> out;
+        for (int i = 0; i < hole.world().getTriangleCount(); ++i)
+            out.push_back(hole.world().getTriangles()[i]);
+        return out;
+    }
+};
+
+Vector3 centre(const Triangle& t) {
+    const Vector3 a = t.corner(0), b = t.corner(1), c = t.corner(2);
+    return Vector3((a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3, (a.z + b.z + c.z) / 3);
+}
+
+// A dogleg: up a lane along +z, then right along -x; the inside of its corner at (-3, 18).
+const std::string dogleg = "# name Dogleg\n"
+                           "# par 3\n"
+                           "# promise enclosed\n"
+                           "# bank off the far wall\n"
+                           "tee 0 2\n"
+                           "cup -14 21\n"
+                           "ground -3 0 3 24\n"
+                           "ground -18 18 -3 24 0 green\n"
+                           "walls 1 -3 0 3 0 3 24 -18 24 -18 18 -3 18 -3 0\n";
+
+TEST(Shapes, EveryFaceOfADoglegFacesItsPlayingSideAndTheCheckerFindsNothing) {
+    const std::string level = compiled(dogleg);
+    EXPECT_TRUE(fenlark_tools::checkLevelText(level, {true, 0, true}).empty());
+    Loaded l(level);
+    int walls = 0, ground = 0;
+    for (const Triangle* t : l.faces()) {
+        const Vector3 n = t->normal();
+        if (n.y > 0.5f) {
+            ++ground;
+            continue;
+        }
+        ++walls;
+        ASSERT_NEAR(n.y, 0.0f, 1e-6f);
+        // Half a unit in front of each wall lies the course: inside the dogleg's outline.
+        const Vector3 c = centre(*t);
+        const float x = c.x + 0.5f * n.x, z = c.z + 0.5f * n.z;
+        const bool inLane = x > -3 && x < 3 && z > 0 && z < 24;
+        const bool inLeg = x > -18 && x < -3 && z > 18 && z < 24;
+        EXPECT_TRUE(inLane || inLeg) << "a wall at " << c.x << ", " << c.z << " faces out";
+    }
+    EXPECT_EQ(12, walls); // six walls of two faces
+    EXPECT_GT(ground, 4);
+}
+
+TEST(Shapes, WallsRunOnPastOuterCornersAndStopAtTheInnerOne) {
+    const std::string level = compiled(dogleg);
+    // Outer corners: the wall along x = 3 starts 0.35 before z = 0 and runs 0.35 past z = 24.
+    EXPECT_NE(std::string::npos, level.find("\n3 0 -0.35\n"));
+    EXPECT_NE(std::string::npos, level.find("\n3 1 24.35\n"));
+    // The inner corner at (-3, 18): both walls end exactly there, and nothing runs past it.
+    EXPECT_NE(std::string::npos, level.find("\n-3 0 18\n"));
+    EXPECT_EQ(std::string::npos, level.find("\n-3 0 17.65\n"));
+    EXPECT_EQ(std::string::npos, level.find("\n-2.65 0 18\n"));
+}
+
+TEST(Shapes, ClosedWallsFaceInWhicheverWayTheLineRuns) {
+    // The same square's walls listed clockwise and anticlockwise seen from above.
+    for (const char* line : {"walls 1 0 0 8 0 8 8 0 8 0 0\n", "walls 1 0 0 0 8 8 8 8 0 0 0\n"}) {
+        const std::string level = compiled(std::string("# promise enclosed\ntee 2 2\ncup 6 6\n"
+                                                       "ground 0 0 8 8\n") +
+                                           line);
+        EXPECT_TRUE(fenlark_tools::checkLevelText(level).empty()) << line;
+        const fenlark_tools::PromiseCheck p = fenlark_tools::checkPromises(level);
+        EXPECT_TRUE(p.broken.empty()) << line << (p.broken.empty() ? "" : p.broken.front());
+    }
+}
+
+TEST(Shapes, ABankFacesInUnderTheGroundSoABallInTheWaterFallsThrough) {
+    // Ground to z = 6, water beyond: the bank under the edge must face -z, under the ground.
+    const std::string level = compiled("tee 2 2\ncup 2 4\nground 0 0 4 6\nbank 0 6 4 6\n"
+                                       "bank 4 6 0 6 0 1\n");
+    Loaded l(level);
+    int banks = 0;
+    for (const Triangle* t : l.faces())
+        if (t->normal().y < 0.5f) {
+            ++banks;
+            EXPECT_LT(t->normal().z, -0.99f);
+            EXPECT_LT(centre(*t).y, 0.0f);
+        }
+    EXPECT_EQ(4, banks);
+}
+
+TEST(Shapes, CommentsAreKeptInOrderAtTheTopAndNumbersWrittenExactly) {
+    const std::string level = compiled("# name The Step\n# par 2\n#\n# promise enclosed\n"
+                                       "tee 0.125 1\ncup -1.5 7.25 0.5\n"
+                                       "ramp z -2 0 2 8 0 0.5\n# a note after a shape\n");
+    EXPECT_EQ(0u, level.find("# name The Step\n# par 2\n#\n# promise enclosed\n"
+                             "# a note after a shape\n@teePosition 0.125 0.4 1\n"
+                             "@holePosition -1.5 0.5 7.25\n"));
+    Loaded l(level);
+    ASSERT_EQ(2u, l.faces().size());
+    for (const Triangle* t : l.faces())
+        EXPECT_GT(t->normal().y, 0.99f);
+    EXPECT_NE(std::string::npos, level.find("\n2 0.5 8\n"));
+}
+
+TEST(Shapes, BlocksAndBowlsFaceOutAndUp) {
+    const std::string level = compiled("tee 0 1\ncup 0 14\nground -4 0 4 6\nbowl 0 9 3 0.3\n"
+                                       "ground -4 12 4 16\nground -4 6 -3 12\nground 3 6 4 12\n"
+                                       "box 1 13 2 14 1\nwalls 1 -4 0 4 0 4 16 -4 16 -4 0\n");
+    const std::vector<fenlark_tools::Finding> f = fenlark_tools::checkLevelText(level);
+    EXPECT_TRUE(f.empty()) << (f.empty() ? "" : f.front().message);
+    Loaded l(level);
+    int lowest = 0;
+    for (const Triangle* t : l.faces()) {
+        const Vector3 c = centre(*t);
+        if (c.y < -0.1f)
+            ++lowest;
+        if (t->normal().y > 0.5f)
+            continue;
+        // a block's side faces away from the block's centre (1.5, 13.5); walls face in
+        const bool block = c.x >= 0.99f && c.x <= 2.01f && c.z >= 12.99f && c.z <= 14.01f;
+        if (block) {
+            EXPECT_GT(t->normal().x * (c.x - 1.5f) + t->normal().z * (c.z - 13.5f), 0.0f);
+        }
+    }
+    EXPECT_GT(lowest, 4); // the bowl dips
+}
+
+struct BadLine {
+    const char* source;
+    int line;
+    const char* message; // a part of the message
+};
+
+TEST(Shapes, ABadLineIsNamedWithItsNumberAndTheReason) {
+    const BadLine cases[] = {
+        {"tee 0 0\ncup 1 1\nground 0 0 4 4\nhill 1 2\n", 4, "unknown statement \"hill\""},
+        {"tee 0 0\ncup 1 1\nground 0 0 4 x\n", 3, "\"x\" is not a number"},
+        {"tee 0 0\ncup 1 1\nground 0 0 4 4.0001\n", 3, "at most three decimals"},
+        {"tee 0 0\ncup 1 1\nground 0 0 4\n", 3, "needs 4 numbers"},
+        {"tee 0 0\ncup 1 1\nground 0 0 0 4\n", 3, "no area"},
+        {"tee 0 0\ncup 1 1\nground 0 0 4 4 0 purple\n", 3, "neither a number nor a colour"},
+        {"tee 0 0\ncup 1 1\nground 0 0 4 4\nwalls 1 2 0 2 4\n", 4, "ground on both sides"},
+        {"tee 0 0\ncup 1 1\nground 0 0 4 4\nbank 8 0 8 4\n", 4, "no ground on either side"},
+        {"tee 0 0\ncup 1 1\nground 0 0 4 4\nwalls 1 at 2 0 0 4 0\n", 4, "follows a point"},
+        {"tee 0 0\ncup 1 1\nground 0 0 4 4\nwalls 0 0 0 4 0 inside 1 1\n", 4, "height above 0"},
+        {"tee 0 0\ncup 1 1\nground 0 0 4 4\nramp y 0 0 4 4 0 1\n", 4, "x or z"},
+        {"tee 0 0\ncup 1 1\n\n# fine\nbowl 2 2 1 0.5\n", 5, "steps of 0.003"},
+        {"cup 1 1\nground 0 0 4 4\n", 0, "no tee line"},
+        {"tee 0 0\nground 0 0 4 4\n", 0, "no cup line"},
+        {"tee 0 0\ncup 1 1\n", 0, "no ground"},
+        {"tee 0 0\ncup 1 1\nground 0 0 4 4\ncolour gold 1 0.8\n", 4, "3 or 4 numbers"},
+        {"tee 0 0\ncup 1 1\nground 0 0 4 4\ncolour gold 1 0.8 1.5\n", 4, "from 0 to 1"},
+    };
+    for (const BadLine& c : cases) {
+        shapes::HoleShape shape;
+        shapes::SourceError error;
+        EXPECT_FALSE(shapes::compileSource(c.source, shape, error)) << c.source;
+        EXPECT_EQ(c.line, error.line) << c.source;
+        EXPECT_NE(std::string::npos, error.message.find(c.message))
+            << c.source << " gave: " << error.message;
+    }
+}
+
+TEST(Shapes, AColourOfTheAuthorsOwnIsWrittenOnItsFaces) {
+    const std::string level =
+        compiled("colour gold 1 0.8 0 \ntee 0 0\ncup 1 1\nground 0 0 4 4 0 gold\n");
+    EXPECT_NE(std::string::npos, level.find(" 1 0.8 0 1\n"));
+}
+
+TEST(Shapes, DecimalsAreWrittenInTheirShortestExactForm) {
+    const std::pair<shapes::Milli, const char*> cases[] = {
+        {0, "0"}, {1500, "1.5"}, {-250, "-0.25"}, {-1, "-0.001"}, {12000, "12"}, {-7, "-0.007"}};
+    for (const auto& [v, text] : cases)
+        EXPECT_EQ(text, shapes::decimal(v));
+}
+
+} // namespace
