@@ -173,8 +173,8 @@ TEST(HoleProof, EveryOfferedHoleKeepsTheRulesWhenPlayedAgainAndThreadsChangeNoth
 }
 
 TEST(HoleProof, ASeedThatFailsIsPassedOverWithItsReason) {
-    // Seed 3 is a bowl holed in one by more than one stroke in ten of its sweep.
-    const HoleProofResult r = proveSeed(3);
+    // Seed 0 is holed in one by more than one stroke in ten of its sweep.
+    const HoleProofResult r = proveSeed(0);
     EXPECT_FALSE(r.passed);
     EXPECT_EQ("more than one stroke in ten of the sweep holes in one", r.reason);
     EXPECT_TRUE(r.level.empty());
