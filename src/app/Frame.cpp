@@ -5,6 +5,7 @@
 
 #include "app/AidsFrame.h"
 #include "app/Commands.h"
+#include "app/FrontDoor.h"
 #include "app/RoundPlay.h"
 #include "app/Session.h"
 #include "physics/World.h"
@@ -62,6 +63,8 @@ void attach(Session& s) {
 
 void display() {
     Session& s = session();
+    if (frontdoor::display(s))
+        return;
     World* world = World::instance();
     Camera* camera = Camera::instance();
     Club* club = Club::instance();
@@ -79,18 +82,25 @@ void display() {
     }
     Stroke stroke(*world, *club, s.rules,
                   [&s](const char* file) { wave::playWave(assetPath(s, file).c_str()); });
-    const StrokeStep stepped = stroke.step();
-    roundplay::afterStep(s.round, stepped.report);
+    // Under the pause menu and the round's end the game stands still.
+    const bool frozen = frontdoor::frozen(s);
+    StrokeStep stepped;
+    if (!frozen) {
+        stepped = stroke.step();
+        roundplay::afterStep(s.round, stepped.report);
+    }
     const Vector3 ball = world->getBallState().position;
     if (!roundplay::placeCamera(s.round, *camera, ball, false))
         camera->setTarget(ball);
     camera->apply();
     aidsdraw::beginScene(aids->enabled());
     if (world->isBallAtRest()) {
-        stroke.swing();
+        if (!frozen)
+            stroke.swing();
         club->draw();
     }
-    aidsframe::afterFrame(s, stepped.ruled);
+    if (!frozen)
+        aidsframe::afterFrame(s, stepped.ruled);
     world->draw();
     aidsframe::drawScene(s);
     // The score is drawn after the scene, so that no terrain drawn later can cover it. A
@@ -101,6 +111,7 @@ void display() {
         aidsframe::drawScore(s, *score);
     messages->draw();
     aidsframe::drawOverlay(s);
+    frontdoor::drawOverlays(s);
     glutSwapBuffers();
 }
 
@@ -113,6 +124,8 @@ void idle() {
 }
 
 void keyboard(unsigned char key, int x, int y) {
+    if (frontdoor::keyboard(session(), key))
+        return;
     if (aidsframe::takesKey(session(), key))
         return;
     if (roundplay::viewKey(session().round, key))
@@ -124,6 +137,8 @@ void mouse(int button, int state, int x, int y) {
     // GLUT reports only presses and releases; anything else is not a button event.
     if (state != GLUT_DOWN && state != GLUT_UP)
         return;
+    if (frontdoor::mouse(session(), button, state == GLUT_DOWN, x, y))
+        return;
     // No swing or drag reaches the game under a replay.
     if (aidsframe::replaying(session()))
         return;
@@ -133,9 +148,27 @@ void mouse(int button, int state, int x, int y) {
 }
 
 void motion(int x, int y) {
+    if (frontdoor::motion(session(), x, y))
+        return;
     if (aidsframe::replaying(session()))
         return;
     InputController::instance()->onMotion(x, y);
+}
+
+void keyboardUp(unsigned char key, int, int) {
+    frontdoor::keyboardUp(session(), key);
+}
+
+void special(int key, int, int) {
+    frontdoor::special(session(), key);
+}
+
+void specialUp(int key, int, int) {
+    frontdoor::specialUp(session(), key);
+}
+
+void passiveMotion(int x, int y) {
+    frontdoor::motion(session(), x, y);
 }
 
 void menu(int value) {

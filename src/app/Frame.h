@@ -21,5 +21,11 @@ void keyboard(unsigned char key, int x, int y);
 void mouse(int button, int state, int x, int y);
 void motion(int x, int y);
 void menu(int value);
+// The new modes' menus only: key releases, the special keys (arrows, F11), the pointer's moves
+// without a button.
+void keyboardUp(unsigned char key, int x, int y);
+void special(int key, int x, int y);
+void specialUp(int key, int x, int y);
+void passiveMotion(int x, int y);
 
 } // namespace frame

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/AidsFrame.h"
+#include "app/FrontDoor.h"
 #include "app/RoundPlay.h"
 #include "play/GameReset.h"
 #include "play/PlayRules.h"
@@ -30,6 +31,7 @@ struct Session {
     std::string currentLevel = game::levelFile;
     // The folder the pictures and sounds are read from; empty: the current folder.
     std::string assetFolder;
+    frontdoor::State door; // the title screen and the menus of the new modes
 };
 
 // The file a picture or a sound is read from: name in the session's asset folder.

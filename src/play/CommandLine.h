@@ -3,6 +3,7 @@
 //   fenlark                           the single hole "level.txt" of the current folder
 //   fenlark FILE [--players N]        a level file alone, or a course file's round
 //   fenlark --course FILE [--players N]
+//   fenlark --menu                    the title screen: a course, players and options chosen
 //   fenlark --help | --version
 //
 // GLUT's own options (-display NAME, -geometry WxH+X+Y, -direct, -indirect, -iconic,
@@ -19,6 +20,7 @@ struct CommandLine {
         singleHole, // no option of the game's own
         round,
         file, // a file named alone: the program tells a level from a course by its lines
+        menu, // the title screen
         help,
         version,
     };
