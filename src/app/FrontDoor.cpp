@@ -29,16 +29,14 @@ namespace {
 // round's frames, and nothing paces a menu's.
 constexpr std::chrono::milliseconds menuFrame{15};
 
-// The smallest window of the new modes: the title screen's two columns and an 18-hole card
-// of four players still fit in it.
-constexpr int smallestWidth = 800, smallestHeight = 500;
-
 constexpr ImGuiWindowFlags screenFlags =
     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
     ImGuiWindowFlags_NoBringToFrontOnFocus;
 
 const ImVec4 gold(1.0f, 0.82f, 0.1f, 1.0f);
 const ImVec4 refusalRed(1.0f, 0.45f, 0.4f, 1.0f);
+const ImVec4 introWhite(1.0f, 1.0f, 1.0f, 1.0f);
+const ImVec4 cardBlue(0.04f, 0.08f, 0.24f, 1.0f);
 
 bool menuKeyOf(unsigned char key, MenuKey& out) {
     switch (key) {
@@ -176,9 +174,9 @@ std::string rowText(const TitleMenu& t, const TitleMenu::Entry& e, bool focused)
     return "";
 }
 
-void heading(const char* text, float scale) {
+void heading(const char* text, float scale, const ImVec4& colour = gold) {
     ImGui::SetWindowFontScale(scale);
-    ImGui::TextColored(gold, "%s", text);
+    ImGui::TextColored(colour, "%s", text);
     ImGui::SetWindowFontScale(1.0f);
 }
 
@@ -277,8 +275,11 @@ void drawCard(const CardText& card) {
             for (int c = 0; c < columns && c < int(card.rows[r].size()); ++c) {
                 ImGui::TableSetColumnIndex(c);
                 const std::string& cell = card.rows[r][std::size_t(c)];
-                if (totals)
+                // The bests in gold, as the heads-up card shows them.
+                if (c + 1 == columns)
                     ImGui::TextColored(gold, "%s", cell.c_str());
+                else if (totals)
+                    ImGui::TextColored(ImVec4(0.75f, 0.85f, 1.0f, 1.0f), "%s", cell.c_str());
                 else
                     ImGui::TextUnformatted(cell.c_str());
             }
@@ -414,16 +415,20 @@ void drawPause(Session& s) {
         carryOut(s, d.pause.click(clicked));
 }
 
+// The round's own card fills the window at its end (with the totals and the bests); the
+// choices of what comes next stand in a panel along its bottom edge.
 void drawEnd(Session& s) {
     State& d = s.door;
-    const RoundGame* game = s.round.game.get();
-    if (!game)
+    if (!s.round.game)
         return;
-    beginScreen("end", 0.96f);
-    heading(statusLine(game->round()).c_str(), 1.3f);
-    ImGui::Separator();
-    drawCard(scorecardText(game->round(), game->bestsKept()));
-    ImGui::Spacing();
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - io.DisplaySize.x * 0.02f,
+                                   io.DisplaySize.y - io.DisplaySize.y * 0.03f),
+                            ImGuiCond_Always, ImVec2(1.0f, 1.0f));
+    ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x * 0.34f, 0.0f));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, cardBlue);
+    ImGui::Begin("end", nullptr, screenFlags & ~ImGuiWindowFlags_NoBringToFrontOnFocus);
+    ImGui::PopStyleColor();
     const int clicked = drawRows(EndMenu::rows(), d.end.focus());
     ImGui::End();
     if (clicked >= 0)
@@ -444,7 +449,8 @@ void drawIntro(Session& s) {
     ImGui::Begin("intro", nullptr, screenFlags | ImGuiWindowFlags_NoInputs);
     const std::string title = "Hole " + std::to_string(st.hole) + " of " +
                               std::to_string(st.holeCount) + ": " + st.name;
-    heading(title.c_str(), 1.5f);
+    // White: gold below the heads-up band belongs to the card's bests alone.
+    heading(title.c_str(), 1.5f, introWhite);
     std::string par = "Par " + std::to_string(st.par);
     if (st.playerCount > 1)
         par += "   Player " + std::to_string(st.player) + " to play";
@@ -494,81 +500,6 @@ void follow(Session& s) {
 
 } // namespace
 
-WindowSize openingSize(int screenWidth, int screenHeight, int lastWidth, int lastHeight) {
-    WindowSize size{lastWidth, lastHeight};
-    if (size.width <= 0 || size.height <= 0) {
-        size.width = std::max(smallestWidth, screenWidth * 3 / 4);
-        size.height = std::max(smallestHeight, screenHeight * 3 / 4);
-    }
-    if (screenWidth > 0)
-        size.width = std::min(size.width, screenWidth);
-    if (screenHeight > 0)
-        size.height = std::min(size.height, screenHeight);
-    size.width = std::max(size.width, 1);
-    size.height = std::max(size.height, 1);
-    return size;
-}
-
-std::vector<std::string> holeDescription(const std::string& levelText) {
-    std::vector<std::string> comments;
-    std::string name;
-    std::size_t at = 0;
-    while (at < levelText.size()) {
-        std::size_t end = levelText.find('\n', at);
-        if (end == std::string::npos)
-            end = levelText.size();
-        std::string line = levelText.substr(at, end - at);
-        at = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        // The description is the file's opening comments: the data starts with its first
-        // other line, and the comments among the data are the author's notes on it.
-        if (line.empty() || line[0] != '#')
-            break;
-        line.erase(0, 1);
-        if (!line.empty() && line[0] == ' ')
-            line.erase(0, 1);
-        const auto starts = [&line](const char* word) {
-            const std::string w(word);
-            return line.compare(0, w.size(), w) == 0 &&
-                   (line.size() == w.size() || line[w.size()] == ' ');
-        };
-        if (starts("name")) {
-            name = line.size() > 5 ? line.substr(5) : "";
-            continue;
-        }
-        if (starts("par") || starts("promise"))
-            continue;
-        // What follows "Aim ..." is for level authors: the aim, the units, the faces' order.
-        if (starts("Aim"))
-            break;
-        for (char& c : line)
-            if (static_cast<unsigned char>(c) < 32)
-                c = ' ';
-        comments.push_back(line);
-    }
-    // A line that only names the hole again ("... hole 10: Banked Turn") says nothing the
-    // intro's title does not.
-    std::vector<std::string> paragraphs;
-    std::string paragraph;
-    for (const std::string& line : comments) {
-        if (!name.empty() && line.size() > name.size() &&
-            line.compare(line.size() - name.size(), name.size(), name) == 0 &&
-            line.rfind(": ", line.size() - name.size()) == line.size() - name.size() - 2)
-            continue;
-        if (line.find_first_not_of(' ') == std::string::npos) {
-            if (!paragraph.empty())
-                paragraphs.push_back(paragraph);
-            paragraph.clear();
-            continue;
-        }
-        paragraph += (paragraph.empty() ? "" : " ") + line;
-    }
-    if (!paragraph.empty())
-        paragraphs.push_back(paragraph);
-    return paragraphs;
-}
-
 void start(Session& s) {
     if (!s.door.on)
         return;
@@ -605,7 +536,8 @@ bool titleShown(const Session& s) {
 }
 
 bool frozen(const Session& s) {
-    return s.door.on && (s.door.paused || s.door.endShown || s.door.title != nullptr);
+    // The end of a round plays on: the last ball drops away and the round's card comes up.
+    return s.door.on && (s.door.paused || s.door.title != nullptr);
 }
 
 namespace {

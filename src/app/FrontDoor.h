@@ -45,19 +45,6 @@ struct State {
     double lastFrame = 0.0;
 };
 
-// The window's size for a new mode: the last one used, else three quarters of the screen, at
-// least 800x500 but never larger than the screen.
-struct WindowSize {
-    int width, height;
-};
-WindowSize openingSize(int screenWidth, int screenHeight, int lastWidth, int lastHeight);
-
-// What a hole file says of itself for the player: its opening "#" lines, without those the
-// game reads ("# name", "# par", "# promise"), one that only names the hole again, and the
-// notes for level authors from a line starting "Aim"; lines joined into paragraphs, which
-// blank comment lines separate.
-std::vector<std::string> holeDescription(const std::string& levelText);
-
 // Once the window exists: the Gui.
 void start(Session& session);
 // The title screen, with the courses listed afresh; prints "Fenlark: choose a course".
@@ -66,7 +53,7 @@ bool titleShown(const Session& session);
 
 // The frame: true when the title screen took it whole (drawn and swapped).
 bool display(Session& session);
-// Whether the round stands still this frame (the pause menu, the end of the round).
+// Whether the round stands still this frame (the title screen, the pause menu).
 bool frozen(const Session& session);
 // In a round, after the scene: the intro, the pause menu or the end card.
 void drawOverlays(Session& session);

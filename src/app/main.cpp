@@ -356,7 +356,7 @@ int main(int argc, char** argv) {
     render::initListThreads();
     glutInit(&argc, argv);
     if (newMode) {
-        const frontdoor::WindowSize size = frontdoor::openingSize(
+        const WindowSize size = openingSize(
             glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT),
             session.door.settings.windowWidth, session.door.settings.windowHeight);
         glutInitWindowSize(size.width, size.height);

@@ -28,6 +28,10 @@ void dropLast(std::string& text) {
     }
 }
 
+// The smallest window of the new modes: the title screen's two columns and an 18-hole card
+// of four players still fit in it.
+constexpr int smallestWidth = 800, smallestHeight = 500;
+
 } // namespace
 
 int MenuList::key(MenuKey k) {
@@ -353,4 +357,79 @@ EndMenu::Action EndMenu::click(int index) {
         return Action::none;
     list.focus = index;
     return of(index);
+}
+
+WindowSize openingSize(int screenWidth, int screenHeight, int lastWidth, int lastHeight) {
+    WindowSize size{lastWidth, lastHeight};
+    if (size.width <= 0 || size.height <= 0) {
+        size.width = std::max(smallestWidth, screenWidth * 3 / 4);
+        size.height = std::max(smallestHeight, screenHeight * 3 / 4);
+    }
+    if (screenWidth > 0)
+        size.width = std::min(size.width, screenWidth);
+    if (screenHeight > 0)
+        size.height = std::min(size.height, screenHeight);
+    size.width = std::max(size.width, 1);
+    size.height = std::max(size.height, 1);
+    return size;
+}
+
+std::vector<std::string> holeDescription(const std::string& levelText) {
+    std::vector<std::string> comments;
+    std::string name;
+    std::size_t at = 0;
+    while (at < levelText.size()) {
+        std::size_t end = levelText.find('\n', at);
+        if (end == std::string::npos)
+            end = levelText.size();
+        std::string line = levelText.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        // The description is the file's opening comments: the data starts with its first
+        // other line, and the comments among the data are the author's notes on it.
+        if (line.empty() || line[0] != '#')
+            break;
+        line.erase(0, 1);
+        if (!line.empty() && line[0] == ' ')
+            line.erase(0, 1);
+        const auto starts = [&line](const char* word) {
+            const std::string w(word);
+            return line.compare(0, w.size(), w) == 0 &&
+                   (line.size() == w.size() || line[w.size()] == ' ');
+        };
+        if (starts("name")) {
+            name = line.size() > 5 ? line.substr(5) : "";
+            continue;
+        }
+        if (starts("par") || starts("promise"))
+            continue;
+        // What follows "Aim ..." is for level authors: the aim, the units, the faces' order.
+        if (starts("Aim"))
+            break;
+        for (char& c : line)
+            if (static_cast<unsigned char>(c) < 32)
+                c = ' ';
+        comments.push_back(line);
+    }
+    // A line that only names the hole again ("... hole 10: Banked Turn") says nothing the
+    // intro's title does not.
+    std::vector<std::string> paragraphs;
+    std::string paragraph;
+    for (const std::string& line : comments) {
+        if (!name.empty() && line.size() > name.size() &&
+            line.compare(line.size() - name.size(), name.size(), name) == 0 &&
+            line.rfind(": ", line.size() - name.size()) == line.size() - name.size() - 2)
+            continue;
+        if (line.find_first_not_of(' ') == std::string::npos) {
+            if (!paragraph.empty())
+                paragraphs.push_back(paragraph);
+            paragraph.clear();
+            continue;
+        }
+        paragraph += (paragraph.empty() ? "" : " ") + line;
+    }
+    if (!paragraph.empty())
+        paragraphs.push_back(paragraph);
+    return paragraphs;
 }

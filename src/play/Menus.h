@@ -125,3 +125,17 @@ private:
     static Action of(int row);
     MenuList list{0, 3};
 };
+
+// The window's size for a new mode: the last one used, else three quarters of the screen, at
+// least 800x500 but never larger than the screen.
+struct WindowSize {
+    int width, height;
+};
+WindowSize openingSize(int screenWidth, int screenHeight, int lastWidth, int lastHeight);
+
+// What a hole file says of itself for the player: its opening "#" lines, without those the
+// game reads ("# name", "# par", "# promise"), one that only names the hole again, and the
+// notes for level authors from a line starting "Aim"; lines joined into paragraphs, which
+// blank comment lines separate.
+std::vector<std::string> holeDescription(const std::string& levelText);
+

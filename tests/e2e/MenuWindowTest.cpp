@@ -1,0 +1,126 @@
+// The title screen and the pause menu in the real game under Xvfb, driven by the keyboard
+// only: the fixture course found in the player's own courses folder, two named players, a
+// hole given up through the pause menu's question, back to the title screen and out; the
+// console's lines checked, the screens' pixels looked at and kept as pictures.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Harness.h"
+
+using namespace e2e;
+
+namespace {
+
+const std::string dataDir = FENLARK_DATA;
+const std::string fixtureDir = FENLARK_FIXTURES;
+const std::string shotDir = FENLARK_SHOTS;
+
+// The title screen's gold heading and the menus' dark panels.
+bool isGold(int r, int g, int b) {
+    return r > 200 && g > 150 && g < 235 && b < 90;
+}
+bool isPanel(int r, int g, int b) {
+    return r < 40 && g < 40 && b < 40;
+}
+
+class MenuWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(folder.path().empty());
+        // The course lives in the player's own folder of courses, under XDG_DATA_HOME.
+        const std::string courses = folder.path() + "/xdg/fenlark/courses";
+        std::filesystem::create_directories(courses + "/holes");
+        std::filesystem::create_directories(folder.path() + "/elsewhere");
+        ASSERT_TRUE(copyFile(fixtureDir + "/course/course.txt", courses + "/test.course"));
+        for (const char* hole : {"one.txt", "two.txt", "three.txt"})
+            ASSERT_TRUE(
+                copyFile(fixtureDir + "/course/holes/" + hole, courses + "/holes/" + hole));
+        for (const char* asset : {"ball.bmp", "club.bmp", "tock.wav", "bonk.wav"})
+            ASSERT_TRUE(copyFile(dataDir + "/" + asset, courses + "/" + asset));
+        // A course that cannot be played is listed with its error, not hidden.
+        std::ofstream(courses + "/broken.course") << "title Broken\nhole missing.txt\n";
+        ASSERT_TRUE(x.start(1024, 768)) << "Xvfb did not start";
+    }
+
+    void TearDown() override {
+        if (HasFailure())
+            keepAfterFailure(folder, game);
+    }
+
+    std::string shotPath(const std::string& name) const {
+        std::filesystem::create_directories(shotDir);
+        return shotDir + "/Menu-" + name + ".png";
+    }
+
+    // Keys, one xdotool call each, so that each reaches a frame of its own.
+    void keys(const std::string& list) { x.xdotool("key --delay 120 " + list); }
+
+    TempDir folder;
+    XServer x;
+    Process game;
+};
+
+} // namespace
+
+TEST_F(MenuWindow, TwoNamedPlayersGiveUpAHoleThroughThePauseMenuAndLeaveByTheTitleScreen) {
+    ASSERT_TRUE(game.start({FENLARK_BINARY, "--menu"}, folder.path() + "/elsewhere",
+                           {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy",
+                            "XDG_DATA_HOME=" + folder.path() + "/xdg"},
+                           folder.path() + "/stderr.txt"));
+    const std::size_t title = game.waitFor("Welcome to Fenlark!\nFenlark: choose a course\n");
+    ASSERT_NE(std::string::npos, title);
+    ASSERT_TRUE(eventually([&] { return !x.gameWindow().empty(); }));
+    // Focus follows the pointer: it rests inside the window, over no row.
+    x.xdotool("mousemove 790 560");
+
+    // Three quarters of the 1024x768 screen, at least 800x500: 800x576, from the top left.
+    ASSERT_TRUE(eventually([&] {
+        const Image img = x.screenshot();
+        return !img.empty() && countPixels(img, {0, 0, 300, 80}, isGold).count > 200;
+    })) << "no title heading";
+    const Image screen = x.screenshot(shotPath("title"));
+    EXPECT_GT(countPixels(screen, {0, 0, 800, 576}, isPanel).count, 300000);
+    std::string geometry;
+    x.xdotool("getwindowgeometry " + x.gameWindow(), &geometry);
+    EXPECT_NE(std::string::npos, geometry.find("Geometry: 800x576")) << geometry;
+
+    // Start, Quit, then the course row (the fixture course, the broken one after it), the
+    // holes, the players: two; their names; the aids, the preview, Start.
+    keys("Down Down Down Down Right Down");
+    x.xdotool("type --delay 120 Ann");
+    keys("Down");
+    x.xdotool("type --delay 120 Bo");
+    keys("Down Down Down");
+    x.screenshot(shotPath("title-filled"));
+    keys("Return");
+    const std::size_t round = game.waitFor("The Test Three: 3 holes, par 9\n", title);
+    ASSERT_NE(std::string::npos, round);
+    ASSERT_NE(std::string::npos, game.waitFor("Player 1, hole 1 of 3: The Start, par 2\n", round));
+
+    // Esc pauses: a dark panel in the middle of the window.
+    keys("Escape");
+    ASSERT_TRUE(eventually([&] {
+        return countPixels(x.screenshot(), {250, 150, 550, 400}, isPanel).count > 40000;
+    })) << "no pause menu";
+    x.screenshot(shotPath("pause"));
+
+    // Give up this hole, asked first: No is the first answer, Yes the second.
+    const std::size_t paused = game.output().size();
+    keys("Down Down Down Down Return Down Return");
+    ASSERT_NE(std::string::npos, game.waitFor("Player 1: Hole 1 picked up at 6 (par 2)\n", paused));
+    ASSERT_NE(std::string::npos,
+              game.waitFor("Player 2, hole 1 of 3: The Start, par 2\n", paused));
+
+    // The pause menu again: quit to the title screen, then Esc twice quits the game.
+    const std::size_t before = game.output().size();
+    keys("Escape Down Down Down Down Down Down Return");
+    ASSERT_NE(std::string::npos, game.waitFor("Fenlark: choose a course\n", before));
+    keys("Escape Escape");
+    int code = -1;
+    ASSERT_TRUE(game.waitExit(code));
+    EXPECT_EQ(0, code);
+    EXPECT_EQ("", readFile(folder.path() + "/stderr.txt"));
+}
