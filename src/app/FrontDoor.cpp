@@ -29,9 +29,9 @@ namespace {
 // round's frames, and nothing paces a menu's.
 constexpr std::chrono::milliseconds menuFrame{15};
 
-constexpr ImGuiWindowFlags screenFlags =
-    ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-    ImGuiWindowFlags_NoBringToFrontOnFocus;
+constexpr ImGuiWindowFlags screenFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                         ImGuiWindowFlags_NoSavedSettings |
+                                         ImGuiWindowFlags_NoBringToFrontOnFocus;
 
 const ImVec4 gold(1.0f, 0.82f, 0.1f, 1.0f);
 const ImVec4 refusalRed(1.0f, 0.45f, 0.4f, 1.0f);
@@ -142,8 +142,7 @@ MenuCourse menuCourseOf(const menusources::CourseEntry& entry, const Bests* best
 
 std::string rowText(const TitleMenu& t, const TitleMenu::Entry& e, bool focused) {
     const std::vector<MenuCourse>& courses = t.courses();
-    const MenuCourse* course =
-        courses.empty() ? nullptr : &courses[std::size_t(t.courseIndex())];
+    const MenuCourse* course = courses.empty() ? nullptr : &courses[std::size_t(t.courseIndex())];
     switch (e.row) {
     case TitleMenu::Row::course:
         return "Course:  < " + (course ? course->title : std::string("none")) + " >";
@@ -262,10 +261,9 @@ void drawTitle(Session& s) {
 void drawCard(const CardText& card) {
     ImGui::TextColored(gold, "%s", card.title.c_str());
     const int columns = int(card.header.size());
-    if (columns > 0 &&
-        ImGui::BeginTable("card", columns,
-                          ImGuiTableFlags_Borders | ImGuiTableFlags_RowBg |
-                              ImGuiTableFlags_SizingStretchProp)) {
+    if (columns > 0 && ImGui::BeginTable("card", columns,
+                                         ImGuiTableFlags_Borders | ImGuiTableFlags_RowBg |
+                                             ImGuiTableFlags_SizingStretchProp)) {
         for (const std::string& h : card.header)
             ImGui::TableSetupColumn(h.c_str());
         ImGui::TableHeadersRow();
@@ -379,8 +377,8 @@ void drawPause(Session& s) {
     case PauseMenu::Page::description: {
         if (game) {
             const RoundStatus st = game->round().status();
-            const std::string line = "Hole " + std::to_string(st.hole) + ": " + st.name +
-                                     ", par " + std::to_string(st.par);
+            const std::string line = "Hole " + std::to_string(st.hole) + ": " + st.name + ", par " +
+                                     std::to_string(st.par);
             ImGui::TextColored(gold, "%s", line.c_str());
         }
         ImGui::PushTextWrapPos(0.0f);
@@ -399,9 +397,9 @@ void drawPause(Session& s) {
         break;
     case PauseMenu::Page::settings: {
         const std::string state = std::string("Full screen: ") +
-                                  (d.settings.fullScreen ? "on" : "off") + "   Aids: " +
-                                  (s.aids.enabled() ? "on" : "off") + "   Preview: " +
-                                  (s.aids.previewOn() ? "on" : "off");
+                                  (d.settings.fullScreen ? "on" : "off") +
+                                  "   Aids: " + (s.aids.enabled() ? "on" : "off") +
+                                  "   Preview: " + (s.aids.previewOn() ? "on" : "off");
         ImGui::TextDisabled("%s", state.c_str());
         break;
     }
@@ -447,8 +445,8 @@ void drawIntro(Session& s) {
     ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x * 0.6f, 0.0f));
     ImGui::SetNextWindowBgAlpha(0.75f);
     ImGui::Begin("intro", nullptr, screenFlags | ImGuiWindowFlags_NoInputs);
-    const std::string title = "Hole " + std::to_string(st.hole) + " of " +
-                              std::to_string(st.holeCount) + ": " + st.name;
+    const std::string title =
+        "Hole " + std::to_string(st.hole) + " of " + std::to_string(st.holeCount) + ": " + st.name;
     // White: gold below the heads-up band belongs to the card's bests alone.
     heading(title.c_str(), 1.5f, introWhite);
     std::string par = "Par " + std::to_string(st.par);
@@ -489,8 +487,8 @@ void follow(Session& s) {
         if (st.hole >= 1 && st.hole <= int(holes.size())) {
             std::string text, why;
             if (filereader::read(holes[std::size_t(st.hole - 1)].file, Course::maxHoleBytes, text,
-                                 why, filereader::Ending::firstZeroByte) ==
-                filereader::ReadStatus::ok)
+                                 why,
+                                 filereader::Ending::firstZeroByte) == filereader::ReadStatus::ok)
                 d.introLines = holeDescription(text);
         }
     }
@@ -513,9 +511,9 @@ void openTitle(Session& s) {
         return;
     if (InputController* input = InputController::instance())
         input->cancelSwing();
-    d.courses = menusources::listCourses(platform::installedDataDirectory(),
-                                         std::getenv("XDG_DATA_HOME"), std::getenv("HOME"),
-                                         d.openedCourse);
+    d.courses =
+        menusources::listCourses(platform::installedDataDirectory(), std::getenv("XDG_DATA_HOME"),
+                                 std::getenv("HOME"), d.openedCourse);
     std::unique_ptr<Bests> bests;
     const std::string scores =
         Bests::defaultPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));

@@ -5,9 +5,9 @@
 // state and the menu, loads "level.txt" (or, for a round, the course's first hole) and hands
 // it to the world; GLUT's main loop then runs the game in its callbacks until the quit command
 // or the window's close ends the process.
+#include <GL/freeglut.h> // glutKeyboardUpFunc, glutSpecialUpFunc
 #include <GL/gl.h>
 #include <GL/glu.h>
-#include <GL/freeglut.h> // glutKeyboardUpFunc, glutSpecialUpFunc
 #include <GL/glut.h>
 
 #include <atomic>
@@ -356,9 +356,9 @@ int main(int argc, char** argv) {
     render::initListThreads();
     glutInit(&argc, argv);
     if (newMode) {
-        const WindowSize size = openingSize(
-            glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT),
-            session.door.settings.windowWidth, session.door.settings.windowHeight);
+        const WindowSize size =
+            openingSize(glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT),
+                        session.door.settings.windowWidth, session.door.settings.windowHeight);
         glutInitWindowSize(size.width, size.height);
     } else {
         glutInitWindowSize(windowWidth, windowHeight);

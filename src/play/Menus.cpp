@@ -14,8 +14,9 @@ int wrap(int i, int step, int count) {
 
 // The number of characters (not bytes) of UTF-8 text.
 int characters(const std::string& text) {
-    return int(std::count_if(text.begin(), text.end(),
-                             [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return int(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
 }
 
 // Removes the last UTF-8 character.

@@ -138,4 +138,3 @@ WindowSize openingSize(int screenWidth, int screenHeight, int lastWidth, int las
 // notes for level authors from a line starting "Aim"; lines joined into paragraphs, which
 // blank comment lines separate.
 std::vector<std::string> holeDescription(const std::string& levelText);
-

@@ -22,7 +22,7 @@ constexpr int keySlots = 512;
 // Key indices of the keys-down array: an ASCII key is its own code, a GLUT special key (arrows,
 // F keys, Home, ...) specialKeyBase plus GLUT's code for it.
 constexpr int specialKeyBase = 256;
-int keyIndexOfChar(unsigned char key);   // -1: not a key ImGui is told about
+int keyIndexOfChar(unsigned char key);     // -1: not a key ImGui is told about
 int keyIndexOfSpecial(int glutSpecialKey); // -1: outside the array
 
 // Key presses held down until a frame has seen them: xdotool (and a quick finger) can press
@@ -76,11 +76,11 @@ private:
 
     std::ostream& errors;
     KeyPulses keys;
-    KeyPulses buttons; // ImGui's mouse buttons: 0 left, 1 right, 2 middle
+    KeyPulses buttons;    // ImGui's mouse buttons: 0 left, 1 right, 2 middle
     std::string fontFile; // "" for ImGui's built-in font
     bool fontSought = false;
-    int builtPixels = 0;      // the font atlas's size; 0: not built
-    unsigned texture = 0;     // the atlas's GL texture
+    int builtPixels = 0;  // the font atlas's size; 0: not built
+    unsigned texture = 0; // the atlas's GL texture
 };
 
 } // namespace gui

@@ -36,8 +36,7 @@ protected:
         std::filesystem::create_directories(folder.path() + "/elsewhere");
         ASSERT_TRUE(copyFile(fixtureDir + "/course/course.txt", courses + "/test.course"));
         for (const char* hole : {"one.txt", "two.txt", "three.txt"})
-            ASSERT_TRUE(
-                copyFile(fixtureDir + "/course/holes/" + hole, courses + "/holes/" + hole));
+            ASSERT_TRUE(copyFile(fixtureDir + "/course/holes/" + hole, courses + "/holes/" + hole));
         for (const char* asset : {"ball.bmp", "club.bmp", "tock.wav", "bonk.wav"})
             ASSERT_TRUE(copyFile(dataDir + "/" + asset, courses + "/" + asset));
         // A course that cannot be played is listed with its error, not hidden.
@@ -111,8 +110,7 @@ TEST_F(MenuWindow, TwoNamedPlayersGiveUpAHoleThroughThePauseMenuAndLeaveByTheTit
     const std::size_t paused = game.output().size();
     keys("Down Down Down Down Return Down Return");
     ASSERT_NE(std::string::npos, game.waitFor("Player 1: Hole 1 picked up at 6 (par 2)\n", paused));
-    ASSERT_NE(std::string::npos,
-              game.waitFor("Player 2, hole 1 of 3: The Start, par 2\n", paused));
+    ASSERT_NE(std::string::npos, game.waitFor("Player 2, hole 1 of 3: The Start, par 2\n", paused));
 
     // The pause menu again: quit to the title screen, then Esc twice quits the game.
     const std::size_t before = game.output().size();

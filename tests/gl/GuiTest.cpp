@@ -14,13 +14,13 @@ TEST(GuiKeys, GlutKeysGoToSlotsOfTheirOwn) {
         unsigned char key;
         int index;
     };
-    const Case chars[] = {{9, 9}, {13, 13}, {27, 27}, {8, 8}, {127, 127}, {32, 32},
-                          {'a', -1}, {'7', -1}, {0, -1}, {200, -1}};
+    const Case chars[] = {{9, 9},   {13, 13},  {27, 27},  {8, 8},  {127, 127},
+                          {32, 32}, {'a', -1}, {'7', -1}, {0, -1}, {200, -1}};
     for (const Case& c : chars)
         EXPECT_EQ(c.index, gui::keyIndexOfChar(c.key)) << int(c.key);
 
-    const int specials[] = {GLUT_KEY_LEFT, GLUT_KEY_RIGHT, GLUT_KEY_UP, GLUT_KEY_DOWN,
-                            GLUT_KEY_HOME, GLUT_KEY_END, GLUT_KEY_F11, GLUT_KEY_PAGE_UP};
+    const int specials[] = {GLUT_KEY_LEFT, GLUT_KEY_RIGHT, GLUT_KEY_UP,  GLUT_KEY_DOWN,
+                            GLUT_KEY_HOME, GLUT_KEY_END,   GLUT_KEY_F11, GLUT_KEY_PAGE_UP};
     for (int k : specials) {
         const int index = gui::keyIndexOfSpecial(k);
         EXPECT_EQ(gui::specialKeyBase + k, index);
@@ -76,9 +76,8 @@ TEST(GuiLayout, TextGrowsWithTheWindowInEvenSteps) {
     struct Case {
         int height, pixels;
     };
-    const Case cases[] = {{0, 16},    {-5, 16},    {400, 16},   {500, 16},  {600, 20},
-                          {750, 24},  {810, 26},   {1080, 36},  {1081, 36}, {1440, 48},
-                          {100000, 96}};
+    const Case cases[] = {{0, 16},   {-5, 16},   {400, 16},  {500, 16},  {600, 20},   {750, 24},
+                          {810, 26}, {1080, 36}, {1081, 36}, {1440, 48}, {100000, 96}};
     for (const Case& c : cases)
         EXPECT_EQ(c.pixels, gui::fontPixels(c.height)) << c.height;
     for (int h = 0; h < 4000; h += 7)

@@ -278,9 +278,9 @@ TEST(Window, OpensAtTheLastSizeElseThreeQuartersOfTheScreenWithinIt) {
         int screenW, screenH, lastW, lastH, w, h;
     };
     const Case cases[] = {
-        {1920, 1080, 0, 0, 1440, 810},   // three quarters
-        {1024, 600, 0, 0, 800, 500},     // never below 800x500
-        {640, 480, 0, 0, 640, 480},      // nor beyond the screen
+        {1920, 1080, 0, 0, 1440, 810},      // three quarters
+        {1024, 600, 0, 0, 800, 500},        // never below 800x500
+        {640, 480, 0, 0, 640, 480},         // nor beyond the screen
         {1920, 1080, 1000, 700, 1000, 700}, // the last size used
         {1280, 800, 3000, 2000, 1280, 800}, // a last size larger than this screen
         {1920, 1080, 0, 700, 1440, 810},    // half a size is no size
