@@ -211,10 +211,14 @@ TitleMenu::Action TitleMenu::click(int index) {
     if (index < 0 || index >= int(entries().size()))
         return Action::none;
     refused.clear();
+    const bool again = focused == index;
     focused = index;
     const Row row = entries()[std::size_t(index)].row;
     if (row == Row::start || row == Row::quit || row == Row::aids || row == Row::preview)
         return activate();
+    // A second click on a choice steps it on, so that the mouse alone sets every row.
+    if (again && (row == Row::course || row == Row::hole || row == Row::players))
+        change(1);
     return Action::none;
 }
 

@@ -53,7 +53,8 @@ public:
 
     // typed: the character typed, for MenuKey::character (a Latin-1 key from the keyboard).
     Action key(MenuKey k, unsigned char typed = 0);
-    // A click on entries()[index]: focuses it; Start, Quit and the toggles act at once.
+    // A click on entries()[index]: focuses it; Start, Quit and the toggles act at once, and a
+    // click on the focused course, holes or players row steps it to its next value.
     Action click(int index);
 
     std::vector<Entry> entries() const;

@@ -184,6 +184,21 @@ TEST(TitleMenu, TogglesEscapeAndClicks) {
     t.click(0);
     t.key(MenuKey::enter);
     EXPECT_EQ(TitleMenu::Row::hole, rowOf(t));
+
+    // The first click on a choice focuses it, each further one steps it on.
+    TitleMenu m(threeCourses(), {}, true, false);
+    m.click(2);
+    EXPECT_EQ(1, m.players());
+    m.click(2);
+    m.click(2);
+    EXPECT_EQ(3, m.players());
+    m.click(0);
+    EXPECT_EQ(0, m.courseIndex());
+    m.click(0);
+    EXPECT_EQ(1, m.courseIndex());
+    m.click(1);
+    m.click(1);
+    EXPECT_EQ(1, m.hole());
 }
 
 TEST(PauseMenu, GivingUpAndRestartingAskFirstAndNoIsTheSafeDefault) {
