@@ -20,6 +20,7 @@
 #include "play/InputController.h"
 #include "play/round/RoundCard.h"
 #include "render/Camera.h"
+#include "render/Hud.h"
 
 namespace frontdoor {
 
@@ -413,15 +414,49 @@ void drawPause(Session& s) {
         carryOut(s, d.pause.click(clicked));
 }
 
-// The round's own card fills the window at its end (with the totals and the bests); the
-// choices of what comes next stand in a panel along its bottom edge.
-void drawEnd(Session& s) {
+// The scorecard over the whole window below the heads-up band, its text as large as the rows
+// leave room for; at the end of the round, the choices of what comes next below it.
+void drawCardScreen(Session& s, bool end) {
     State& d = s.door;
-    if (!s.round.game)
+    const RoundGame* game = s.round.game.get();
+    if (!game)
         return;
     const ImGuiIO& io = ImGui::GetIO();
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - io.DisplaySize.x * 0.02f,
-                                   io.DisplaySize.y - io.DisplaySize.y * 0.03f),
+    const float top = float(hud::bandHeight);
+    ImGui::SetNextWindowPos(ImVec2(0.0f, top));
+    ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x, std::max(io.DisplaySize.y - top, 1.0f)));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, cardBlue);
+    ImGui::Begin("card", nullptr, screenFlags & ~ImGuiWindowFlags_NoBringToFrontOnFocus);
+    ImGui::PopStyleColor();
+    const CardText card = scorecardText(game->round(), game->bestsKept());
+    d.gui->pushLargeFont();
+    // Title, header, the rows, the notes, and the end's choices: each a line of the table's
+    // height (a row's text and its padding). Room for the choices is kept during the round
+    // too, so that the card keeps its size when the round ends.
+    const float lines =
+        float(card.rows.size() + card.notes.size()) + 4.0f + float(EndMenu::rows().size());
+    const float line = ImGui::GetTextLineHeightWithSpacing() + ImGui::GetStyle().CellPadding.y * 2;
+    const float room = io.DisplaySize.y - top - ImGui::GetStyle().WindowPadding.y * 2;
+    const float scale = std::clamp(room / (lines * line), 0.3f, 1.0f);
+    ImGui::SetWindowFontScale(scale);
+    drawCard(card);
+    int clicked = -1;
+    if (end) {
+        ImGui::Spacing();
+        clicked = drawRows(EndMenu::rows(), d.end.focus());
+    }
+    ImGui::SetWindowFontScale(1.0f);
+    d.gui->popLargeFont();
+    ImGui::End();
+    if (clicked >= 0)
+        carryOut(s, d.end.click(clicked));
+}
+
+// The end's choices before the card comes up (the last ball still dropping away).
+void drawEnd(Session& s) {
+    State& d = s.door;
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.98f, io.DisplaySize.y * 0.97f),
                             ImGuiCond_Always, ImVec2(1.0f, 1.0f));
     ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x * 0.34f, 0.0f));
     ImGui::PushStyleColor(ImGuiCol_WindowBg, cardBlue);
@@ -575,11 +610,14 @@ void drawOverlays(Session& s) {
     const Camera* camera = Camera::instance();
     const int width = camera->getWidth(), height = camera->getHeight();
     newGuiFrame(d, width, height);
-    if (d.endShown)
+    const bool card = s.round.game && s.round.game->scorecardShown();
+    if (card)
+        drawCardScreen(s, d.endShown && !d.paused);
+    else if (d.endShown && !d.paused)
         drawEnd(s);
-    else if (d.paused)
+    if (d.paused)
         drawPause(s);
-    else if (d.introShown)
+    else if (d.introShown && !card)
         drawIntro(s);
     d.gui->render();
     if (d.paused || d.endShown)

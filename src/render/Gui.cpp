@@ -208,6 +208,15 @@ float Gui::textPixels() const {
     return float(builtPixels);
 }
 
+void Gui::pushLargeFont() {
+    ImGuiIO& io = ImGui::GetIO();
+    ImGui::PushFont(io.Fonts->Fonts.Size > 1 ? io.Fonts->Fonts[1] : io.Fonts->Fonts[0]);
+}
+
+void Gui::popLargeFont() {
+    ImGui::PopFont();
+}
+
 void Gui::buildFont(int pixels) {
     if (!fontSought) {
         fontSought = true;
@@ -226,6 +235,14 @@ void Gui::buildFont(int pixels) {
                                             io.Fonts->GetGlyphRangesDefault());
     if (font == nullptr)
         io.Fonts->AddFontDefault(&config);
+    // The second font, twice the size, for text that fills the window.
+    ImFontConfig large = config;
+    large.SizePixels = float(pixels) * 2.0f;
+    if (font != nullptr)
+        io.Fonts->AddFontFromFileTTF(fontFile.c_str(), large.SizePixels, &large,
+                                     io.Fonts->GetGlyphRangesDefault());
+    else
+        io.Fonts->AddFontDefault(&large);
     io.Fonts->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
     io.Fonts->FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
     unsigned char* pixelsRgba = nullptr;

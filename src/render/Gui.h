@@ -70,6 +70,10 @@ public:
     void render();
     // The text size of this frame's font, pixels.
     float textPixels() const;
+    // Between these, text is drawn in a font twice the size (the full-window card), which
+    // ImGui::SetWindowFontScale may bring down to fit.
+    void pushLargeFont();
+    void popLargeFont();
 
 private:
     void buildFont(int pixels);
