@@ -25,6 +25,14 @@ bool isGold(int r, int g, int b) {
 bool isPanel(int r, int g, int b) {
     return r < 40 && g < 40 && b < 40;
 }
+// The scorecard's deep blue.
+bool isCardBlue(int r, int g, int b) {
+    return b > 35 && b < 85 && b > r + 25 && b > g + 15 && r < 30 && g < 45;
+}
+// The intro's white title.
+bool isWhite(int r, int g, int b) {
+    return r > 235 && g > 235 && b > 235;
+}
 
 class MenuWindow : public ::testing::Test {
 protected:
@@ -41,7 +49,6 @@ protected:
             ASSERT_TRUE(copyFile(dataDir + "/" + asset, courses + "/" + asset));
         // A course that cannot be played is listed with its error, not hidden.
         std::ofstream(courses + "/broken.course") << "title Broken\nhole missing.txt\n";
-        ASSERT_TRUE(x.start(1024, 768)) << "Xvfb did not start";
     }
 
     void TearDown() override {
@@ -65,6 +72,7 @@ protected:
 } // namespace
 
 TEST_F(MenuWindow, TwoNamedPlayersGiveUpAHoleThroughThePauseMenuAndLeaveByTheTitleScreen) {
+    ASSERT_TRUE(x.start(1024, 768)) << "Xvfb did not start";
     ASSERT_TRUE(game.start({FENLARK_BINARY, "--menu"}, folder.path() + "/elsewhere",
                            {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy",
                             "XDG_DATA_HOME=" + folder.path() + "/xdg"},
@@ -99,6 +107,23 @@ TEST_F(MenuWindow, TwoNamedPlayersGiveUpAHoleThroughThePauseMenuAndLeaveByTheTit
     ASSERT_NE(std::string::npos, round);
     ASSERT_NE(std::string::npos, game.waitFor("Player 1, hole 1 of 3: The Start, par 2\n", round));
 
+    // The hole's intro stands over the view: its white title on a dark panel. The first input
+    // (Tab) ends it and still shows the card; Tab again leaves the view clear.
+    const Box intro{160, 100, 640, 250};
+    const Image first = x.screenshot(shotPath("intro"));
+    EXPECT_GT(countPixels(first, intro, isPanel).count, 20000) << "no intro panel";
+    EXPECT_GT(countPixels(first, intro, isWhite).count, 100) << "no intro title";
+    keys("Tab");
+    ASSERT_TRUE(eventually([&] {
+        return countPixels(x.screenshot(), {0, 30, 800, 576}, isCardBlue).count > 200000;
+    })) << "the first input after the intro did not show the card";
+    keys("Tab");
+    ASSERT_TRUE(eventually([&] {
+        const Image img = x.screenshot();
+        return countPixels(img, {0, 30, 800, 576}, isCardBlue).count < 1000 &&
+               countPixels(img, intro, isPanel).count < 2000;
+    })) << "the card or the intro stayed";
+
     // Esc pauses: a dark panel in the middle of the window.
     keys("Escape");
     ASSERT_TRUE(eventually([&] {
@@ -121,4 +146,44 @@ TEST_F(MenuWindow, TwoNamedPlayersGiveUpAHoleThroughThePauseMenuAndLeaveByTheTit
     ASSERT_TRUE(game.waitExit(code));
     EXPECT_EQ(0, code);
     EXPECT_EQ("", readFile(folder.path() + "/stderr.txt"));
+}
+
+// The card in a window of 800x500 (three quarters of a 1066x666 screen) and at full screen
+// after F11: each time it fills the window below the heads-up band.
+TEST_F(MenuWindow, TheCardFillsTheWindowAt800By500AndAtFullScreen) {
+    ASSERT_TRUE(x.start(1066, 666)) << "Xvfb did not start";
+    const std::string courses = folder.path() + "/xdg/fenlark/courses";
+    ASSERT_TRUE(game.start({FENLARK_BINARY, "--course", courses + "/test.course", "--players", "4"},
+                           folder.path() + "/elsewhere",
+                           {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy",
+                            "XDG_DATA_HOME=" + folder.path() + "/xdg"},
+                           folder.path() + "/stderr.txt"));
+    ASSERT_NE(std::string::npos, game.waitFor("Player 1, hole 1 of 3: The Start, par 2\n"));
+    ASSERT_TRUE(eventually([&] { return !x.gameWindow().empty(); }));
+    x.xdotool("mousemove 790 490");
+    std::string geometry;
+    x.xdotool("getwindowgeometry " + x.gameWindow(), &geometry);
+    EXPECT_NE(std::string::npos, geometry.find("Geometry: 800x500")) << geometry;
+
+    keys("Tab");
+    ASSERT_TRUE(eventually([&] {
+        return countPixels(x.screenshot(), {0, 30, 800, 500}, isCardBlue).count > 250000;
+    })) << "no card filling the 800x500 window";
+    const Image small = x.screenshot(shotPath("card-800x500"));
+    EXPECT_EQ(0, countPixels(small, {810, 0, 1066, 666}, isCardBlue).count)
+        << "the card reaches beyond the window";
+
+    keys("F11");
+    ASSERT_TRUE(eventually([&] {
+        return countPixels(x.screenshot(), {0, 30, 1066, 666}, isCardBlue).count > 500000;
+    })) << "no card filling the full screen";
+    x.screenshot(shotPath("card-full-screen"));
+    geometry.clear();
+    x.xdotool("getwindowgeometry " + x.gameWindow(), &geometry);
+    EXPECT_NE(std::string::npos, geometry.find("Geometry: 1066x666")) << geometry;
+
+    keys("q");
+    int code = -1;
+    ASSERT_TRUE(game.waitExit(code));
+    EXPECT_EQ(0, code);
 }
