@@ -29,6 +29,10 @@ bool isPanel(int r, int g, int b) {
 bool isCardBlue(int r, int g, int b) {
     return b > 35 && b < 85 && b > r + 25 && b > g + 15 && r < 30 && g < 45;
 }
+// The focused row's band (ImGui's header colour over the dark panel), the pointer elsewhere.
+bool isFocusBand(int r, int g, int b) {
+    return r > 22 && r < 38 && g > 48 && g < 64 && b > 79 && b < 95;
+}
 // The intro's white title.
 bool isWhite(int r, int g, int b) {
     return r > 235 && g > 235 && b > 235;
@@ -183,6 +187,45 @@ TEST_F(MenuWindow, TheCardFillsTheWindowAt800By500AndAtFullScreen) {
     EXPECT_NE(std::string::npos, geometry.find("Geometry: 1066x666")) << geometry;
 
     keys("q");
+    int code = -1;
+    ASSERT_TRUE(game.waitExit(code));
+    EXPECT_EQ(0, code);
+}
+
+// The mouse alone: a click on the title screen's Start row starts the round, a click on the
+// pause menu's "Quit the game" ends the game. The rows are found by their focus band.
+TEST_F(MenuWindow, TheMouseStartsARoundAndQuitsFromThePauseMenu) {
+    ASSERT_TRUE(x.start(1024, 768)) << "Xvfb did not start";
+    ASSERT_TRUE(game.start({FENLARK_BINARY, "--menu"}, folder.path() + "/elsewhere",
+                           {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy",
+                            "XDG_DATA_HOME=" + folder.path() + "/xdg"},
+                           folder.path() + "/stderr.txt"));
+    const std::size_t title = game.waitFor("Fenlark: choose a course\n");
+    ASSERT_NE(std::string::npos, title);
+    ASSERT_TRUE(eventually([&] { return !x.gameWindow().empty(); }));
+    x.xdotool("mousemove 790 560");
+
+    // Start is focused on a fresh screen: the one band in the right column.
+    PixelCount start;
+    ASSERT_TRUE(eventually([&] {
+        start = countPixels(x.screenshot(), {400, 90, 790, 520}, isFocusBand);
+        return start.count > 2000;
+    })) << "no focused row";
+    x.xdotool("mousemove " + std::to_string(int(start.cx)) + " " + std::to_string(int(start.cy)) +
+              " click 1");
+    ASSERT_NE(std::string::npos, game.waitFor("The Test Three: 3 holes, par 9\n", title));
+    ASSERT_NE(std::string::npos, game.waitFor("Hole 1 of 3: The Start, par 2\n", title));
+
+    // Esc, then Up wraps the focus to "Quit the game", which the mouse clicks.
+    x.xdotool("mousemove 790 560");
+    keys("Escape Up");
+    PixelCount quit;
+    ASSERT_TRUE(eventually([&] {
+        quit = countPixels(x.screenshot(), {200, 100, 600, 500}, isFocusBand);
+        return quit.count > 2000 && quit.cy > 300;
+    })) << "no focus on the pause menu's last row";
+    x.xdotool("mousemove " + std::to_string(int(quit.cx)) + " " + std::to_string(int(quit.cy)) +
+              " click 1");
     int code = -1;
     ASSERT_TRUE(game.waitExit(code));
     EXPECT_EQ(0, code);
