@@ -517,6 +517,7 @@ void follow(Session& s) {
         d.introPlayer = st.player;
         d.introShown = true;
         d.introUntil = now(d) + introSeconds;
+        d.introFramesLeft = introFrames;
         d.introLines.clear();
         const std::vector<CourseHole>& holes = game->round().course().holes;
         if (st.hole >= 1 && st.hole <= int(holes.size())) {
@@ -527,7 +528,9 @@ void follow(Session& s) {
                 d.introLines = holeDescription(text);
         }
     }
-    if (d.introShown && now(d) >= d.introUntil)
+    if (d.introFramesLeft > 0)
+        --d.introFramesLeft;
+    if (d.introShown && now(d) >= d.introUntil && d.introFramesLeft == 0)
         d.introShown = false;
 }
 

@@ -19,8 +19,11 @@ struct Session;
 
 namespace frontdoor {
 
-// Seconds a hole's intro stands over the view unless an input comes first.
+// How long a hole's intro stands over the view unless an input comes first: these seconds and
+// at least this many frames (as many as the seconds take at full pace), so that a machine too
+// busy to draw them all still shows the intro for as long as a fast one does, in frames.
 constexpr double introSeconds = 4.0;
+constexpr int introFrames = 240;
 
 struct State {
     bool on = false;         // a new mode: the screens are offered
@@ -40,6 +43,7 @@ struct State {
     int introHole = -1, introPlayer = -1;
     bool introShown = false;
     double introUntil = 0.0;
+    int introFramesLeft = 0;
     std::vector<std::string> introLines; // the description: the hole file's comments
     Timer clock;
     double lastFrame = 0.0;

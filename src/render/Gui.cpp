@@ -16,8 +16,6 @@ namespace gui {
 
 namespace {
 
-// Where Debian's fonts-dejavu-core puts the font, for a system whose fontconfig is not set up.
-constexpr const char* standardFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* fontFamily = "DejaVu Sans";
 
 bool isFile(const std::string& path) {
@@ -113,14 +111,14 @@ int fontPixels(int windowHeight) {
     return std::clamp(pixels, smallest, largest);
 }
 
-std::string findFontFile(std::string& why) {
+std::string findFontFile(std::string& why, const std::string& standardPath) {
     const std::string matched = fontconfigFile();
     if (isFile(matched))
         return matched;
-    if (isFile(standardFontPath))
-        return standardFontPath;
+    if (isFile(standardPath))
+        return standardPath;
     why = std::string("no font of the family \"") + fontFamily + "\" through fontconfig and no " +
-          standardFontPath + " (Debian's fonts-dejavu-core)";
+          standardPath + " (Debian's fonts-dejavu-core)";
     return "";
 }
 

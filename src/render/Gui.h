@@ -44,9 +44,11 @@ private:
 // The text's pixel height for a window of this height: even sizes only, so that a resize by
 // a few pixels does not rebuild the font; never below what reads at 800x500.
 int fontPixels(int windowHeight);
-// The font file: DejaVu Sans through fontconfig, else its standard Debian path; "" when
+// Where Debian's fonts-dejavu-core puts the font, for a system whose fontconfig is not set up.
+constexpr const char* standardFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// The font file: DejaVu Sans through fontconfig, else the file at standardPath; "" when
 // neither is there (why says what was looked for).
-std::string findFontFile(std::string& why);
+std::string findFontFile(std::string& why, const std::string& standardPath = standardFontPath);
 
 class Gui {
 public:

@@ -144,7 +144,15 @@ TEST_F(MenuWindow, TwoNamedPlayersGiveUpAHoleThroughThePauseMenuAndLeaveByTheTit
     // The pause menu again: quit to the title screen, then Esc twice quits the game.
     const std::size_t before = game.output().size();
     keys("Escape Down Down Down Down Down Down Return");
-    ASSERT_NE(std::string::npos, game.waitFor("Fenlark: choose a course\n", before));
+    const std::size_t again = game.waitFor("Fenlark: choose a course\n", before);
+    ASSERT_NE(std::string::npos, again);
+    // The title screen keeps the choices made: Enter starts the same round for two again.
+    keys("Return");
+    ASSERT_NE(std::string::npos, game.waitFor("The Test Three: 3 holes, par 9\n", again));
+    ASSERT_NE(std::string::npos, game.waitFor("Player 1, hole 1 of 3: The Start, par 2\n", again));
+    const std::size_t second = game.output().size();
+    keys("Escape Down Down Down Down Down Down Return");
+    ASSERT_NE(std::string::npos, game.waitFor("Fenlark: choose a course\n", second));
     keys("Escape Escape");
     int code = -1;
     ASSERT_TRUE(game.waitExit(code));

@@ -4,9 +4,12 @@
 #include <GL/glut.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "TempFolder.h"
 #include "render/Gui.h"
 
 TEST(GuiKeys, GlutKeysGoToSlotsOfTheirOwn) {
@@ -92,4 +95,37 @@ TEST(GuiFont, DejaVuSansIsFound) {
     EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
     EXPECT_EQ("DejaVuSans.ttf", std::filesystem::path(file).filename().string());
     EXPECT_TRUE(why.empty());
+}
+
+TEST(GuiFont, WithoutTheFontItSaysWhatWasLookedFor) {
+    // A fontconfig that knows no font folder, and no file at the standard place.
+    TempFolder folder;
+    const std::string config = folder.path("fonts.conf");
+    std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+    const char* before = std::getenv("FONTCONFIG_FILE");
+    const std::string saved = before ? before : "";
+    ASSERT_EQ(0, setenv("FONTCONFIG_FILE", config.c_str(), 1));
+    std::string why;
+    const std::string missing = folder.path("DejaVuSans.ttf");
+    const std::string file = gui::findFontFile(why, missing);
+    if (before)
+        setenv("FONTCONFIG_FILE", saved.c_str(), 1);
+    else
+        unsetenv("FONTCONFIG_FILE");
+    EXPECT_EQ("", file);
+    EXPECT_NE(std::string::npos, why.find("DejaVu Sans")) << why;
+    EXPECT_NE(std::string::npos, why.find(missing)) << why;
+    EXPECT_NE(std::string::npos, why.find("fonts-dejavu-core")) << why;
+
+    // The file at the standard place is taken when fontconfig finds nothing.
+    std::filesystem::copy_file(gui::standardFontPath, missing);
+    ASSERT_EQ(0, setenv("FONTCONFIG_FILE", config.c_str(), 1));
+    why.clear();
+    const std::string found = gui::findFontFile(why, missing);
+    if (before)
+        setenv("FONTCONFIG_FILE", saved.c_str(), 1);
+    else
+        unsetenv("FONTCONFIG_FILE");
+    EXPECT_EQ(missing, found);
+    EXPECT_EQ("", why);
 }
