@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "app/AidsFrame.h"
 #include "app/Commands.h"
 #include "app/RoundPlay.h"
 #include "app/Session.h"
@@ -107,6 +108,7 @@ void startFromTitle(Session& s) {
         bests = openBests(d.program);
     }
     d.settings.names = t.allNames();
+    d.names = t.playerNames();
     d.settings.players = t.players();
     d.settings.aids = t.aids();
     d.settings.preview = t.preview();
@@ -485,8 +487,11 @@ void drawIntro(Session& s) {
     // White: gold below the heads-up band belongs to the card's bests alone.
     heading(title.c_str(), 1.5f, introWhite);
     std::string par = "Par " + std::to_string(st.par);
-    if (st.playerCount > 1)
-        par += "   Player " + std::to_string(st.player) + " to play";
+    if (st.playerCount > 1) {
+        const std::size_t i = std::size_t(st.player - 1);
+        const bool named = i < d.names.size() && !d.names[i].empty();
+        par += "   " + (named ? d.names[i] : "Player " + std::to_string(st.player)) + " to play";
+    }
     ImGui::TextUnformatted(par.c_str());
     ImGui::PushTextWrapPos(0.0f);
     for (const std::string& l : d.introLines)
@@ -663,6 +668,8 @@ bool keyboard(Session& s, unsigned char key) {
     // The first input ends the intro and still does what it does.
     d.introShown = false;
     if (key == 27) {
+        // A replay under way ends: the pause menu is drawn over the game's own frames.
+        aidsframe::stopReplay(s);
         if (InputController* input = InputController::instance())
             input->cancelSwing();
         d.pause.open();

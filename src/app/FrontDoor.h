@@ -45,6 +45,7 @@ struct State {
     double introUntil = 0.0;
     int introFramesLeft = 0;
     std::vector<std::string> introLines; // the description: the hole file's comments
+    std::vector<std::string> names;      // the round's players, as the title screen named them
     Timer clock;
     double lastFrame = 0.0;
 };
