@@ -1,14 +1,18 @@
 // The menus' backend without a window: GLUT's keys mapped to the slots ImGui reads, a press
 // and release between two frames still seen by one, the text size for the window's height,
-// and the font found where Debian's fonts-dejavu-core puts it.
+// the font found where Debian's fonts-dejavu-core puts it, and a panel drawn through the
+// backend where ImGui places it, with the GL state put back.
 #include <GL/glut.h>
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
+#include "GlWindow.h"
 #include "TempFolder.h"
 #include "render/Gui.h"
 
@@ -128,4 +132,69 @@ TEST(GuiFont, WithoutTheFontItSaysWhatWasLookedFor) {
         unsetenv("FONTCONFIG_FILE");
     EXPECT_EQ(missing, found);
     EXPECT_EQ("", why);
+}
+
+namespace {
+
+// One frame of a red panel with white text, 100x50 at (20, 120) from the top left.
+void drawPanel(gui::Gui& g) {
+    g.newFrame(gltest::windowWidth, gltest::windowHeight, 1.0f / 60.0f);
+    ImGui::SetNextWindowPos(ImVec2(20.0f, 120.0f));
+    ImGui::SetNextWindowSize(ImVec2(100.0f, 50.0f));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(1.0f, 0.0f, 0.0f, 1.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+    ImGui::Begin("panel", nullptr, ImGuiWindowFlags_NoDecoration);
+    ImGui::TextUnformatted("Hello, WWW");
+    ImGui::End();
+    ImGui::PopStyleVar();
+    ImGui::PopStyleColor();
+    g.render();
+}
+
+} // namespace
+
+TEST(GuiDraw, APanelLandsWhereImGuiPutsItWithItsTextAndTheStateIsPutBack) {
+    REQUIRE_GL();
+    std::ostringstream errors;
+    gui::Gui g(errors);
+    GLdouble projection[16], after[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    const GLboolean depth = glIsEnabled(GL_DEPTH_TEST), lighting = glIsEnabled(GL_LIGHTING);
+    // The first frame of a window only measures it; the second draws it.
+    for (int frame = 0; frame < 2; ++frame) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        drawPanel(g);
+    }
+    const auto px = gltest::readPixels();
+    EXPECT_EQ("", errors.str()) << "the font was not found";
+    EXPECT_GE(g.textPixels(), 16.0f);
+
+    // ImGui's rows count from the top, GL's from the bottom: the panel's rows 120..170 from
+    // the top are GL's rows 30..80.
+    int red = 0, white = 0, outside = 0;
+    for (int y = 0; y < gltest::windowHeight; ++y)
+        for (int x = 0; x < gltest::windowWidth; ++x) {
+            const gltest::Pixel p = gltest::at(px, x, y);
+            const bool inPanel = x >= 20 && x < 120 && y >= 30 && y < 80;
+            if (!inPanel) {
+                outside += p.r + p.g + p.b > 0;
+                continue;
+            }
+            red += p.r > 240 && p.g < 15 && p.b < 15;
+            white += p.r > 240 && p.g > 240 && p.b > 240;
+        }
+    EXPECT_EQ(0, outside) << "drawn outside the panel";
+    EXPECT_GT(red, 3000) << "no red panel where it belongs";
+    EXPECT_GT(white, 30) << "no text in the panel";
+
+    glGetDoublev(GL_PROJECTION_MATRIX, after);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(projection[i], after[i]) << i;
+    EXPECT_EQ(depth, glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_EQ(lighting, glIsEnabled(GL_LIGHTING));
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+    GLint matrixMode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+    EXPECT_EQ(GL_MODELVIEW, matrixMode);
 }
