@@ -114,9 +114,14 @@ TEST_F(MenuWindow, TwoNamedPlayersGiveUpAHoleThroughThePauseMenuAndLeaveByTheTit
     // The hole's intro stands over the view: its white title on a dark panel. The first input
     // (Tab) ends it and still shows the card; Tab again leaves the view clear.
     const Box intro{160, 100, 640, 250};
-    const Image first = x.screenshot(shotPath("intro"));
-    EXPECT_GT(countPixels(first, intro, isPanel).count, 20000) << "no intro panel";
-    EXPECT_GT(countPixels(first, intro, isWhite).count, 100) << "no intro title";
+    // (ImGui measures a window of its own height in the frame it first appears, and draws it
+    // from the next.)
+    ASSERT_TRUE(eventually([&] {
+        const Image img = x.screenshot();
+        return countPixels(img, intro, isPanel).count > 20000 &&
+               countPixels(img, intro, isWhite).count > 100;
+    })) << "no intro panel with its title";
+    x.screenshot(shotPath("intro"));
     keys("Tab");
     ASSERT_TRUE(eventually([&] {
         return countPixels(x.screenshot(), {0, 30, 800, 576}, isCardBlue).count > 200000;
