@@ -25,8 +25,8 @@ set(FENLARK_FULL_DATADIR "${prefix}/${FENLARK_INSTALL_DATADIR}")
 set(FENLARK_FULL_DOCDIR "${prefix}/${FENLARK_INSTALL_DOCDIR}")
 
 fenlark_exec_argument("${program}" exec_program)
-fenlark_exec_argument("${FENLARK_FULL_DATADIR}/${FENLARK_COURSE_FILE}" exec_course)
-set(FENLARK_DESKTOP_EXEC "${exec_program} --course ${exec_course}")
+# The menu entry opens the title screen, where the course is chosen.
+set(FENLARK_DESKTOP_EXEC "${exec_program} --menu")
 set(FENLARK_DESKTOP_TRYEXEC "${program}")
 string(REPLACE "\\" "\\\\" FENLARK_DESKTOP_TRYEXEC "${FENLARK_DESKTOP_TRYEXEC}")
 configure_file("${FENLARK_SOURCE_DIR}/packaging/fenlark.desktop.in"

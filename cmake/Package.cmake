@@ -33,5 +33,7 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${FENLARK_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${FENLARK_HOMEPAGE}")
 # The dependencies come from the libraries the program really links (dpkg-shlibdeps).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The menus' text is drawn in DejaVu Sans, a font no library link brings.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 
 include(CPack)

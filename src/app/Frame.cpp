@@ -6,6 +6,7 @@
 #include "app/AidsFrame.h"
 #include "app/Commands.h"
 #include "app/FrameLoop.h"
+#include "app/FrontDoor.h"
 #include "app/LookFrame.h"
 #include "app/RoundPlay.h"
 #include "app/Session.h"
@@ -92,13 +93,18 @@ void drawFrame(Session& s) {
     }
     Stroke stroke(*world, *club, s.rules,
                   [&s](const char* file) { lookframe::playSound(s, file); });
-    const StrokeStep stepped = stroke.step();
-    roundplay::afterStep(s.round, stepped.report);
-    // The pad is read and the held keys applied before the camera is placed, so that an aim
-    // turned this frame is the one the camera swings with.
-    InputController* input = InputController::instance();
-    input->onPad(s.gamepad.poll());
-    input->everyFrame();
+    // Under the pause menu and the round's end the game stands still.
+    const bool frozen = frontdoor::frozen(s);
+    StrokeStep stepped;
+    if (!frozen) {
+        stepped = stroke.step();
+        roundplay::afterStep(s.round, stepped.report);
+        // The pad is read and the held keys applied before the camera is placed, so that an
+        // aim turned this frame is the one the camera swings with.
+        InputController* input = InputController::instance();
+        input->onPad(s.gamepad.poll());
+        input->everyFrame();
+    }
     const Vector3 ball = world->getBallState().position;
     if (!roundplay::placeCamera(s.round, *camera, ball, false))
         camera->setTarget(ball);
@@ -106,10 +112,12 @@ void drawFrame(Session& s) {
     aidsdraw::beginScene(aids->enabled());
     lookframe::beginScene(s, stepped);
     if (world->isBallAtRest()) {
-        stroke.swing();
+        if (!frozen)
+            stroke.swing();
         club->draw();
     }
-    aidsframe::afterFrame(s, stepped.ruled);
+    if (!frozen)
+        aidsframe::afterFrame(s, stepped.ruled);
     lookframe::drawWorld(s);
     aidsframe::drawScene(s);
     // The score is drawn after the scene, so that no terrain drawn later can cover it. A
@@ -121,6 +129,7 @@ void drawFrame(Session& s) {
     messages->draw();
     roundplay::drawNotices(s.round);
     aidsframe::drawOverlay(s);
+    frontdoor::drawOverlays(s);
     glutSwapBuffers();
 }
 
@@ -137,7 +146,9 @@ void wake() {
 void display() {
     Session& s = session();
     frameloop::beginFrame(s);
-    drawFrame(s);
+    // The title screen takes the whole frame while it is shown.
+    if (!frontdoor::display(s))
+        drawFrame(s);
     frameloop::endFrame(s);
 }
 
@@ -151,20 +162,25 @@ void idle() {
 
 void keyboard(unsigned char key, int x, int y) {
     wake();
-    if (InputController::instance()->hasRoundControls())
-        key = InputController::foldCapitals(key);
     pressKey(key, x, y);
 }
 
 void pressKey(unsigned char key, int x, int y) {
-    if (aidsframe::takesKey(session(), key))
+    Session& s = session();
+    // The screens see the key as typed: a name keeps its capitals.
+    if (frontdoor::keyboard(s, key))
         return;
-    if (roundplay::viewKey(session().round, key))
+    if (InputController::instance()->hasRoundControls())
+        key = InputController::foldCapitals(key);
+    if (aidsframe::takesKey(s, key))
+        return;
+    if (roundplay::viewKey(s.round, key))
         return;
     InputController::instance()->onKey(key, x, y);
 }
 
 void keyboardUp(unsigned char key, int x, int y) {
+    frontdoor::keyboardUp(session(), key);
     InputController* input = InputController::instance();
     if (!input->hasRoundControls())
         return;
@@ -178,6 +194,8 @@ void keyboardUp(unsigned char key, int x, int y) {
 
 void special(int key, int, int) {
     wake();
+    if (frontdoor::special(session(), key))
+        return;
     // As the mouse: no aim or view reaches the game under a replay (the release still does,
     // so that no arrow stays held).
     if (aidsframe::replaying(session()) && key != GLUT_KEY_SHIFT_L && key != GLUT_KEY_SHIFT_R)
@@ -187,6 +205,7 @@ void special(int key, int, int) {
 }
 
 void specialUp(int key, int, int) {
+    frontdoor::specialUp(session(), key);
     // A released arrow stops turning; the frames it kept drawing simply end.
     InputController::instance()->onSpecial(specialOf(key), ButtonState::up,
                                            modifiersOf(glutGetModifiers()));
@@ -196,6 +215,8 @@ void mouse(int button, int state, int x, int y) {
     wake();
     // GLUT reports only presses and releases; anything else is not a button event.
     if (state != GLUT_DOWN && state != GLUT_UP)
+        return;
+    if (frontdoor::mouse(session(), button, state == GLUT_DOWN, x, y))
         return;
     // No swing or drag reaches the game under a replay.
     if (aidsframe::replaying(session()))
@@ -207,9 +228,17 @@ void mouse(int button, int state, int x, int y) {
 
 void motion(int x, int y) {
     wake();
+    if (frontdoor::motion(session(), x, y))
+        return;
     if (aidsframe::replaying(session()))
         return;
     InputController::instance()->onMotion(x, y);
+}
+
+void passiveMotion(int x, int y) {
+    // Only a screen that follows the pointer (a menu's hover) has a new picture for it.
+    if (frontdoor::motion(session(), x, y))
+        wake();
 }
 
 void menu(int value) {

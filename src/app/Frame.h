@@ -25,12 +25,15 @@ void idle();
 void keyboard(unsigned char key, int x, int y);
 // A key's whole way once its modifiers have been read (a gamepad's button that stands for one).
 void pressKey(unsigned char key, int x, int y);
-// The round controls' key releases and arrows (nothing in the single hole).
-void keyboardUp(unsigned char key, int x, int y);
-void special(int key, int x, int y);
-void specialUp(int key, int x, int y);
 void mouse(int button, int state, int x, int y);
 void motion(int x, int y);
 void menu(int value);
+// The new modes only (registered for them alone): key releases and the special keys (arrows,
+// F11) for the menus and the round controls, the pointer's moves without a button for the
+// menus.
+void keyboardUp(unsigned char key, int x, int y);
+void special(int key, int x, int y);
+void specialUp(int key, int x, int y);
+void passiveMotion(int x, int y);
 
 } // namespace frame

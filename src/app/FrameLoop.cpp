@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "app/FrontDoor.h"
 #include "app/LookFrame.h"
 #include "app/RoundPlay.h"
 #include "app/Session.h"
@@ -139,6 +140,7 @@ void start(Session& s, bool newMode) {
     st.demand.addSource([&s] { return s.aids.isReplaying(); });
     st.demand.addSource([&s] { return !roundplay::viewSettled(s.round); });
     st.demand.addSource([&s] { return roundplay::announcing(s.round); });
+    st.demand.addSource([&s] { return frontdoor::needsFrames(s); });
     // The water and the flag settle a few seconds after the last motion.
     st.demand.addSource([&s] { return lookframe::animating(s); });
     st.demand.addSource([] {

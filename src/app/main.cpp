@@ -5,6 +5,7 @@
 // state and the menu, loads "level.txt" (or, for a round, the course's first hole) and hands
 // it to the world; GLUT's main loop then runs the game in its callbacks until the quit command
 // or the window's close ends the process.
+#include <GL/freeglut.h> // glutKeyboardUpFunc, glutSpecialUpFunc
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <GL/glut.h>
@@ -24,6 +25,7 @@
 #include "app/FrameLoop.h"
 #include "app/RoundPlay.h"
 #include "app/Session.h"
+#include "app/Startup.h"
 #include "core/ConsoleOutput.h"
 #include "core/FileReader.h"
 #include "course/Level.h"
@@ -98,9 +100,12 @@ private:
     std::atomic<bool> finished{false};
 };
 
-void initGame(Session& session, LevelLoad& levelLoad) {
-    render::setFixedState();
-
+// The right button's menu of the game's commands; once, when there is a game to command.
+void attachPopupMenu() {
+    static bool attached = false;
+    if (attached)
+        return;
+    attached = true;
     glutCreateMenu(frame::menu);
     glutAddMenuEntry("Quit - Q", commands::menuQuit);
     glutAddMenuEntry("Load Level - L", commands::menuLoad);
@@ -108,22 +113,26 @@ void initGame(Session& session, LevelLoad& levelLoad) {
     glutAddMenuEntry("Change Ball Velocity - V", commands::menuVelocity);
     glutAddMenuEntry("Reset - R", commands::menuReset);
     glutAttachMenu(GLUT_RIGHT_BUTTON);
+}
 
-    // Lives as long as the process; the world only points to it.
-    Ball* ball =
+// The ball of the world. Lives as long as the process; the world only points to it.
+Ball* theBall() {
+    static Ball* const ball =
         new Ball(Vector3(0.0f, 3.5f, 0.0f), Vector3(0.0f, 0.0f, 0.0f), fenlark::ballRadius);
+    return ball;
+}
+
+void initGame(Session& session, LevelLoad& levelLoad) {
+    render::setFixedState();
+
+    // The title screen comes before any game: the round is set up when one is chosen.
+    if (frontdoor::titleShown(session))
+        return;
+    attachPopupMenu();
+    Ball* ball = theBall();
 
     if (roundplay::active(session.round)) {
-        // The course's folder gives the pictures as well as the holes.
-        Club::instance()->buildModel(assetPath(session, clubmodel::bitmapFile).c_str());
-        World* world = World::instance(ball);
-        // In a round a ball at rest waits for the club where it lies: how long the player
-        // aims changes nothing of the stroke (and the preview shows the stroke played).
-        world->setHoldAtRest(true);
-        commands::installWorldHooks(session, *world);
-        commands::installRulesHooks(session);
-        commands::installInputHooks(session);
-        roundplay::begin(session.round, *world);
+        beginRound(session);
         return;
     }
 
@@ -178,9 +187,10 @@ std::string findCourseFile(const std::string& file) {
     return fs::exists(installed, ec) ? installed : file;
 }
 
-// The folder a course's or a named hole's pictures and sounds come from: its own folder, or,
-// when that holds none of them, the installed game's (said once, so that a shared course
-// that left them behind is not silently grey and mute).
+} // namespace
+
+// Said once, so that a shared course that left its pictures and sounds behind is not silently
+// grey and mute.
 std::string chooseAssetFolder(const std::string& folder) {
     namespace fs = std::filesystem;
     const char* const assets[] = {scene::ballBitmapFile, clubmodel::bitmapFile, "tock.wav",
@@ -197,6 +207,36 @@ std::string chooseAssetFolder(const std::string& folder) {
                    << ": those of " << console::printable(data) << " are used" << std::endl;
     return data;
 }
+
+std::unique_ptr<Bests> openBests(const std::string& program) {
+    const std::string scores =
+        Bests::defaultPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (scores.empty()) {
+        console::err()
+            << program
+            << ": neither XDG_DATA_HOME nor HOME is an absolute path, so best scores are "
+               "not kept"
+            << std::endl;
+        return nullptr;
+    }
+    return std::make_unique<Bests>(scores, console::err());
+}
+
+void beginRound(Session& session) {
+    attachPopupMenu();
+    // The course's folder gives the pictures as well as the holes.
+    Club::instance()->buildModel(assetPath(session, clubmodel::bitmapFile).c_str());
+    World* world = World::instance(theBall());
+    // In a round a ball at rest waits for the club where it lies: how long the player aims
+    // changes nothing of the stroke (and the preview shows the stroke played).
+    world->setHoldAtRest(true);
+    commands::installWorldHooks(session, *world);
+    commands::installRulesHooks(session);
+    commands::installInputHooks(session);
+    roundplay::begin(session.round, *world);
+}
+
+namespace {
 
 // A file named alone on the command line: a level file is a practice hole of its own (true:
 // nothing more to set up; the level read into level), a course file its round (false: the
@@ -258,8 +298,14 @@ void readCommandLine(Session& session, int argc, char** argv, LevelLoad& levelLo
         if (!name.empty())
             program = name;
     }
+    // Every way in but the single hole of the current folder offers the menus.
+    session.door.on = parsed.line.mode != CommandLine::Mode::singleHole;
+    session.door.program = program;
     switch (parsed.line.mode) {
     case CommandLine::Mode::singleHole:
+        return;
+    case CommandLine::Mode::menu:
+        session.door.titleFirst = true;
         return;
     case CommandLine::Mode::help:
         std::cout << usageText(program) << std::flush;
@@ -286,17 +332,8 @@ void readCommandLine(Session& session, int argc, char** argv, LevelLoad& levelLo
         console::err() << console::printable(program + ": " + error) << std::endl;
         std::exit(CommandLine::usageErrorStatus);
     }
-    std::unique_ptr<Bests> bests;
-    const std::string scores =
-        Bests::defaultPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-    if (scores.empty())
-        console::err()
-            << program
-            << ": neither XDG_DATA_HOME nor HOME is an absolute path, so best scores are "
-               "not kept"
-            << std::endl;
-    else
-        bests = std::make_unique<Bests>(scores, console::err());
+    std::unique_ptr<Bests> bests = openBests(program);
+    session.door.openedCourse = courseFile;
     session.assetFolder = chooseAssetFolder(course.folder);
     roundplay::setup(session.round, std::move(course), parsed.line.players, std::move(bests),
                      parsed.line.names);
@@ -314,7 +351,7 @@ int main(int argc, char** argv) {
     readCommandLine(session, argc, argv, levelLoad);
     // A round, and a hole named on the command line, are played with the aids shown; the single
     // hole starts without them, as plain as it always was.
-    const bool newMode = roundplay::active(session.round) || session.namedHole;
+    const bool newMode = session.door.on;
     session.aids.setEnabled(newMode);
     session.scenery.setEnabled(newMode);
     // A round, or a hole named on the command line, tells a player without a sound card, once,
@@ -327,7 +364,14 @@ int main(int argc, char** argv) {
     // game's X connection: the connection must be thread-safe from the start.
     render::initListThreads();
     glutInit(&argc, argv);
-    glutInitWindowSize(windowWidth, windowHeight);
+    if (newMode) {
+        const WindowSize size =
+            openingSize(glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT),
+                        session.door.settings.windowWidth, session.door.settings.windowHeight);
+        glutInitWindowSize(size.width, size.height);
+    } else {
+        glutInitWindowSize(windowWidth, windowHeight);
+    }
     // The new modes ask for a multisampled window, for smooth edges where the driver has one;
     // where it has none GLUT gives a plain window and the edges stay as they are. A window's
     // samples cost their memory and their resolve at every swap even while switched off, so
@@ -339,6 +383,15 @@ int main(int argc, char** argv) {
     if (samples)
         session.scenery.setSamplesAvailable(glutGet(GLUT_WINDOW_NUM_SAMPLES) > 0);
     frame::attach(session);
+    if (newMode) {
+        glutKeyboardUpFunc(frame::keyboardUp);
+        glutSpecialFunc(frame::special);
+        glutSpecialUpFunc(frame::specialUp);
+        glutPassiveMotionFunc(frame::passiveMotion);
+        frontdoor::start(session);
+        if (session.door.settings.fullScreen)
+            glutFullScreen();
+    }
 
     glutDisplayFunc(frame::display);
     glutReshapeFunc(frame::reshape);
@@ -346,14 +399,13 @@ int main(int argc, char** argv) {
     glutKeyboardFunc(frame::keyboard);
     glutMotionFunc(frame::motion);
     glutMouseFunc(frame::mouse);
-    glutKeyboardUpFunc(frame::keyboardUp);
-    glutSpecialFunc(frame::special);
-    glutSpecialUpFunc(frame::specialUp);
     // Space is held to swing: the key's auto-repeat must not let it go and press it again.
     if (newMode)
         glutIgnoreKeyRepeat(1);
 
     console::out() << "Welcome to Fenlark!" << std::endl;
+    if (session.door.titleFirst)
+        frontdoor::openTitle(session);
     initGame(session, levelLoad);
     frameloop::start(session, newMode);
     glutMainLoop();

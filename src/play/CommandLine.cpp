@@ -70,7 +70,7 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
     };
 
     bool haveCourse = false, havePlayers = false, haveFile = false;
-    bool help = false, version = false;
+    bool help = false, version = false, menu = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i] ? argv[i] : "";
         bool glut = false;
@@ -114,6 +114,10 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
             if (inlineValue)
                 return failWith("--help takes no value");
             help = true;
+        } else if (name == "--menu") {
+            if (inlineValue)
+                return failWith("--menu takes no value");
+            menu = true;
         } else if (name == "--version") {
             if (inlineValue)
                 return failWith("--version takes no value");
@@ -168,6 +172,10 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
         r.line.mode = CommandLine::Mode::help;
     else if (version)
         r.line.mode = CommandLine::Mode::version;
+    else if (menu && (haveCourse || haveFile || havePlayers))
+        return failWith("--menu opens the title screen: a course and players are chosen there");
+    else if (menu)
+        r.line.mode = CommandLine::Mode::menu;
     else if (haveCourse && haveFile)
         return failWith("a file and --course: name the course either way, not both");
     else if (haveCourse)
@@ -225,6 +233,7 @@ std::string usageText(const std::string& program) {
            "  FILE                 a level file: practise that hole alone; a course file:\n"
            "                       play its round (told apart by the file's lines)\n"
            "  --course FILE        play the round of a course file, hole by hole\n"
+           "  --menu               open the title screen: choose a course, players, options\n"
            "  --players N          1 to 4 players taking turns on each hole of a course\n"
            "                       (default 1)\n"
            "  --name NAME          a player's name, once for each player in turn order\n"

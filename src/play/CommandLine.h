@@ -3,6 +3,7 @@
 //   fenlark                           the single hole "level.txt" of the current folder
 //   fenlark FILE [--players N] [--name NAME]...   a level file alone, or a course file's round
 //   fenlark --course FILE [--players N] [--name NAME]...
+//   fenlark --menu                    the title screen: a course, players and options chosen
 //   fenlark --help | --version
 //
 // GLUT's own options (-display NAME, -geometry WxH+X+Y, -direct, -indirect, -iconic,
@@ -20,6 +21,7 @@ struct CommandLine {
         singleHole, // no option of the game's own
         round,
         file, // a file named alone: the program tells a level from a course by its lines
+        menu, // the title screen
         help,
         version,
     };

@@ -39,6 +39,9 @@ TEST(CommandLine, EachArgumentListHasItsOutcome) {
         {{"-h"}, Mode::help, "", 1},
         {{"--course", "c.txt", "--help"}, Mode::help, "c.txt", 1},
         {{"--version"}, Mode::version, "", 1},
+        {{"--menu"}, Mode::menu, "", 1},
+        {{"-display", ":5", "--menu"}, Mode::menu, "", 1},
+        {{"--menu", "--help"}, Mode::help, "", 1},
         {{"-display", ":5", "-geometry", "800x600", "--course", "c.txt"}, Mode::round, "c.txt", 1},
         {{"-iconic", "-sync", "-direct", "-indirect", "-gldebug"}, Mode::singleHole, "", 1},
         {{"-display", "--course"}, Mode::singleHole, "", 1},
@@ -93,6 +96,13 @@ TEST(CommandLine, EachArgumentListHasItsOutcome) {
         {{"--players", "2"}, "fenlark: --players needs a course file"},
         {{"--help=yes"}, "fenlark: --help takes no value"},
         {{"--version=1"}, "fenlark: --version takes no value"},
+        {{"--menu=1"}, "fenlark: --menu takes no value"},
+        {{"--menu", "c.course"},
+         "fenlark: --menu opens the title screen: a course and players are chosen there"},
+        {{"--menu", "--course", "c"},
+         "fenlark: --menu opens the title screen: a course and players are chosen there"},
+        {{"--players", "2", "--menu"},
+         "fenlark: --menu opens the title screen: a course and players are chosen there"},
         {{"-display"}, "fenlark: -display needs a value"},
         {{"--course", "c", "-geometry"}, "fenlark: -geometry needs a value"},
     };
@@ -164,7 +174,8 @@ TEST(CommandLine, TheUsageShowsEveryOption) {
     const std::string usage = usageText("fenlark");
     EXPECT_EQ(0u, usage.rfind("Usage: fenlark [FILE | --course FILE] [--players N]\n", 0));
     for (const char* option :
-         {"--course FILE", "--players N", "--name NAME", "--help", "--version", "status 2"})
+         {"--course FILE", "--players N", "--name NAME", "--menu", "--help", "--version",
+          "status 2"})
         EXPECT_NE(std::string::npos, usage.find(option)) << option;
     EXPECT_EQ('\n', usage.back());
     EXPECT_EQ(0u, versionText().rfind("fenlark ", 0));
