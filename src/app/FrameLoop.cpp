@@ -34,6 +34,13 @@ Session& session() {
     return *static_cast<Session*>(glutGetWindowData());
 }
 
+// The world of the game being played: none yet (or one without its ball) while the title
+// screen stands before the first round.
+const World* playedWorld() {
+    const World* world = World::instance();
+    return world != nullptr && world->getBall() != nullptr ? world : nullptr;
+}
+
 void messageTimer(int) {
     Session& s = session();
     s.loop.timerFor = 0;
@@ -130,7 +137,7 @@ void start(Session& s, bool newMode) {
     s.frame.beatPaced = true;
     glutIdleFunc(nullptr);
     st.demand.addSource([] {
-        const World* world = World::instance();
+        const World* world = playedWorld();
         return world != nullptr && !world->isBallAtRest();
     });
     st.demand.addSource([] {
@@ -163,7 +170,7 @@ void beginFrame(Session& s) {
         // The moment the frame really starts, a sleep's lateness and all, not the beat.
         st.stats->frameStarted(SleepClock::process().nowMicros(), st.running);
     }
-    if (const World* world = World::instance())
+    if (const World* world = playedWorld())
         st.ballBefore = world->getBallState().position;
 }
 
@@ -177,7 +184,7 @@ void endFrame(Session& s) {
         return;
     // Until the world is still, every frame steps it: the frame after the ball came to rest
     // shows what the rules made of the stroke.
-    const World* world = World::instance();
+    const World* world = playedWorld();
     const bool moving = world != nullptr && !worldStill(*world, st.ballBefore);
     if (moving || st.demand.needsFrame()) {
         st.running = true;

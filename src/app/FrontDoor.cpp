@@ -26,7 +26,7 @@ namespace frontdoor {
 namespace {
 
 // Frames a screen draws after an input it took, for the Gui to show all the input did.
-constexpr int eagerAfterInput = 3;
+constexpr int eagerAfterInput = 6;
 
 constexpr ImGuiWindowFlags screenFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                          ImGuiWindowFlags_NoSavedSettings |
@@ -93,7 +93,7 @@ void toggleFullScreen(State& d) {
 void startFromTitle(Session& s) {
     State& d = s.door;
     const TitleMenu& t = *d.title;
-    const menusources::CourseEntry& entry = d.courses[std::size_t(t.courseIndex())];
+    const CourseEntry& entry = d.courses[std::size_t(t.courseIndex())];
     Course course = entry.course;
     std::unique_ptr<Bests> bests;
     if (t.hole() > 0 && t.hole() <= int(course.holes.size())) {
@@ -105,14 +105,20 @@ void startFromTitle(Session& s) {
         bests = openBests(d.program);
     }
     d.settings.names = t.allNames();
-    d.names = t.playerNames();
+    // A name as typed is trimmed and checked as one from the command line; one that is no
+    // name (blank, too long) leaves its player unnamed.
+    d.names.clear();
+    for (const std::string& typed : t.playerNames()) {
+        std::string name, why;
+        d.names.push_back(settings::readName(typed, name, why) ? name : std::string());
+    }
     d.settings.players = t.players();
     d.settings.aids = t.aids();
     d.settings.preview = t.preview();
     s.assetFolder = chooseAssetFolder(course.folder);
     s.aids.setEnabled(t.aids());
     s.aids.setPreview(t.preview());
-    roundplay::setup(s.round, std::move(course), t.players(), std::move(bests));
+    roundplay::setup(s.round, std::move(course), t.players(), std::move(bests), d.names);
     d.title.reset();
     d.paused = false;
     d.endShown = false;
@@ -120,7 +126,7 @@ void startFromTitle(Session& s) {
     beginRound(s);
 }
 
-MenuCourse menuCourseOf(const menusources::CourseEntry& entry, const Bests* bests) {
+MenuCourse menuCourseOf(const CourseEntry& entry, const Bests* bests) {
     MenuCourse c;
     c.title = entry.title;
     c.file = entry.file;
@@ -477,7 +483,8 @@ void drawIntro(Session& s) {
     ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.18f),
                             ImGuiCond_Always, ImVec2(0.5f, 0.0f));
     ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x * 0.6f, 0.0f));
-    ImGui::SetNextWindowBgAlpha(0.75f);
+    // Nearly opaque: the course's bright grass must not show through the words.
+    ImGui::SetNextWindowBgAlpha(0.92f);
     ImGui::Begin("intro", nullptr, screenFlags | ImGuiWindowFlags_NoInputs);
     const std::string title =
         "Hole " + std::to_string(st.hole) + " of " + std::to_string(st.holeCount) + ": " + st.name;
@@ -551,21 +558,21 @@ void openTitle(Session& s) {
         return;
     if (InputController* input = InputController::instance())
         input->cancelSwing();
-    d.courses =
-        menusources::listCourses(platform::installedDataDirectory(), std::getenv("XDG_DATA_HOME"),
-                                 std::getenv("HOME"), d.openedCourse);
+    d.courses = listCourses(platform::installedDataDirectory(), std::getenv("XDG_DATA_HOME"),
+                            std::getenv("HOME"), d.openedCourse);
     std::unique_ptr<Bests> bests;
     const std::string scores =
         Bests::defaultPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     if (!scores.empty())
         bests = std::make_unique<Bests>(scores, console::err());
     std::vector<MenuCourse> list;
-    for (const menusources::CourseEntry& e : d.courses)
+    for (const CourseEntry& e : d.courses)
         list.push_back(menuCourseOf(e, bests.get()));
     d.title = std::make_unique<TitleMenu>(std::move(list), d.settings.names, d.settings.aids,
                                           d.settings.preview, d.settings.players);
     d.paused = false;
     d.endShown = false;
+    d.eagerFrames = eagerAfterInput;
     console::out() << "Fenlark: choose a course" << std::endl;
 }
 
@@ -754,6 +761,19 @@ bool motion(Session& s, int x, int y) {
     return taken;
 }
 
+void loadSettings(Session& s) {
+    State& d = s.door;
+    d.settingsFile = settings::defaultPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    if (d.settingsFile.empty())
+        return;
+    std::string why;
+    if (!settings::load(d.settingsFile, d.settings, why))
+        console::err() << console::printable(d.program + ": " + why +
+                                             ": the settings are not read; the defaults are used")
+                       << std::endl;
+    d.settingsKept = d.settings;
+}
+
 void leave(Session& s) {
     State& d = s.door;
     if (!d.on)
@@ -762,6 +782,14 @@ void leave(Session& s) {
         d.settings.windowWidth = glutGet(GLUT_WINDOW_WIDTH);
         d.settings.windowHeight = glutGet(GLUT_WINDOW_HEIGHT);
     }
+    if (d.settingsFile.empty())
+        return;
+    std::string why;
+    if (settings::saveChanged(d.settingsFile, d.settingsKept, d.settings, why))
+        d.settingsKept = d.settings;
+    else
+        console::err() << console::printable(d.program + ": " + why + ": the settings are not kept")
+                       << std::endl;
 }
 
 } // namespace frontdoor

@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/MenuSources.h"
 #include "core/Timer.h"
 #include "play/Menus.h"
+#include "play/Settings.h"
+#include "play/round/CourseList.h"
 #include "render/Gui.h"
 
 struct Session;
@@ -29,12 +30,14 @@ struct State {
     bool on = false;         // a new mode: the screens are offered
     bool titleFirst = false; // the game opens on the title screen
     std::unique_ptr<gui::Gui> gui;
-    menusources::Settings settings;
+    Settings settings;
+    Settings settingsKept;    // as the file had them (or as last written): a save only on a change
+    std::string settingsFile; // empty: no settings are kept
     std::string program = "fenlark"; // for messages
     std::string openedCourse;        // a course named on the command line, listed too
 
-    std::vector<menusources::CourseEntry> courses; // behind the title screen
-    std::unique_ptr<TitleMenu> title;              // the title screen, while shown
+    std::vector<CourseEntry> courses; // behind the title screen
+    std::unique_ptr<TitleMenu> title; // the title screen, while shown
     bool paused = false;
     PauseMenu pause;
     EndMenu end;
@@ -53,6 +56,9 @@ struct State {
     int eagerFrames = 0;
 };
 
+// Before the window opens: the settings kept from the last game (a damaged file is said once
+// and left as it is; the defaults are used).
+void loadSettings(Session& session);
 // Once the window exists: the Gui.
 void start(Session& session);
 // The title screen, with the courses listed afresh; prints "Fenlark: choose a course".
@@ -77,7 +83,7 @@ void specialUp(Session& session, int key);
 bool mouse(Session& session, int button, bool down, int x, int y);
 bool motion(Session& session, int x, int y);
 
-// Before the game ends: the settings kept.
+// Before the game ends: the settings kept, when the player changed any (the window's size too).
 void leave(Session& session);
 
 } // namespace frontdoor

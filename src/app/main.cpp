@@ -37,6 +37,7 @@
 #include "play/Club.h"
 #include "play/CommandLine.h"
 #include "play/GameReset.h"
+#include "play/InputController.h"
 #include "play/round/Bests.h"
 #include "play/round/Course.h"
 #include "play/round/RoundGame.h"
@@ -352,6 +353,8 @@ int main(int argc, char** argv) {
     // A round, and a hole named on the command line, are played with the aids shown; the single
     // hole starts without them, as plain as it always was.
     const bool newMode = session.door.on;
+    if (newMode)
+        frontdoor::loadSettings(session);
     session.aids.setEnabled(newMode);
     session.scenery.setEnabled(newMode);
     // A round, or a hole named on the command line, tells a player without a sound card, once,
@@ -377,7 +380,8 @@ int main(int argc, char** argv) {
     // samples cost their memory and their resolve at every swap even while switched off, so
     // FENLARK_ANTIALIAS=0 asks for none at all.
     const char* antialias = std::getenv("FENLARK_ANTIALIAS");
-    const bool samples = newMode && !(antialias && std::string(antialias) == "0");
+    const bool samples =
+        newMode && session.door.settings.antialias && !(antialias && std::string(antialias) == "0");
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | (samples ? GLUT_MULTISAMPLE : 0));
     glutCreateWindow("Morvane(R) Studios Fenlark");
     if (samples)
@@ -407,6 +411,10 @@ int main(int argc, char** argv) {
     if (session.door.titleFirst)
         frontdoor::openTitle(session);
     initGame(session, levelLoad);
+    if (newMode) {
+        InputController::instance()->setAimSensitivity(session.door.settings.mouseSensitivity);
+        wave::setVolume(session.door.settings.sound ? session.door.settings.volume : 0);
+    }
     frameloop::start(session, newMode);
     glutMainLoop();
     return 0;

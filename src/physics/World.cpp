@@ -27,6 +27,12 @@ World* World::instance() {
 World* World::instance(Ball* b) {
     if (!single)
         single = new (std::nothrow) World(b);
+    else if (single->ball == nullptr && b != nullptr) {
+        // Asked for before its ball existed (the frame loop set up while a title screen stands
+        // before the first round): the world takes the ball now.
+        single->ball = b;
+        b->setWorld(single);
+    }
     return single;
 }
 

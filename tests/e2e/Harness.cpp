@@ -1,5 +1,7 @@
 #include "Harness.h"
 
+#include "TempFolder.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -83,6 +85,18 @@ bool Process::start(const std::vector<std::string>& argv, const std::string& cwd
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e)
         environment.emplace_back(*e);
+    // Each game started gets a settings folder of its own, unless the test names one: a game
+    // keeps its window's size and the players' names there, which must reach neither the
+    // next test nor the settings of whoever runs the tests.
+    bool ownConfig = false;
+    for (const std::string& extra : env)
+        ownConfig = ownConfig || extra.rfind("XDG_CONFIG_HOME=", 0) == 0;
+    if (!ownConfig) {
+        static int started = 0;
+        const std::string config = processTempDir() + "/config-" + std::to_string(++started);
+        std::filesystem::create_directories(config);
+        environment.push_back("XDG_CONFIG_HOME=" + config);
+    }
     for (const std::string& extra : env)
         environment.push_back(extra);
     std::vector<char*> argp = pointers(args);

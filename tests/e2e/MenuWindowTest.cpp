@@ -109,7 +109,7 @@ TEST_F(MenuWindow, TwoNamedPlayersGiveUpAHoleThroughThePauseMenuAndLeaveByTheTit
     keys("Return");
     const std::size_t round = game.waitFor("The Test Three: 3 holes, par 9\n", title);
     ASSERT_NE(std::string::npos, round);
-    ASSERT_NE(std::string::npos, game.waitFor("Player 1, hole 1 of 3: The Start, par 2\n", round));
+    ASSERT_NE(std::string::npos, game.waitFor("Ann, hole 1 of 3: The Start, par 2\n", round));
 
     // The hole's intro stands over the view: its white title on a dark panel. The first input
     // (Tab) ends it and still shows the card; Tab again leaves the view clear.
@@ -143,8 +143,8 @@ TEST_F(MenuWindow, TwoNamedPlayersGiveUpAHoleThroughThePauseMenuAndLeaveByTheTit
     // Give up this hole, asked first: No is the first answer, Yes the second.
     const std::size_t paused = game.output().size();
     keys("Down Down Down Down Return Down Return");
-    ASSERT_NE(std::string::npos, game.waitFor("Player 1: Hole 1 picked up at 6 (par 2)\n", paused));
-    ASSERT_NE(std::string::npos, game.waitFor("Player 2, hole 1 of 3: The Start, par 2\n", paused));
+    ASSERT_NE(std::string::npos, game.waitFor("Ann: Hole 1 picked up at 6 (par 2)\n", paused));
+    ASSERT_NE(std::string::npos, game.waitFor("Bo, hole 1 of 3: The Start, par 2\n", paused));
 
     // The pause menu again: quit to the title screen, then Esc twice quits the game.
     const std::size_t before = game.output().size();
@@ -154,7 +154,7 @@ TEST_F(MenuWindow, TwoNamedPlayersGiveUpAHoleThroughThePauseMenuAndLeaveByTheTit
     // The title screen keeps the choices made: Enter starts the same round for two again.
     keys("Return");
     ASSERT_NE(std::string::npos, game.waitFor("The Test Three: 3 holes, par 9\n", again));
-    ASSERT_NE(std::string::npos, game.waitFor("Player 1, hole 1 of 3: The Start, par 2\n", again));
+    ASSERT_NE(std::string::npos, game.waitFor("Ann, hole 1 of 3: The Start, par 2\n", again));
     const std::size_t second = game.output().size();
     keys("Escape Down Down Down Down Down Down Return");
     ASSERT_NE(std::string::npos, game.waitFor("Fenlark: choose a course\n", second));
