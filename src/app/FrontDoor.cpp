@@ -678,7 +678,8 @@ bool keyboard(Session& s, unsigned char key) {
     }
     // The first input ends the intro and still does what it does.
     d.introShown = false;
-    if (key == 27) {
+    // Esc answers a question the round asks on the screen (no) before it pauses.
+    if (key == 27 && s.round.question.empty()) {
         // A replay under way ends: the pause menu is drawn over the game's own frames.
         aidsframe::stopReplay(s);
         if (InputController* input = InputController::instance())

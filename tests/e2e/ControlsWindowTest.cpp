@@ -50,6 +50,8 @@ int changedPixels(const Image& a, const Image& b) {
 class ControlsWindow : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Laid out for the window of the single hole's size.
+        openWindowsAt(windowWidth, windowHeight);
         ASSERT_FALSE(folder.path().empty());
         const std::string course = folder.path() + "/course";
         std::filesystem::create_directories(course + "/holes");
@@ -187,6 +189,8 @@ TEST_F(ControlsWindow, SpaceHeldFillsThePowerMeter) {
 }
 
 TEST_F(ControlsWindow, OShowsTheWholeHoleAndCFramesTheShotAgain) {
+    // Shift alone ends the hole's intro, which would stand over the first picture only.
+    x.xdotool("key shift");
     const Image framed = settledPicture();
     x.screenshot(shotPath("framed"));
     x.xdotool("key o");

@@ -58,6 +58,8 @@ std::vector<std::string> frameLines(const std::string& file) {
 class FrameLoopWindow : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Laid out for the window of the single hole's size.
+        openWindowsAt(600, 400);
         ASSERT_FALSE(folder.path().empty());
         lawn = folder.path() + "/lawn";
         std::filesystem::create_directories(lawn);

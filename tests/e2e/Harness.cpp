@@ -71,6 +71,15 @@ Process::~Process() {
         close(out);
 }
 
+namespace {
+int openingWidth = 0, openingHeight = 0;
+} // namespace
+
+void openWindowsAt(int width, int height) {
+    openingWidth = width;
+    openingHeight = height;
+}
+
 bool Process::start(const std::vector<std::string>& argv, const std::string& cwd,
                     const std::vector<std::string>& env, const std::string& stderrFile) {
     int toChild[2], fromChild[2];
@@ -94,7 +103,11 @@ bool Process::start(const std::vector<std::string>& argv, const std::string& cwd
     if (!ownConfig) {
         static int started = 0;
         const std::string config = processTempDir() + "/config-" + std::to_string(++started);
-        std::filesystem::create_directories(config);
+        std::filesystem::create_directories(config + "/fenlark");
+        if (openingWidth > 0 && openingHeight > 0)
+            std::ofstream(config + "/fenlark/settings.ini")
+                << "window_width = " << openingWidth << "\nwindow_height = " << openingHeight
+                << "\n";
         environment.push_back("XDG_CONFIG_HOME=" + config);
     }
     for (const std::string& extra : env)

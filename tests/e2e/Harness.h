@@ -24,6 +24,11 @@ using Clock = std::chrono::steady_clock;
 inline constexpr std::chrono::seconds patience{30};
 
 // A child process with its standard input and output on pipes (standard error to a file).
+// The size a game of the new modes opens its window at, for every game started from now on
+// (through the settings folder of its own that each is given): tests laid out for a window
+// of one size ask for it. 0 by 0 (the start) leaves the game to choose.
+void openWindowsAt(int width, int height);
+
 class Process {
 public:
     Process() = default;

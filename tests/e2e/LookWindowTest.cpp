@@ -95,6 +95,8 @@ constexpr std::int16_t cupValue = 1000, cheerValue = 3000, splashValue = 9000;
 class LookWindow : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Laid out for the window of the single hole's size.
+        openWindowsAt(windowWidth, windowHeight);
         ASSERT_FALSE(folder.path().empty());
         course = folder.path() + "/course";
         std::filesystem::create_directories(course);

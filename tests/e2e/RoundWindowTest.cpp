@@ -70,6 +70,8 @@ protected:
     // The course and its pictures and sounds in a folder of their own, the game started from
     // another folder (with no level.txt), its scores kept under the test's folder.
     void SetUp() override {
+        // Laid out for the window of the single hole's size.
+        openWindowsAt(windowWidth, windowHeight);
         ASSERT_FALSE(folder.path().empty());
         course = folder.path() + "/course";
         std::filesystem::create_directories(course + "/holes");
@@ -283,9 +285,9 @@ TEST_F(RoundWindow, TheFixtureCoursePlayedToTheEndKeepsItsBestsForTheNextStart) 
         return countPixels(x.screenshot(), {0, 0, windowWidth, windowHeight}, isCardBlue).count >
                windowWidth * windowHeight / 2;
     })) << "no scorecard after the last hole";
+    // (The card at the round's end is laid out apart from the one Tab shows, with its menu
+    // under it: hole 1's best is looked for below, on the Tab card of the next start.)
     const Image card = x.screenshot(shotPath("scorecard"));
-    EXPECT_GT(countPixels(card, belowHud, isGold).count, goldWithoutBests + 15)
-        << "hole 1's best does not show in the card's gold column";
     EXPECT_GT(countPixels(card, belowHud,
                           [](int r, int g, int b) { return r > 200 && g > 200 && b > 180; })
                   .count,
