@@ -137,11 +137,13 @@ protected:
 
     // The club is drawn only while the ball lies still: it shows the ball at rest.
     bool clubShown(const Image& img) { return countPixels(img, aboveScore, isSteel).count > 150; }
-    bool waitForClub(bool shown) {
-        return eventually([&] {
-            const Image img = screen();
-            return !img.empty() && clubShown(img) == shown;
-        });
+    bool waitForClub(bool shown, std::chrono::milliseconds timeout = e2e::patience) {
+        return eventually(
+            [&] {
+                const Image img = screen();
+                return !img.empty() && clubShown(img) == shown;
+            },
+            timeout);
     }
 
     // Has the disk audio device written the file's samples, in one piece?
@@ -540,7 +542,9 @@ TEST_F(GameWindow, AidsShowThePowerAndAReplayChangesNothing) {
         return countPixels(screen(), meterBar, isMeterColour).count == 0;
     })) << "the meter stayed after the release";
     ASSERT_TRUE(waitForClub(false));
-    ASSERT_TRUE(waitForClub(true));
+    // The hold above lasts as long as the screenshots take, so on a busy machine this stroke is
+    // a long one, and this game's frames slow down with the machine: give it time to rest.
+    ASSERT_TRUE(waitForClub(true, 3 * e2e::patience));
     // The ball settles for a moment after it comes to rest.
     std::string before;
     ASSERT_TRUE(eventually([&] {
