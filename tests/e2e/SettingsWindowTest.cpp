@@ -6,11 +6,11 @@
 // blended), and a window without samples saying so once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <string>
 #include <thread>
 
@@ -35,15 +35,31 @@ bool isFocusBand(int r, int g, int b) {
     return r > 22 && r < 38 && g > 48 && g < 64 && b > 79 && b < 95;
 }
 
-// The number of different colours in box: smoothed edges blend their two sides.
-std::size_t colours(const Image& img, Box box) {
-    std::set<std::uint32_t> seen;
+// The scorecard's deep blue.
+bool isCardBlue(int r, int g, int b) {
+    return b > 35 && b < 85 && b > r + 25 && b > g + 15 && r < 30 && g < 45;
+}
+
+// Pixels in box on a sharp step between their left and right neighbours (a channel differs by
+// 80 or more) that take a colour between the two, away from both: what smoothing makes of an
+// edge. Without it an edge steps from one side's colour to the other's at once.
+int blendedEdges(const Image& img, Box box) {
+    constexpr int step = 80, apart = 12;
+    int count = 0;
     for (int y = box.y0; y < box.y1 && y < img.height; ++y)
-        for (int x = box.x0; x < box.x1 && x < img.width; ++x) {
-            const std::uint8_t* p = img.at(x, y);
-            seen.insert(std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2]);
+        for (int x = std::max(box.x0, 1); x + 1 < box.x1 && x + 1 < img.width; ++x) {
+            const std::uint8_t *l = img.at(x - 1, y), *p = img.at(x, y), *r = img.at(x + 1, y);
+            bool sharp = false, between = true;
+            for (int c = 0; c < 3; ++c) {
+                const int lo = std::min(l[c], r[c]), hi = std::max(l[c], r[c]);
+                if (hi - lo < step)
+                    continue;
+                sharp = true;
+                between = between && p[c] >= lo + apart && p[c] + apart <= hi;
+            }
+            count += sharp && between ? 1 : 0;
         }
-    return seen.size();
+    return count;
 }
 
 std::size_t occurrences(const std::string& text, const std::string& part) {
@@ -188,7 +204,7 @@ protected:
 
 // The pad alone: A starts the round from the title screen; Start pauses; the cross goes down
 // to Settings and A opens it; the cross to the sound, A turns it off; B goes back to the pause
-// menu (the file written) and Start resumes.
+// menu (the file written) and Start resumes; then the round's question answered with B and A.
 TEST_F(PadSettingsWindow, ThePadOpensThePauseMenuChangesASettingAndResumes) {
     ASSERT_TRUE(x.start(1024, 768)) << "Xvfb did not start";
     startGame({"--menu"}, {"FENLARK_TEST_GAMEPAD=" + feedFile});
@@ -229,7 +245,18 @@ TEST_F(PadSettingsWindow, ThePadOpensThePauseMenuChangesASettingAndResumes) {
     ASSERT_TRUE(eventually([&] { return !paused(); })) << "Start did not resume";
     // Play goes on: the keys reach the game again.
     keys("a");
-    EXPECT_NE(std::string::npos, game.waitFor("Aids off\n", round));
+    const std::size_t aidsOff = game.waitFor("Aids off\n", round);
+    ASSERT_NE(std::string::npos, aidsOff);
+    // The round's question takes B for no and A for yes.
+    const std::string opening = "The Test Three: 3 holes, par 9\n";
+    keys("r");
+    press("b");
+    keys("r");
+    press("a");
+    ASSERT_NE(std::string::npos, game.waitFor(opening, aidsOff)) << "A did not say yes";
+    keys("a");
+    ASSERT_NE(std::string::npos, game.waitFor("Aids on\n", aidsOff));
+    EXPECT_EQ(2u, occurrences(game.output(), opening)) << "B said yes too";
     keys("q");
     int code = -1;
     ASSERT_TRUE(game.waitExit(code));
@@ -272,7 +299,7 @@ TEST_F(SettingsWindow, TheRightClickMenusResetAsksBeforeRestartingTheRound) {
 }
 
 // Smoothing in a round's tee view: off by default on Xvfb's software renderer, on when the
-// settings say yes (the edges blend, so the picture has far more colours), and a window that
+// settings say yes (the edges' steps blend), and a window that
 // can have no samples opens plain and says so once.
 TEST_F(SettingsWindow, SmoothingIsOffOnASoftwareRendererUnlessAskedForWithAFallback) {
     ASSERT_TRUE(x.start(1024, 768)) << "Xvfb did not start";
@@ -280,7 +307,7 @@ TEST_F(SettingsWindow, SmoothingIsOffOnASoftwareRendererUnlessAskedForWithAFallb
     struct Run {
         const char* setting;
         bool withoutSamples;
-        std::size_t colours = 0;
+        int edges = 0;
         std::string errors;
     } runs[] = {{"auto", false, 0, ""}, {"yes", false, 0, ""}, {"yes", true, 0, ""}};
     for (Run& r : runs) {
@@ -292,8 +319,18 @@ TEST_F(SettingsWindow, SmoothingIsOffOnASoftwareRendererUnlessAskedForWithAFallb
             env.push_back("FENLARK_TEST_NO_MULTISAMPLE=1");
         startGame({"--course", folder.path() + "/xdg/fenlark/courses/test.course"}, env);
         ASSERT_NE(std::string::npos, game.waitFor("Hole 1 of 3: The Start, par 2\n"));
-        // Tab twice ends the intro and leaves the view clear; the scene then comes to rest.
-        keys("Tab Tab");
+        // Tab ends the intro and shows the card, Tab again leaves the view clear; the scene
+        // then comes to rest.
+        ASSERT_TRUE(eventually([&] {
+            keys("Tab");
+            return eventually(
+                [&] { return countPixels(x.screenshot(), view, isCardBlue).count > 100000; },
+                std::chrono::milliseconds(2000));
+        })) << "no card";
+        keys("Tab");
+        ASSERT_TRUE(eventually([&] {
+            return countPixels(x.screenshot(), view, isCardBlue).count < 1000;
+        })) << "the card stayed";
         Image last;
         ASSERT_TRUE(eventually([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -304,7 +341,7 @@ TEST_F(SettingsWindow, SmoothingIsOffOnASoftwareRendererUnlessAskedForWithAFallb
         })) << "the tee view did not come to rest";
         x.screenshot(
             shotPath(std::string("smoothing-") + r.setting + (r.withoutSamples ? "-none" : "")));
-        r.colours = colours(last, view);
+        r.edges = blendedEdges(last, view);
         keys("q");
         int code = -1;
         ASSERT_TRUE(game.waitExit(code));
@@ -315,9 +352,10 @@ TEST_F(SettingsWindow, SmoothingIsOffOnASoftwareRendererUnlessAskedForWithAFallb
     EXPECT_EQ(0u, occurrences(runs[0].errors, notice)) << runs[0].errors;
     EXPECT_EQ(0u, occurrences(runs[1].errors, notice)) << runs[1].errors;
     EXPECT_EQ(1u, occurrences(runs[2].errors, notice)) << runs[2].errors;
-    // Smoothed edges blend: about twice the colours of the plain picture.
-    EXPECT_GT(runs[1].colours, runs[0].colours * 3 / 2)
-        << runs[1].colours << " smoothed, " << runs[0].colours << " by default";
-    EXPECT_LT(runs[2].colours, runs[0].colours * 5 / 4)
-        << runs[2].colours << " without samples, " << runs[0].colours << " by default";
+    // Smoothed edges blend: several times the blended steps of the plain picture (on the
+    // fixture's tee view, about 1500 against 300).
+    EXPECT_GT(runs[1].edges, runs[0].edges * 3)
+        << runs[1].edges << " smoothed, " << runs[0].edges << " by default";
+    EXPECT_LT(runs[2].edges, runs[0].edges * 2 + 100)
+        << runs[2].edges << " without samples, " << runs[0].edges << " by default";
 }
