@@ -150,6 +150,16 @@ void replayHole(Session& session) {
 }
 
 void onMenu(Session& session, int value) {
+    // In a round and a hole of one's own the menu's entries do what their keys do: a restart
+    // asks first, a ball moved by hand is marked so. The single hole keeps its plain menu.
+    const unsigned char keys[] = {'q', 'p', 'v', 'r', 'l'};
+    InputController* input = InputController::instance();
+    if ((roundplay::active(session.round) || session.namedHole) && input != nullptr && value >= 0 &&
+        value < int(sizeof keys)) {
+        input->onKey(keys[value], 0, 0);
+        glutPostRedisplay();
+        return;
+    }
     switch (value) {
     case menuQuit:
         quitGame(session);
@@ -235,15 +245,21 @@ void installInputHooks(Session& session) {
     // the keyboard's swing and the gamepad; the single hole keeps its own.
     const bool roundControls = roundplay::active(session.round) || session.namedHole;
     input->setRoundControls(roundControls);
-    if (roundControls && session.gamepad.start()) {
-        // The window tests play with a virtual pad fed from a file; no player sets this.
-        const char* feed = std::getenv("FENLARK_TEST_GAMEPAD");
-        std::string reason;
-        if (feed != nullptr && *feed != '\0' &&
-            !session.gamepad.feedFromFile(feed, console::err(), reason))
-            console::err() << "FENLARK_TEST_GAMEPAD: " << console::printable(feed) << ": " << reason
-                           << std::endl;
-    }
+    if (roundControls)
+        startGamepad(session);
+}
+
+void startGamepad(Session& session) {
+    // Once a game: a second round from the title screen finds it running.
+    if (session.gamepad.started() || !session.gamepad.start())
+        return;
+    // The window tests play with a virtual pad fed from a file; no player sets this.
+    const char* feed = std::getenv("FENLARK_TEST_GAMEPAD");
+    std::string reason;
+    if (feed != nullptr && *feed != '\0' &&
+        !session.gamepad.feedFromFile(feed, console::err(), reason))
+        console::err() << "FENLARK_TEST_GAMEPAD: " << console::printable(feed) << ": " << reason
+                       << std::endl;
 }
 
 } // namespace commands

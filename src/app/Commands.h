@@ -25,6 +25,8 @@ void reloadLevel(const Session& session);
 // The aids: "a" shows or hides them, "s" turns the shot preview on or off, "w" replays the
 // last stroke and "h" the hole's strokes (each says on the console why, when it cannot).
 void toggleAids(Session& session);
+// The gamepad (and the window tests' feed of one), once a game, for the round and the screens.
+void startGamepad(Session& session);
 void togglePreview(Session& session);
 void replayStroke(Session& session);
 void replayHole(Session& session);

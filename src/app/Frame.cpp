@@ -99,12 +99,18 @@ void drawFrame(Session& s) {
     if (!frozen) {
         stepped = stroke.step();
         roundplay::afterStep(s.round, stepped.report);
-        // The pad is read and the held keys applied before the camera is placed, so that an
-        // aim turned this frame is the one the camera swings with.
-        InputController* input = InputController::instance();
-        input->onPad(s.gamepad.poll());
-        input->everyFrame();
     }
+    // The pad is read and the held keys applied before the camera is placed, so that an aim
+    // turned this frame is the one the camera swings with. The screens see it first: under
+    // the pause menu (the game frozen) and on the end card it works them, not the game.
+    InputController* input = InputController::instance();
+    const PadState pad = s.gamepad.poll();
+    if (frontdoor::pad(s, pad))
+        input->notePad(pad);
+    else if (!frozen)
+        input->onPad(pad);
+    if (!frozen)
+        input->everyFrame();
     const Vector3 ball = world->getBallState().position;
     if (!roundplay::placeCamera(s.round, *camera, ball, false))
         camera->setTarget(ball);

@@ -9,6 +9,7 @@
 
 #include "app/AidsFrame.h"
 #include "app/Commands.h"
+#include "app/Frame.h"
 #include "app/RoundPlay.h"
 #include "app/Session.h"
 #include "app/Startup.h"
@@ -16,6 +17,7 @@
 #include "core/FileReader.h"
 #include "course/Level.h"
 #include "platform/DataDirectory.h"
+#include "platform/WavePlayer.h"
 #include "play/InputController.h"
 #include "play/round/RoundCard.h"
 #include "render/Camera.h"
@@ -88,6 +90,91 @@ void toggleFullScreen(State& d) {
 
 [[noreturn]] void quit(Session& s) {
     commands::quitGame(s);
+}
+
+// The settings kept in their file, when they changed since it was read or last written.
+void keepSettings(State& d) {
+    if (d.settingsFile.empty())
+        return;
+    std::string why;
+    if (settings::saveChanged(d.settingsFile, d.settingsKept, d.settings, why))
+        d.settingsKept = d.settings;
+    else
+        console::err() << console::printable(d.program + ": " + why + ": the settings are not kept")
+                       << std::endl;
+}
+
+// Whether the edges are to be smoothed now: as FENLARK_ANTIALIAS or the setting say; auto
+// where the renderer is a graphics card's.
+bool smoothingWanted(const State& d) {
+    switch (settings::antialiasChosen(d.settings.antialias, std::getenv("FENLARK_ANTIALIAS"))) {
+    case Antialias::on:
+        return true;
+    case Antialias::off:
+        return false;
+    case Antialias::automatic:
+        break;
+    }
+    const GLubyte* name = glGetString(GL_RENDERER);
+    return !settings::softwareRenderer(name ? reinterpret_cast<const char*>(name) : "");
+}
+
+void openSettings(Session& s) {
+    State& d = s.door;
+    // The title screen's own switches are the defaults the page shows.
+    if (d.title)
+        d.settings.aids = d.title->aids(), d.settings.preview = d.title->preview();
+    d.settingsPage = std::make_unique<SettingsMenu>();
+}
+
+void closeSettings(Session& s) {
+    State& d = s.door;
+    d.settingsPage.reset();
+    if (d.title)
+        d.title->setAidsAndPreview(d.settings.aids, d.settings.preview);
+    keepSettings(d);
+}
+
+// A change the settings page made, applied at once where it can be.
+void applySetting(Session& s, SettingsMenu::Row row) {
+    State& d = s.door;
+    const bool inRound = !d.title && roundplay::active(s.round);
+    switch (row) {
+    case SettingsMenu::Row::fullScreen:
+        glutFullScreenToggle();
+        return;
+    case SettingsMenu::Row::sound:
+    case SettingsMenu::Row::volume:
+        wave::setVolume(d.settings.sound ? d.settings.volume : 0);
+        return;
+    case SettingsMenu::Row::aids:
+        if (inRound)
+            s.aids.setEnabled(d.settings.aids);
+        return;
+    case SettingsMenu::Row::preview:
+        if (inRound)
+            s.aids.setPreview(d.settings.preview);
+        return;
+    case SettingsMenu::Row::sensitivity:
+        if (InputController* input = InputController::instance())
+            input->setAimSensitivity(d.settings.mouseSensitivity);
+        return;
+    case SettingsMenu::Row::smoothing:
+        s.scenery.setAntialias(smoothingWanted(d));
+        return;
+    case SettingsMenu::Row::framedCamera:
+    case SettingsMenu::Row::ghost:
+    case SettingsMenu::Row::back:
+        return;
+    }
+}
+
+void carryOut(Session& s, SettingsMenu::Action a) {
+    State& d = s.door;
+    if (a == SettingsMenu::Action::changed && d.settingsPage)
+        applySetting(s, d.settingsPage->changedRow());
+    else if (a == SettingsMenu::Action::back)
+        closeSettings(s);
 }
 
 void startFromTitle(Session& s) {
@@ -173,6 +260,8 @@ std::string rowText(const TitleMenu& t, const TitleMenu::Entry& e, bool focused)
         return std::string("Shot preview:  ") + (t.preview() ? "on" : "off");
     case TitleMenu::Row::start:
         return "Start";
+    case TitleMenu::Row::settings:
+        return "Settings";
     case TitleMenu::Row::quit:
         return "Quit";
     }
@@ -194,11 +283,66 @@ bool beginScreen(const char* name, float alpha) {
     return ImGui::Begin(name, nullptr, screenFlags);
 }
 
+// The settings page's rows in the window begun: a switch a row, the volume and the mouse's
+// sensitivity with their sliders, and what smoothing needs to change.
+void drawSettings(Session& s) {
+    State& d = s.door;
+    SettingsMenu& page = *d.settingsPage;
+    heading("Settings", 1.3f);
+    const std::vector<std::string> rows = SettingsMenu::rows(d.settings);
+    const float labelWidth = ImGui::GetContentRegionAvail().x * 0.55f;
+    SettingsMenu::Action action = SettingsMenu::Action::none;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto row = SettingsMenu::Row(i);
+        ImGui::PushID(int(i));
+        const bool focused = int(i) == page.focus();
+        const bool slider = SettingsMenu::slider(row);
+        if (ImGui::Selectable(rows[i].c_str(), focused, 0,
+                              ImVec2(slider ? labelWidth : 0.0f, 0.0f)))
+            action = page.click(int(i), d.settings);
+        if (row == SettingsMenu::Row::volume) {
+            ImGui::SameLine();
+            ImGui::SetNextItemWidth(-1.0f);
+            int v = d.settings.volume;
+            if (ImGui::SliderInt("##volume", &v, 0, 100, "%d%%"))
+                action = page.setVolume(v, d.settings);
+        } else if (row == SettingsMenu::Row::sensitivity) {
+            ImGui::SameLine();
+            ImGui::SetNextItemWidth(-1.0f);
+            float v = d.settings.mouseSensitivity;
+            if (ImGui::SliderFloat("##sensitivity", &v, Settings::minSensitivity,
+                                   Settings::maxSensitivity, "%.2f", ImGuiSliderFlags_Logarithmic))
+                action = page.setSensitivity(v, d.settings);
+        }
+        ImGui::PopID();
+    }
+    ImGui::Spacing();
+    ImGui::PushTextWrapPos(0.0f);
+    // A window's samples are chosen when it opens: smoothing a window opened without them
+    // waits for the next start.
+    const bool wanted = smoothingWanted(d);
+    if (wanted && !s.scenery.samplesAvailable())
+        ImGui::TextColored(refusalRed, "Smooth edges: this window was opened without them; they "
+                                       "come when the game starts again.");
+    else
+        ImGui::TextDisabled("Smooth edges: a change may need the game started again.");
+    ImGui::PopTextWrapPos();
+    ImGui::TextDisabled("Up, Down: choose   Left, Right, Enter: change   Esc: back");
+    carryOut(s, action);
+}
+
 void drawTitle(Session& s) {
     State& d = s.door;
     TitleMenu& t = *d.title;
     const ImGuiIO& io = ImGui::GetIO();
     beginScreen("title", 1.0f);
+    if (d.settingsPage) {
+        heading("Fenlark", 2.4f);
+        ImGui::Separator();
+        drawSettings(s);
+        ImGui::End();
+        return;
+    }
     heading("Fenlark", 2.4f);
     ImGui::TextDisabled("Mini-golf in three dimensions");
     ImGui::Separator();
@@ -249,6 +393,8 @@ void drawTitle(Session& s) {
                 startFromTitle(s);
                 return;
             }
+            if (a == TitleMenu::Action::settings)
+                openSettings(s);
         }
         ImGui::PopID();
     }
@@ -330,14 +476,8 @@ void carryOut(Session& s, PauseMenu::Action a) {
         return;
     case PauseMenu::Action::quit:
         quit(s);
-    case PauseMenu::Action::fullScreen:
-        toggleFullScreen(d);
-        return;
-    case PauseMenu::Action::aids:
-        commands::toggleAids(s);
-        return;
-    case PauseMenu::Action::preview:
-        commands::togglePreview(s);
+    case PauseMenu::Action::settings:
+        openSettings(s);
         return;
     }
 }
@@ -367,7 +507,7 @@ void drawPause(Session& s) {
     const RoundGame* game = s.round.game.get();
     const bool wide = d.pause.page() == PauseMenu::Page::scorecard;
     // As tall as its rows: the scene stays in view around it.
-    const ImVec2 size(io.DisplaySize.x * (wide ? 0.9f : 0.5f), 0.0f);
+    const ImVec2 size(io.DisplaySize.x * (wide ? 0.9f : d.settingsPage ? 0.7f : 0.5f), 0.0f);
     ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f),
                             ImGuiCond_Always, ImVec2(0.5f, 0.5f));
     ImGui::SetNextWindowSize(size);
@@ -375,6 +515,11 @@ void drawPause(Session& s) {
     ImGui::Begin("pause", nullptr, screenFlags & ~ImGuiWindowFlags_NoBringToFrontOnFocus);
     heading("Paused", 1.6f);
     ImGui::Separator();
+    if (d.settingsPage) {
+        drawSettings(s);
+        ImGui::End();
+        return;
+    }
     switch (d.pause.page()) {
     case PauseMenu::Page::scorecard:
         if (game)
@@ -401,14 +546,6 @@ void drawPause(Session& s) {
     case PauseMenu::Page::confirmRestart:
         ImGui::TextUnformatted("Restart the round? Every score of it is lost.");
         break;
-    case PauseMenu::Page::settings: {
-        const std::string state = std::string("Full screen: ") +
-                                  (d.settings.fullScreen ? "on" : "off") +
-                                  "   Aids: " + (s.aids.enabled() ? "on" : "off") +
-                                  "   Preview: " + (s.aids.previewOn() ? "on" : "off");
-        ImGui::TextDisabled("%s", state.c_str());
-        break;
-    }
     case PauseMenu::Page::main:
         break;
     }
@@ -550,6 +687,8 @@ void start(Session& s) {
         return;
     s.door.gui = std::make_unique<gui::Gui>(console::err());
     s.door.clock.restart();
+    // The title screen is worked with the pad too, before any round starts it.
+    commands::startGamepad(s);
 }
 
 void openTitle(Session& s) {
@@ -603,6 +742,13 @@ bool display(Session& s) {
         return false;
     if (d.eagerFrames > 0)
         --d.eagerFrames;
+    const PadState reading = s.gamepad.poll();
+    pad(s, reading);
+    if (InputController* input = InputController::instance())
+        input->notePad(reading);
+    // The pad may have started the round.
+    if (!d.title)
+        return false;
     const Camera* camera = Camera::instance();
     const int width = camera->getWidth(), height = camera->getHeight();
     glViewport(0, 0, width, height);
@@ -642,21 +788,22 @@ bool needsFrames(const Session& s) {
     return d.on && (d.eagerFrames > 0 || d.introShown);
 }
 
-bool keyboard(Session& s, unsigned char key) {
+namespace {
+
+// A key that moves or takes a row (no character typed) on the screen shown; false when none is.
+bool menuKey(Session& s, MenuKey mk) {
     State& d = s.door;
-    if (!d.on)
-        return false;
-    d.eagerFrames = eagerAfterInput;
-    if (d.gui)
-        d.gui->keyDown(key);
-    MenuKey mk = MenuKey::character;
-    const bool isMenuKey = menuKeyOf(key, mk);
+    if (d.settingsPage) {
+        carryOut(s, d.settingsPage->key(mk, d.settings));
+        return true;
+    }
     if (d.title) {
-        if (!isMenuKey)
-            return true;
-        switch (d.title->key(mk, key)) {
+        switch (d.title->key(mk)) {
         case TitleMenu::Action::start:
             startFromTitle(s);
+            break;
+        case TitleMenu::Action::settings:
+            openSettings(s);
             break;
         case TitleMenu::Action::quit:
             quit(s);
@@ -668,14 +815,96 @@ bool keyboard(Session& s, unsigned char key) {
     if (!roundplay::active(s.round))
         return false;
     if (d.paused) {
-        if (isMenuKey && mk != MenuKey::character && mk != MenuKey::backspace)
-            carryOut(s, d.pause.key(mk));
+        carryOut(s, d.pause.key(mk));
         return true;
     }
-    if (d.endShown && isMenuKey && mk != MenuKey::character && mk != MenuKey::backspace) {
+    if (d.endShown) {
         carryOut(s, d.end.key(mk));
         return true;
     }
+    return false;
+}
+
+} // namespace
+
+bool pad(Session& s, const PadState& now) {
+    State& d = s.door;
+    if (!d.on)
+        return false;
+    const PadState was = d.lastPad;
+    d.lastPad = now;
+    const bool question = roundplay::active(s.round) && !s.round.question.empty() && !d.title;
+    const bool screen =
+        d.title || d.settingsPage || (roundplay::active(s.round) && (d.paused || d.endShown));
+    if (!screen && !question)
+        return false;
+    const auto pressed = [&](bool PadState::*button) { return now.*button && !(was.*button); };
+    if (!now.atRest() || !was.atRest())
+        d.eagerFrames = eagerAfterInput;
+    if (!screen) {
+        // A question of the round: A says yes, B (or Back) no.
+        if (pressed(&PadState::accept))
+            frame::pressKey('y', 0, 0);
+        else if (pressed(&PadState::back) || pressed(&PadState::scorecard))
+            frame::pressKey('n', 0, 0);
+        return true;
+    }
+    // Start closes the pause menu from any of its pages.
+    if (pressed(&PadState::pause) && d.paused) {
+        if (d.settingsPage)
+            closeSettings(s);
+        d.paused = false;
+        return true;
+    }
+    const struct {
+        bool PadState::*button;
+        MenuKey key;
+    } keys[] = {{&PadState::up, MenuKey::up},           {&PadState::down, MenuKey::down},
+                {&PadState::left, MenuKey::left},       {&PadState::right, MenuKey::right},
+                {&PadState::accept, MenuKey::enter},    {&PadState::back, MenuKey::escape},
+                {&PadState::scorecard, MenuKey::escape}};
+    for (const auto& k : keys)
+        if (pressed(k.button)) {
+            menuKey(s, k.key);
+            // One press a frame: the screen it was for may be gone after it.
+            break;
+        }
+    return true;
+}
+
+bool keyboard(Session& s, unsigned char key) {
+    State& d = s.door;
+    if (!d.on)
+        return false;
+    d.eagerFrames = eagerAfterInput;
+    if (d.gui)
+        d.gui->keyDown(key);
+    MenuKey mk = MenuKey::character;
+    const bool isMenuKey = menuKeyOf(key, mk);
+    const bool moves = isMenuKey && mk != MenuKey::character && mk != MenuKey::backspace;
+    if (d.settingsPage) {
+        if (moves)
+            menuKey(s, mk);
+        return true;
+    }
+    if (d.title) {
+        if (!isMenuKey)
+            return true;
+        // A name is typed on the title screen: it takes the characters too.
+        if (moves)
+            return menuKey(s, mk);
+        d.title->key(mk, key);
+        return true;
+    }
+    if (!roundplay::active(s.round))
+        return false;
+    if (d.paused) {
+        if (moves)
+            menuKey(s, mk);
+        return true;
+    }
+    if (d.endShown && moves)
+        return menuKey(s, mk);
     // The first input ends the intro and still does what it does.
     d.introShown = false;
     // Esc answers a question the round asks on the screen (no) before it pauses.
@@ -712,20 +941,10 @@ bool special(Session& s, int key) {
     MenuKey mk = MenuKey::up;
     if (!menuKeyOfSpecial(key, mk)) {
         d.introShown = false;
-        return d.title || d.paused || d.endShown;
+        return d.title || d.paused || d.endShown || d.settingsPage;
     }
-    if (d.title) {
-        d.title->key(mk);
+    if (menuKey(s, mk))
         return true;
-    }
-    if (d.paused) {
-        carryOut(s, d.pause.key(mk));
-        return true;
-    }
-    if (d.endShown) {
-        carryOut(s, d.end.key(mk));
-        return true;
-    }
     d.introShown = false;
     return false;
 }
@@ -744,7 +963,7 @@ bool mouse(Session& s, int button, bool down, int x, int y) {
     d.eagerFrames = eagerAfterInput;
     if (d.gui)
         d.gui->mouseButton(button, down, x, y);
-    if (d.title || d.paused || d.endShown)
+    if (d.title || d.paused || d.endShown || d.settingsPage)
         return true;
     d.introShown = false;
     return false;
@@ -783,14 +1002,7 @@ void leave(Session& s) {
         d.settings.windowWidth = glutGet(GLUT_WINDOW_WIDTH);
         d.settings.windowHeight = glutGet(GLUT_WINDOW_HEIGHT);
     }
-    if (d.settingsFile.empty())
-        return;
-    std::string why;
-    if (settings::saveChanged(d.settingsFile, d.settingsKept, d.settings, why))
-        d.settingsKept = d.settings;
-    else
-        console::err() << console::printable(d.program + ": " + why + ": the settings are not kept")
-                       << std::endl;
+    keepSettings(d);
 }
 
 } // namespace frontdoor

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "core/PadState.h"
 #include "core/Timer.h"
 #include "play/Menus.h"
 #include "play/Settings.h"
+#include "play/SettingsMenu.h"
 #include "play/round/CourseList.h"
 #include "render/Gui.h"
 
@@ -40,6 +42,9 @@ struct State {
     std::unique_ptr<TitleMenu> title; // the title screen, while shown
     bool paused = false;
     PauseMenu pause;
+    // The settings page, while shown: over the title screen or in the pause menu.
+    std::unique_ptr<SettingsMenu> settingsPage;
+    PadState lastPad; // the pad's reading the screens saw last, for its presses
     EndMenu end;
     bool endShown = false;
     // The intro: the turn it was shown for, and until when.
@@ -74,6 +79,12 @@ void drawOverlays(Session& session);
 // Whether a screen still changes with no input: the intro standing for its time, or the Gui
 // drawing what the last input did.
 bool needsFrames(const Session& session);
+
+// The frame's reading of the pad; true when a screen took it (the title screen, the pause
+// menu, the settings page, the end card, a question the round asks): its presses move and
+// take the rows as the keys do (the cross, A Enter, B and Back Esc; Start closes the pause
+// menu; A answers yes and B no), and the game must not see it.
+bool pad(Session& session, const PadState& pad);
 
 // GLUT's events; true when a screen took the event (the game must not see it).
 bool keyboard(Session& session, unsigned char key);

@@ -340,6 +340,47 @@ void readCommandLine(Session& session, int argc, char** argv, LevelLoad& levelLo
                      parsed.line.names);
 }
 
+// The new modes open a multisampled window, for smooth edges, where it keeps the frame rate: a
+// graphics card, not one of Mesa's software renderers (auto, the default), or where the player
+// or FENLARK_ANTIALIAS asks for it. A window's samples cost their memory and their resolve at
+// every swap even while switched off, so a window not smoothed is opened without any.
+void openWindow(Session& session, bool newMode) {
+    const char* title = "Morvane(R) Studios Fenlark";
+    const unsigned plain = GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH;
+    const Antialias chosen = newMode ? settings::antialiasChosen(session.door.settings.antialias,
+                                                                 std::getenv("FENLARK_ANTIALIAS"))
+                                     : Antialias::off;
+    if (chosen == Antialias::off) {
+        glutInitDisplayMode(plain);
+        glutCreateWindow(title);
+        return;
+    }
+    // The renderer is known only with a context: auto opens a plain window first and keeps it
+    // on a software renderer, where smoothing would cost a fifth of the frames.
+    if (chosen == Antialias::automatic) {
+        glutInitDisplayMode(plain);
+        const int probe = glutCreateWindow(title);
+        const GLubyte* name = glGetString(GL_RENDERER);
+        const std::string renderer = name ? reinterpret_cast<const char*>(name) : "";
+        if (settings::softwareRenderer(renderer))
+            return;
+        glutDestroyWindow(probe);
+    }
+    glutInitDisplayMode(plain | GLUT_MULTISAMPLE);
+    // The window tests take the multisampled windows away here to see the fallback.
+    const char* none = std::getenv("FENLARK_TEST_NO_MULTISAMPLE");
+    const bool possible =
+        !(none && std::string(none) == "1") && glutGet(GLUT_DISPLAY_MODE_POSSIBLE) != 0;
+    if (!possible)
+        glutInitDisplayMode(plain);
+    glutCreateWindow(title);
+    const bool samples = possible && glutGet(GLUT_WINDOW_NUM_SAMPLES) > 0;
+    session.scenery.setSamplesAvailable(samples);
+    if (!samples)
+        console::err() << "Fenlark: no multisampled window here: the edges are not smoothed"
+                       << std::endl;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -375,17 +416,7 @@ int main(int argc, char** argv) {
     } else {
         glutInitWindowSize(windowWidth, windowHeight);
     }
-    // The new modes ask for a multisampled window, for smooth edges where the driver has one;
-    // where it has none GLUT gives a plain window and the edges stay as they are. A window's
-    // samples cost their memory and their resolve at every swap even while switched off, so
-    // FENLARK_ANTIALIAS=0 asks for none at all.
-    const char* antialias = std::getenv("FENLARK_ANTIALIAS");
-    const bool samples =
-        newMode && session.door.settings.antialias && !(antialias && std::string(antialias) == "0");
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | (samples ? GLUT_MULTISAMPLE : 0));
-    glutCreateWindow("Morvane(R) Studios Fenlark");
-    if (samples)
-        session.scenery.setSamplesAvailable(glutGet(GLUT_WINDOW_NUM_SAMPLES) > 0);
+    openWindow(session, newMode);
     frame::attach(session);
     if (newMode) {
         glutKeyboardUpFunc(frame::keyboardUp);

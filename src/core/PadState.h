@@ -19,10 +19,16 @@ struct PadState {
     bool framedView = false; // Y
     bool holeView = false;   // X
     bool scorecard = false;  // Back
+    // The menus' buttons: A takes the focused row (and answers yes), B goes back (and answers
+    // no), the pad's cross moves the focus and changes a value.
+    bool accept = false; // A alone: the trigger swings but takes no row
+    bool back = false;   // B
+    bool up = false, down = false, left = false, right = false; // the cross
 
     // Nothing held and every stick centred: a reading that asks nothing of the game.
     bool atRest() const {
         return aim == 0.0f && turnView == 0.0f && tiltView == 0.0f && !swing && !pause &&
-               !zoomOut && !zoomIn && !framedView && !holeView && !scorecard;
+               !zoomOut && !zoomIn && !framedView && !holeView && !scorecard && !accept && !back &&
+               !up && !down && !left && !right;
     }
 };

@@ -172,6 +172,12 @@ PadState Gamepad::poll() {
     pad.framedView = button(SDL_CONTROLLER_BUTTON_Y);
     pad.holeView = button(SDL_CONTROLLER_BUTTON_X);
     pad.scorecard = button(SDL_CONTROLLER_BUTTON_BACK);
+    pad.accept = button(SDL_CONTROLLER_BUTTON_A);
+    pad.back = button(SDL_CONTROLLER_BUTTON_B);
+    pad.up = button(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    pad.down = button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    pad.left = button(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    pad.right = button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
     return pad;
 }
 

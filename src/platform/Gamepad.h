@@ -2,7 +2,8 @@
 // terms (PadState). SDL's game controller interface gives every supported pad the same
 // layout, so one mapping serves all: the left stick aims, A or the right trigger held swings,
 // Start pauses, the shoulders zoom, the right stick turns and tilts the view, Y frames the
-// shot again, X shows the whole hole and Back the scorecard. A pad may come and go while the
+// shot again, X shows the whole hole and Back the scorecard. In the menus the cross moves, A
+// takes and B goes back. A pad may come and go while the
 // game runs; with none (or without SDL's support for them) every reading is the pad at rest.
 //
 // Only the round and a hole named on the command line start it: the single hole never opens

@@ -100,6 +100,9 @@ public:
     void onKeyUp(unsigned char key, int x, int y);
     void onSpecial(SpecialKey key, ButtonState state, unsigned modifiers);
     void onPad(const PadState& pad);
+    // A reading a screen took (a menu's) kept as the last one, so that a button still held when
+    // play goes on is no new press of it.
+    void notePad(const PadState& pad) { lastPad = pad; }
     // Once a frame, after the step and before the camera is placed: held arrows keep turning,
     // and a ball just come to rest has the club aimed at the cup.
     void everyFrame();

@@ -83,6 +83,7 @@ std::vector<TitleMenu::Entry> TitleMenu::entries() const {
     rows.push_back({Row::aids});
     rows.push_back({Row::preview});
     rows.push_back({Row::start});
+    rows.push_back({Row::settings});
     rows.push_back({Row::quit});
     return rows;
 }
@@ -106,6 +107,11 @@ void TitleMenu::chooseCourse(int index) {
     chosenCourse = index;
     chosenHole = 0;
     refused.clear();
+}
+
+void TitleMenu::setAidsAndPreview(bool aids, bool preview) {
+    aidsOn = aids;
+    previewOn = preview;
 }
 
 void TitleMenu::change(int step) {
@@ -146,6 +152,8 @@ TitleMenu::Action TitleMenu::activate() {
             return Action::none;
         }
         return Action::start;
+    case Row::settings:
+        return Action::settings;
     case Row::quit:
         return Action::quit;
     case Row::aids:
@@ -214,7 +222,8 @@ TitleMenu::Action TitleMenu::click(int index) {
     const bool again = focused == index;
     focused = index;
     const Row row = entries()[std::size_t(index)].row;
-    if (row == Row::start || row == Row::quit || row == Row::aids || row == Row::preview)
+    if (row == Row::start || row == Row::settings || row == Row::quit || row == Row::aids ||
+        row == Row::preview)
         return activate();
     // A second click on a choice steps it on, so that the mouse alone sets every row.
     if (again && (row == Row::course || row == Row::hole || row == Row::players))
@@ -246,8 +255,6 @@ std::vector<std::string> PauseMenu::rows() const {
     case Page::scorecard:
     case Page::description:
         return {"Back"};
-    case Page::settings:
-        return {"Full screen (F11)", "Aids shown (a)", "Shot preview (s)", "Back"};
     case Page::confirmGiveUp:
         return {"No, play on", "Yes, give up this hole"};
     case Page::confirmRestart:
@@ -269,8 +276,7 @@ PauseMenu::Action PauseMenu::take(int row) {
             show(Page::description, 0);
             return Action::none;
         case 3:
-            show(Page::settings, 0);
-            return Action::none;
+            return Action::settings;
         case 4:
             // "No" first: an Enter too many does not throw the hole away.
             show(Page::confirmGiveUp, 0);
@@ -289,18 +295,6 @@ PauseMenu::Action PauseMenu::take(int row) {
     case Page::description:
         show(Page::main, shown == Page::scorecard ? 1 : 2);
         return Action::none;
-    case Page::settings:
-        switch (row) {
-        case 0:
-            return Action::fullScreen;
-        case 1:
-            return Action::aids;
-        case 2:
-            return Action::preview;
-        default:
-            show(Page::main, 3);
-            return Action::none;
-        }
     case Page::confirmGiveUp:
         if (row == 1)
             return Action::giveUp;
@@ -319,7 +313,7 @@ PauseMenu::Action PauseMenu::key(MenuKey k) {
     if (k == MenuKey::escape) {
         if (shown == Page::main)
             return Action::resume;
-        const int back[] = {0, 1, 2, 3, 4, 5};
+        const int back[] = {0, 1, 2, 4, 5};
         show(Page::main, back[int(shown)]);
         return Action::none;
     }

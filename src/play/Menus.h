@@ -34,19 +34,20 @@ struct MenuCourse {
 };
 
 // The title screen: the course, one of its holes or all of them, the players and their names,
-// the aids and the preview, then start (or quit). A fresh screen has the first course, the
-// whole of it, one player and the focus on Start, so that Enter starts the round at once.
+// the aids and the preview, then start (or the settings page, or quit). A fresh screen has the
+// first course, the whole of it, one player and the focus on Start, so that Enter starts the round
+// at once.
 class TitleMenu {
 public:
     static constexpr int maxPlayers = 4;
     static constexpr int maxNameLength = 20; // characters
 
-    enum class Row { course, hole, players, name, aids, preview, start, quit };
+    enum class Row { course, hole, players, name, aids, preview, start, settings, quit };
     struct Entry {
         Row row;
         int player = 0; // Row::name: whose name, 0-based
     };
-    enum class Action { none, start, quit };
+    enum class Action { none, start, settings, quit };
 
     TitleMenu(std::vector<MenuCourse> courses, std::vector<std::string> names, bool aids,
               bool preview, int players = 1);
@@ -73,6 +74,8 @@ public:
     const std::string& refusal() const { return refused; }
     // The focus on the course at index (a click on the course list).
     void chooseCourse(int index);
+    // The aids' and the preview's defaults as the settings page left them.
+    void setAidsAndPreview(bool aids, bool preview);
 
 private:
     Action activate();
@@ -93,8 +96,9 @@ private:
 // The pause menu of a round and its pages.
 class PauseMenu {
 public:
-    enum class Page { main, scorecard, description, settings, confirmGiveUp, confirmRestart };
-    enum class Action { none, resume, giveUp, restart, title, quit, fullScreen, aids, preview };
+    enum class Page { main, scorecard, description, confirmGiveUp, confirmRestart };
+    // settings: the settings page opens over the menu, which comes back with Settings focused.
+    enum class Action { none, resume, giveUp, restart, title, quit, settings };
 
     Action key(MenuKey k);
     Action click(int index);

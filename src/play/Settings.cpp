@@ -26,6 +26,7 @@ const char* const newFileComments[] = {
 
 enum class Kind {
     flag,   // yes or no
+    smooth, // auto, yes or no
     count,  // a whole number from low to high
     size,   // 0 (not chosen) or a whole number from low to high
     real,   // a number from minSensitivity to maxSensitivity
@@ -40,6 +41,7 @@ struct Field {
     int low = 0, high = 0;
     float Settings::*real = nullptr;
     int name = 0; // Kind::player: the index in names
+    Antialias Settings::*smooth = nullptr;
 };
 
 // In the order a new file lists them.
@@ -55,7 +57,7 @@ const Field fields[] = {
     {"preview", Kind::flag, &Settings::preview},
     {"mouse_sensitivity", Kind::real, nullptr, nullptr, 0, 0, &Settings::mouseSensitivity},
     {"framed_camera", Kind::flag, &Settings::framedCamera},
-    {"antialias", Kind::flag, &Settings::antialias},
+    {"antialias", Kind::smooth, nullptr, nullptr, 0, 0, nullptr, 0, &Settings::antialias},
     {"ghost", Kind::flag, &Settings::ghost},
     {"players", Kind::count, nullptr, &Settings::players, 1, Settings::maxPlayers},
     {"name1", Kind::player, nullptr, nullptr, 0, 0, nullptr, 0},
@@ -90,6 +92,20 @@ bool valueText(const Field& f, const Settings& s, std::string& value, bool& has,
     case Kind::flag:
         value = s.*f.flag ? "yes" : "no";
         return true;
+    case Kind::smooth:
+        switch (s.*f.smooth) {
+        case Antialias::automatic:
+            value = "auto";
+            return true;
+        case Antialias::on:
+            value = "yes";
+            return true;
+        case Antialias::off:
+            value = "no";
+            return true;
+        }
+        why = std::string(f.key) + " is not auto, yes or no";
+        return false;
     case Kind::count:
     case Kind::size: {
         const int v = s.*f.number;
@@ -153,6 +169,19 @@ bool readValue(const Field& f, std::string_view v, Settings& s, std::string& why
             return false;
         }
         return true;
+    case Kind::smooth: {
+        bool on = false;
+        if (v == "auto") {
+            s.*f.smooth = Antialias::automatic;
+            return true;
+        }
+        if (!readFlag(v, on)) {
+            why = shown + "not auto, yes or no";
+            return false;
+        }
+        s.*f.smooth = on ? Antialias::on : Antialias::off;
+        return true;
+    }
     case Kind::count:
     case Kind::size: {
         int n = 0;
@@ -451,6 +480,22 @@ bool readName(std::string_view text, std::string& name, std::string& why) {
     }
     name = std::string(t);
     return true;
+}
+
+Antialias antialiasChosen(Antialias setting, const char* environment) {
+    const std::string_view env = environment ? environment : "";
+    if (env == "0")
+        return Antialias::off;
+    if (env == "1")
+        return Antialias::on;
+    return setting;
+}
+
+bool softwareRenderer(std::string_view renderer) {
+    for (const std::string_view name : {"llvmpipe", "softpipe", "swrast"})
+        if (renderer.find(name) != std::string_view::npos)
+            return true;
+    return false;
 }
 
 } // namespace settings

@@ -9,7 +9,9 @@
 //   name1 = Ann
 // Lines whose first character past the blanks is "#" or ";" are comments, and so are blank
 // lines; a "#" later in a line is part of the value (a name may hold one). Booleans are yes or
-// no (true/false and on/off are read as well). A key left out keeps its default.
+// no (true/false and on/off are read as well). A key left out keeps its default. Smoothing
+// (antialias) is auto, yes or no: auto leaves it to the game, which smooths only on a graphics
+// card (a software renderer loses about a fifth of its frame rate to it).
 //
 // A file that cannot be used (an unknown key, a key given twice, a bad or out-of-range value,
 // a line without "=", more than maxFileBytes, not a regular file) is not used at all: load
@@ -30,6 +32,9 @@
 #include <string_view>
 #include <vector>
 
+// Whether the window's edges are smoothed (multisampled).
+enum class Antialias { automatic, on, off };
+
 struct Settings {
     static constexpr int maxPlayers = 4;
     static constexpr int minWindowWidth = 320;    // pixels; smaller is no window to play in
@@ -49,7 +54,7 @@ struct Settings {
     bool framedCamera = true;
     int players = 1;
     std::vector<std::string> names; // up to maxPlayers; an empty one is a player without a name
-    bool antialias = true;
+    Antialias antialias = Antialias::automatic;
     bool ghost = true;
 
     bool operator==(const Settings&) const = default;
@@ -92,5 +97,13 @@ bool saveChanged(const std::string& path, const Settings& before, const Settings
 // characters with no control character. False, with why ("is empty", "has a control
 // character", ...), otherwise.
 bool readName(std::string_view text, std::string& name, std::string& why);
+
+// The smoothing the window is opened with: FENLARK_ANTIALIAS (environment: "0" none, "1"
+// smoothed) wins over the setting; anything else in it is ignored. The result is still auto
+// when neither says yes or no.
+Antialias antialiasChosen(Antialias setting, const char* environment);
+// Whether a GL renderer's name (GL_RENDERER) is one of Mesa's software renderers (llvmpipe,
+// softpipe, swrast), where smoothing costs about a fifth of the frame rate.
+bool softwareRenderer(std::string_view renderer);
 
 } // namespace settings

@@ -59,6 +59,7 @@ public:
     void setSamplesAvailable(bool available);
     void setAntialias(bool on);
     bool antialiasing() const { return samples_ && antialias_; }
+    bool samplesAvailable() const { return samples_; }
 
     // The hole the world now holds: its terrain compiled, its creases found, the water
     // placed when hazard, the flag numbered. Call again whenever the terrain changes.

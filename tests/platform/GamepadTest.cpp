@@ -46,33 +46,40 @@ TEST_F(GamepadMapping, EachButtonLandsInItsPlace) {
         SDL_GameControllerButton button;
         const char* name;
         bool PadState::*field;
+        bool PadState::*also; // a second meaning (A swings and takes a menu's row), or nullptr
     };
     const Case cases[] = {
-        {SDL_CONTROLLER_BUTTON_A, "A", &PadState::swing},
-        {SDL_CONTROLLER_BUTTON_START, "Start", &PadState::pause},
-        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "left shoulder", &PadState::zoomOut},
-        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "right shoulder", &PadState::zoomIn},
-        {SDL_CONTROLLER_BUTTON_Y, "Y", &PadState::framedView},
-        {SDL_CONTROLLER_BUTTON_X, "X", &PadState::holeView},
-        {SDL_CONTROLLER_BUTTON_BACK, "Back", &PadState::scorecard},
+        {SDL_CONTROLLER_BUTTON_A, "A", &PadState::swing, &PadState::accept},
+        {SDL_CONTROLLER_BUTTON_START, "Start", &PadState::pause, nullptr},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "left shoulder", &PadState::zoomOut, nullptr},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "right shoulder", &PadState::zoomIn, nullptr},
+        {SDL_CONTROLLER_BUTTON_Y, "Y", &PadState::framedView, nullptr},
+        {SDL_CONTROLLER_BUTTON_X, "X", &PadState::holeView, nullptr},
+        {SDL_CONTROLLER_BUTTON_BACK, "Back", &PadState::scorecard, nullptr},
+        // The menus' own: B goes back, the cross moves.
+        {SDL_CONTROLLER_BUTTON_B, "B", &PadState::back, nullptr},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, "up", &PadState::up, nullptr},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "down", &PadState::down, nullptr},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "left", &PadState::left, nullptr},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "right", &PadState::right, nullptr},
     };
-    bool PadState::*const all[] = {&PadState::swing,    &PadState::pause,      &PadState::zoomOut,
-                                   &PadState::zoomIn,   &PadState::framedView, &PadState::holeView,
-                                   &PadState::scorecard};
+    bool PadState::*const all[] = {&PadState::swing,     &PadState::pause,      &PadState::zoomOut,
+                                   &PadState::zoomIn,    &PadState::framedView, &PadState::holeView,
+                                   &PadState::scorecard, &PadState::accept,     &PadState::back,
+                                   &PadState::up,        &PadState::down,       &PadState::left,
+                                   &PadState::right};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         set(c.button, true);
         const PadState held = pad.poll();
+        EXPECT_FALSE(held.atRest());
         for (bool PadState::*f : all)
-            EXPECT_EQ(f == c.field, held.*f);
+            EXPECT_EQ(f == c.field || f == c.also, held.*f);
         set(c.button, false);
-        EXPECT_FALSE(pad.poll().*c.field);
+        const PadState released = pad.poll();
+        EXPECT_FALSE(released.*c.field);
+        EXPECT_TRUE(released.atRest());
     }
-    // B does nothing the game reads.
-    set(SDL_CONTROLLER_BUTTON_B, true);
-    const PadState b = pad.poll();
-    for (bool PadState::*f : all)
-        EXPECT_FALSE(b.*f);
 }
 
 TEST_F(GamepadMapping, TheSticksAndTheTrigger) {
@@ -104,6 +111,7 @@ TEST_F(GamepadMapping, TheSticksAndTheTrigger) {
         EXPECT_NEAR(c.turnView, r.turnView, 1e-4);
         EXPECT_NEAR(c.tiltView, r.tiltView, 1e-4);
         EXPECT_EQ(c.swing, r.swing);
+        EXPECT_FALSE(r.accept) << "the trigger swings but takes no menu's row";
         const bool trigger =
             c.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || c.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
         set(c.axis, trigger ? -32768 : 0);

@@ -59,8 +59,8 @@ TEST(TitleMenu, EnterOnAFreshScreenStartsTheFirstPlayableCourseWholeForOnePlayer
 
 TEST(TitleMenu, ArrowsChooseTheCourseTheHoleAndThePlayersAndWrapAround) {
     TitleMenu t(threeCourses(), {}, true, false);
-    // From Start: Down to Quit, Down wraps to the course row.
-    press(t, {MenuKey::down, MenuKey::down});
+    // From Start: Down to the settings, to Quit, and Down wraps to the course row.
+    press(t, {MenuKey::down, MenuKey::down, MenuKey::down});
     ASSERT_EQ(TitleMenu::Row::course, rowOf(t));
     t.key(MenuKey::right);
     EXPECT_EQ(1, t.courseIndex());
@@ -102,7 +102,8 @@ TEST(TitleMenu, ArrowsChooseTheCourseTheHoleAndThePlayersAndWrapAround) {
 TEST(TitleMenu, ANameRowForEachPlayerTakesTypedTextKeptWithinItsLength) {
     TitleMenu t(threeCourses(), {"Ann"}, true, false, 2);
     std::vector<TitleMenu::Entry> rows = t.entries();
-    ASSERT_EQ(9u, rows.size()); // course, hole, players, 2 names, aids, preview, start, quit
+    // course, hole, players, 2 names, aids, preview, start, settings, quit
+    ASSERT_EQ(10u, rows.size());
     EXPECT_EQ(TitleMenu::Row::name, rows[3].row);
     EXPECT_EQ(0, rows[3].player);
     EXPECT_EQ(1, rows[4].player);
@@ -150,8 +151,10 @@ TEST(TitleMenu, StartRefusesACourseThatCannotBePlayedAndSaysWhy) {
 TEST(TitleMenu, TogglesEscapeAndClicks) {
     TitleMenu t(threeCourses(), {}, true, false);
     const std::vector<TitleMenu::Entry> rows = t.entries();
-    int aids = -1, preview = -1, quit = -1, start = -1;
+    int aids = -1, preview = -1, quit = -1, start = -1, settings = -1;
     for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].row == TitleMenu::Row::settings)
+            settings = int(i);
         if (rows[i].row == TitleMenu::Row::aids)
             aids = int(i);
         if (rows[i].row == TitleMenu::Row::preview)
@@ -177,6 +180,15 @@ TEST(TitleMenu, TogglesEscapeAndClicks) {
 
     EXPECT_EQ(TitleMenu::Action::quit, t.click(quit));
     EXPECT_EQ(TitleMenu::Action::start, t.click(start));
+    EXPECT_EQ(TitleMenu::Action::settings, t.click(settings));
+    t.click(start);
+    t.key(MenuKey::down);
+    EXPECT_EQ(settings, t.focus()) << "the settings come between Start and Quit";
+    EXPECT_EQ(TitleMenu::Action::settings, t.key(MenuKey::enter));
+    // What the settings page sets as the defaults shows on the title screen at once.
+    t.setAidsAndPreview(false, true);
+    EXPECT_FALSE(t.aids());
+    EXPECT_TRUE(t.preview());
     EXPECT_EQ(TitleMenu::Action::none, t.click(99));
     EXPECT_EQ(TitleMenu::Action::none, t.click(-1));
 
@@ -247,7 +259,7 @@ TEST(PauseMenu, TheOtherRowsActAtOnceOrOpenTheirPage) {
         {0, PauseMenu::Action::resume, PauseMenu::Page::main},
         {1, PauseMenu::Action::none, PauseMenu::Page::scorecard},
         {2, PauseMenu::Action::none, PauseMenu::Page::description},
-        {3, PauseMenu::Action::none, PauseMenu::Page::settings},
+        {3, PauseMenu::Action::settings, PauseMenu::Page::main},
         {6, PauseMenu::Action::title, PauseMenu::Page::main},
         {7, PauseMenu::Action::quit, PauseMenu::Page::main},
     };
@@ -264,13 +276,19 @@ TEST(PauseMenu, TheOtherRowsActAtOnceOrOpenTheirPage) {
     p.key(MenuKey::up);
     EXPECT_EQ(7, p.focus()) << "Up from Resume wraps to Quit the game";
 
-    p.click(3);
-    EXPECT_EQ(PauseMenu::Action::fullScreen, p.click(0));
-    EXPECT_EQ(PauseMenu::Action::aids, p.click(1));
-    EXPECT_EQ(PauseMenu::Action::preview, p.click(2));
-    EXPECT_EQ(PauseMenu::Action::none, p.click(3));
+    // The settings page is the program's to show: the menu stays on Settings for its return.
+    p.key(MenuKey::down);
+    p.key(MenuKey::down);
+    p.key(MenuKey::down);
+    p.key(MenuKey::down);
+    EXPECT_EQ(3, p.focus());
+    EXPECT_EQ(PauseMenu::Action::settings, p.key(MenuKey::enter));
     EXPECT_EQ(PauseMenu::Page::main, p.page());
     EXPECT_EQ(3, p.focus());
+    // Esc from a page goes back to the row that opened it.
+    p.click(5);
+    EXPECT_EQ(PauseMenu::Action::none, p.key(MenuKey::escape));
+    EXPECT_EQ(5, p.focus());
 }
 
 TEST(EndMenu, PlayAgainAnotherCourseOrQuit) {

@@ -29,7 +29,7 @@ Settings changed() {
     s.framedCamera = false;
     s.players = 3;
     s.names = {"Ann", "", "Zoë # 3"};
-    s.antialias = false;
+    s.antialias = Antialias::off;
     s.ghost = false;
     return s;
 }
@@ -72,6 +72,85 @@ TEST(Settings, EverySettingSurvivesASaveAndALoad) {
     ASSERT_TRUE(settings::load(file, back, why)) << why;
     EXPECT_EQ(Settings{}, back);
     EXPECT_TRUE(back.names.empty());
+}
+
+// Smoothing is auto unless the file says yes or no; a file of an older game (true/false) is
+// read as it meant, and anything else refuses the file.
+TEST(Settings, SmoothingIsAutoYesOrNo) {
+    struct Case {
+        const char* value;
+        bool ok;
+        Antialias read;
+        const char* written;
+    } cases[] = {
+        {"auto", true, Antialias::automatic, "auto"}, {"yes", true, Antialias::on, "yes"},
+        {"true", true, Antialias::on, "yes"},         {"on", true, Antialias::on, "yes"},
+        {"no", true, Antialias::off, "no"},           {"false", true, Antialias::off, "no"},
+        {"off", true, Antialias::off, "no"},          {"Auto", false, Antialias::automatic, ""},
+        {"", false, Antialias::automatic, ""},        {"2", false, Antialias::automatic, ""},
+    };
+    for (const Case& c : cases) {
+        Settings s;
+        int line = 0;
+        std::string why;
+        const std::string text = std::string("sound = no\nantialias = ") + c.value + "\n";
+        EXPECT_EQ(c.ok, settings::read(text, s, line, why)) << c.value;
+        if (!c.ok) {
+            EXPECT_EQ(2, line) << c.value;
+            EXPECT_NE(std::string::npos, why.find("not auto, yes or no")) << c.value << ": " << why;
+            EXPECT_EQ(Settings{}, s) << c.value;
+            continue;
+        }
+        EXPECT_EQ(c.read, s.antialias) << c.value;
+        std::string out;
+        ASSERT_TRUE(settings::format(s, text, out, why)) << why;
+        EXPECT_NE(std::string::npos, out.find(std::string("\nantialias = ") + c.written + "\n"))
+            << c.value << ": " << out;
+    }
+    // A new file says auto: the default the game chooses for itself.
+    std::string out, why;
+    ASSERT_TRUE(settings::format(Settings{}, "", out, why)) << why;
+    EXPECT_NE(std::string::npos, out.find("\nantialias = auto\n")) << out;
+}
+
+TEST(Settings, TheEnvironmentWinsOverTheSmoothingSetting) {
+    struct Case {
+        Antialias setting;
+        const char* environment;
+        Antialias chosen;
+    } cases[] = {
+        {Antialias::automatic, nullptr, Antialias::automatic},
+        {Antialias::on, nullptr, Antialias::on},
+        {Antialias::off, nullptr, Antialias::off},
+        {Antialias::on, "0", Antialias::off},
+        {Antialias::automatic, "0", Antialias::off},
+        {Antialias::off, "1", Antialias::on},
+        {Antialias::automatic, "1", Antialias::on},
+        // Only 0 and 1 mean anything: the setting stands for the rest.
+        {Antialias::off, "", Antialias::off},
+        {Antialias::on, "yes", Antialias::on},
+        {Antialias::automatic, "00", Antialias::automatic},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.chosen, settings::antialiasChosen(c.setting, c.environment))
+            << int(c.setting) << ", " << (c.environment ? c.environment : "(unset)");
+}
+
+TEST(Settings, SoftwareRenderersAreToldFromGraphicsCards) {
+    struct Case {
+        const char* renderer;
+        bool software;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"Gallium 0.4 on softpipe", true},
+        {"Software Rasterizer (swrast)", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"AMD Radeon RX 6600 (radeonsi, navy_flounder, LLVM 15.0.6, DRM 3.49)", false},
+        {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.software, settings::softwareRenderer(c.renderer)) << c.renderer;
 }
 
 TEST(Settings, AMissingFileGivesTheDefaults) {
