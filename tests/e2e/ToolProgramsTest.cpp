@@ -729,6 +729,53 @@ TEST(GenProgram, PacksNothingWhenAFileOrAPlaceIsWrong) {
     }
 }
 
+// The tutorial course the authors' guide walks through, as a new author makes it: each hole
+// written in shapes in under 40 lines, compiled to exactly the level file kept beside it,
+// clean to the checker with its promise kept; the course checks clean but for the pictures and
+// sounds it leaves to the installed game, and packed with them it checks clean and is the
+// same round.
+TEST(Tutorial, EachHoleCompilesToItsFileAndTheCourseChecksAndPacks) {
+    const std::string tutorial = FENLARK_TUTORIAL;
+    TempFolder dir;
+    for (const char* hole : {"lane", "corner", "pond"}) {
+        SCOPED_TRACE(hole);
+        const std::string source = TempFolder::read(tutorial + "/" + hole + ".src");
+        EXPECT_LT(std::count(source.begin(), source.end(), '\n'), 40);
+        const Finished compiled =
+            run(dir, FENLARK_GEN, {"--compile", tutorial + "/" + hole + ".src"});
+        EXPECT_EQ(0, compiled.status) << compiled.err;
+        EXPECT_EQ(TempFolder::read(tutorial + "/" + hole + ".txt"), compiled.out);
+        const Finished checked = run(
+            dir, FENLARK_CHECK, {"--course-hole", "--promises", tutorial + "/" + hole + ".txt"});
+        EXPECT_EQ(0, checked.status) << checked.out;
+        EXPECT_EQ("", checked.out);
+    }
+    const std::string course = tutorial + "/tutorial.course";
+    const Finished checked = run(dir, FENLARK_CHECK, {course});
+    EXPECT_EQ(1, checked.status) << checked.out;
+    EXPECT_EQ(0u, checked.out.find(course + ": warning: no pictures or sounds beside the course"))
+        << checked.out;
+    EXPECT_EQ(1, std::count(checked.out.begin(), checked.out.end(), '\n')) << checked.out;
+
+    // Packed beside pictures and sounds of its own, it is clean and plays the same holes.
+    const std::string withAssets = dir.path("mine");
+    std::filesystem::copy(tutorial, withAssets);
+    for (const char* asset : courseAssetFiles)
+        dir.write(std::string("mine/") + asset, asset);
+    const Finished packed =
+        run(dir, FENLARK_GEN, {"--pack", withAssets + "/tutorial.course", dir.path("shared")});
+    ASSERT_EQ(0, packed.status) << packed.err;
+    const Finished clean = run(dir, FENLARK_CHECK, {dir.path("shared/course.course")});
+    EXPECT_EQ(0, clean.status) << clean.out;
+    EXPECT_EQ("", clean.out);
+    Course before, after;
+    std::string error;
+    ASSERT_TRUE(loadCourse(course, before, &error)) << error;
+    ASSERT_TRUE(loadCourse(dir.path("shared/course.course"), after, &error)) << error;
+    EXPECT_EQ(3u, after.holes.size());
+    EXPECT_EQ(before.roundHash(), after.roundHash());
+}
+
 enum class Tool { check, sim, simShots };
 
 struct ToolRun {
