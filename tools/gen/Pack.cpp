@@ -195,6 +195,7 @@ int runPack(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     const std::size_t assets = files.size();
     std::vector<fs::path> holePlaces(course.holes.size());
     std::map<fs::path, fs::path> placeOfSource; // a hole listed twice is copied once
+    std::string renamed; // the holes given another path, said once they are packed
     // Holes inside the course's folder first, so that one copied in from outside never takes
     // the path a hole of the folder already has.
     for (int pass = 0; pass < 2; ++pass)
@@ -216,10 +217,10 @@ int runPack(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             holePlaces[i] = place;
             files.push_back({hole.file, place});
             if (place != inside)
-                out << console::printable(course.file) << ':' << hole.line << ": "
-                    << console::printable(hole.file)
-                    << (inside.empty() ? " lies outside the course's folder" : " is taken")
-                    << "; packed as " << console::printable(place.generic_string()) << '\n';
+                renamed += console::printable(course.file) + ':' + std::to_string(hole.line) +
+                           ": " + console::printable(hole.file) +
+                           (inside.empty() ? " lies outside the course's folder" : " is taken") +
+                           "; packed as " + console::printable(place.generic_string()) + '\n';
         }
 
     // Nothing is written while any place is not free.
@@ -256,6 +257,7 @@ int runPack(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             return 2;
         }
     }
+    out << renamed;
     const std::size_t holeFiles = files.size() - assets;
     out << console::printable(course.title) << ": " << course.holes.size() << " holes ("
         << holeFiles << " files) and " << assets << " pictures and sounds packed into "
