@@ -304,6 +304,26 @@ TEST(CheckerProgram, ChecksACourseFileHoleByHole) {
     }
 }
 
+// A course folder that holds some of the pictures and sounds but not all is played without the
+// others (the installed ones stand in only for a folder with none): each one missing is named.
+TEST(CheckerProgram, NamesEachPictureOrSoundMissingBesideOthers) {
+    TempFolder dir;
+    dir.write("ball.bmp", "");
+    dir.write("tock.wav", "");
+    const std::string course =
+        dir.write("c.course", "title T\nhole " + fixtureDir + "/check/walled.txt\n");
+    const Finished r = run(dir, FENLARK_CHECK, {course});
+    EXPECT_EQ(1, r.status) << r.out;
+    std::string expected;
+    for (const char* asset : courseAssetFiles)
+        if (std::string(asset) != "ball.bmp" && std::string(asset) != "tock.wav")
+            expected += course + ": warning: no " + asset +
+                        " beside the course file, which holds other pictures and sounds: a "
+                        "round reads them all from the course's folder and plays on without "
+                        "this one\n";
+    EXPECT_EQ(expected, r.out);
+}
+
 // A file is read as a level or a course by what it holds, not by its name; one that is
 // neither is refused at its first line.
 TEST(CheckerProgram, TellsACourseFromALevelByItsLines) {
@@ -776,7 +796,7 @@ TEST(Tutorial, EachHoleCompilesToItsFileAndTheCourseChecksAndPacks) {
     EXPECT_EQ(before.roundHash(), after.roundHash());
 }
 
-enum class Tool { check, sim, simShots };
+enum class Tool { check, sim, simShots, pack };
 
 struct ToolRun {
     const char* what;
@@ -821,6 +841,13 @@ TEST(ToolFiles, EachHostileFileEndsTheRunAtOnceWithItsMessage) {
         {"shots: ten sparse gigabytes", Tool::simShots, "huge.txt", "huge.txt", shots},
         {"shots: a pipe named to drive the terminal", Tool::simShots, hostileName,
          "pipe\\x1b[2J\\x1b]0;owned\\x07.txt", notRegular},
+        {"pack: a folder", Tool::pack, "folder.txt", "folder.txt", folderReason},
+        {"pack: a pipe", Tool::pack, "pipe.txt", "pipe.txt", notRegular},
+        {"pack: /dev/zero", Tool::pack, "/dev/zero", "/dev/zero", notRegular},
+        {"pack: ten sparse gigabytes", Tool::pack, "huge.txt", "huge.txt",
+         "is larger than 1048576 bytes"},
+        {"pack: a pipe named to drive the terminal", Tool::pack, hostileName,
+         "pipe\\x1b[2J\\x1b]0;owned\\x07.txt", notRegular},
     };
     for (const ToolRun& r : runs) {
         SCOPED_TRACE(r.what);
@@ -834,6 +861,9 @@ TEST(ToolFiles, EachHostileFileEndsTheRunAtOnceWithItsMessage) {
             break;
         case Tool::simShots:
             argv = {FENLARK_SIM, hole, "--shots", r.file};
+            break;
+        case Tool::pack:
+            argv = {FENLARK_GEN, "--pack", r.file, "packed"};
             break;
         }
         const Finished ran = run(folder, argv[0], {argv.begin() + 1, argv.end()});
