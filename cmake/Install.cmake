@@ -62,6 +62,10 @@ install(FILES ${gen}/${FENLARK_APPSTREAM_ID}.metainfo.xml DESTINATION share/meta
 install(FILES ${gen}/copyright ${CMAKE_SOURCE_DIR}/docs/playing.md
     ${CMAKE_SOURCE_DIR}/docs/levels.md DESTINATION ${FENLARK_INSTALL_DOCDIR})
 install(FILES ${gen}/changelog.gz DESTINATION ${FENLARK_INSTALL_DOCDIR})
+# The authors' guide walks through this course: its holes in shapes, compiled, and the course.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/examples/tutorial
+    DESTINATION ${FENLARK_INSTALL_DOCDIR}/examples
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides DESTINATION share/lintian/overrides
     RENAME fenlark)
 

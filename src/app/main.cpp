@@ -194,11 +194,9 @@ std::string findCourseFile(const std::string& file) {
 // grey and mute.
 std::string chooseAssetFolder(const std::string& folder) {
     namespace fs = std::filesystem;
-    const char* const assets[] = {scene::ballBitmapFile, clubmodel::bitmapFile, "tock.wav",
-                                  "bonk.wav"};
     std::error_code ec;
     const fs::path here = folder.empty() ? fs::path(".") : fs::path(folder);
-    for (const char* a : assets)
+    for (const char* a : courseAssetFiles)
         if (fs::exists(here / a, ec))
             return folder;
     const std::string data = platform::installedDataDirectory();

@@ -684,6 +684,64 @@ TEST_F(RoundWindow, AFileNamedAloneIsPlayedAsWhatItHolds) {
     }
 }
 
+// A course shared without its pictures and sounds is played with those of the installed game,
+// which says so once, naming the folder it uses; a course with its own, or a game that is not
+// installed (nothing to fall back on), says nothing of it. The installed game is the real
+// binary copied into a prefix of the test's own, as a package lays it out.
+TEST_F(RoundWindow, ACourseWithoutPicturesOrSoundsUsesTheInstalledOnesAndSaysSo) {
+    namespace fs = std::filesystem;
+    const fs::path prefix = fs::path(folder.path()) / "usr";
+    const fs::path installedData = prefix / "share/games/fenlark";
+    fs::create_directories(prefix / "games");
+    fs::create_directories(installedData);
+    const std::string installed = (prefix / "games/fenlark").string();
+    ASSERT_TRUE(copyFile(FENLARK_BINARY, installed));
+    fs::permissions(installed, fs::perms::owner_all);
+    ASSERT_TRUE(copyFile(dataDir + "/level.txt", (installedData / "level.txt").string()));
+    for (const char* asset : {"ball.bmp", "club.bmp", "tock.wav", "bonk.wav", "cup.wav",
+                              "splash.wav", "tap.wav", "cheer.wav"})
+        ASSERT_TRUE(copyFile(dataDir + "/" + asset, (installedData / asset).string()));
+    // The fixture course again, in a folder with no picture or sound.
+    const std::string bare = folder.path() + "/bare";
+    fs::create_directories(bare);
+    fs::copy(course, bare, fs::copy_options::recursive);
+    for (const char* asset : {"ball.bmp", "club.bmp", "tock.wav", "bonk.wav"})
+        fs::remove(bare + "/" + asset);
+
+    const std::string notice =
+        "No pictures or sounds in ../bare: those of " + installedData.string() + " are used\n";
+    const struct {
+        const char* what;
+        std::string program, courseFile;
+        int notices; // how often the notice is on standard error
+    } cases[] = {
+        {"installed, a course without them", installed, "../bare/course.txt", 1},
+        {"installed, a course with its own", installed, "../course/course.txt", 0},
+        {"not installed, a course without them", FENLARK_BINARY, "../bare/course.txt", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string errFile = folder.path() + "/stderr.txt";
+        Process p;
+        ASSERT_TRUE(p.start({c.program, c.courseFile}, folder.path() + "/elsewhere",
+                            {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy",
+                             "XDG_DATA_HOME=" + folder.path() + "/xdg"},
+                            errFile));
+        ASSERT_NE(std::string::npos, p.waitFor("Hole 1 of 3: The Start, par 2\n")) << p.output();
+        ASSERT_TRUE(eventually([&] { return !x.gameWindow().empty(); }));
+        const std::string errors = readFile(errFile);
+        int found = 0;
+        for (std::size_t k = errors.find("No pictures or sounds"); k != std::string::npos;
+             k = errors.find("No pictures or sounds", k + 1))
+            ++found;
+        EXPECT_EQ(c.notices, found) << errors;
+        if (c.notices > 0) {
+            EXPECT_NE(std::string::npos, errors.find(notice)) << errors;
+        }
+        p.kill();
+    }
+}
+
 TEST_F(RoundWindow, CommandLineMistakesEndWithStatusTwoBeforeAnyWindow) {
     const std::string dir = folder.path() + "/elsewhere";
     std::filesystem::create_directories(dir + "/a-folder.course");

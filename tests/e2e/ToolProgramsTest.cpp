@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -271,14 +272,20 @@ TEST(CheckerProgram, ChecksACourseFileHoleByHole) {
          {},
          false,
          1,
-         {"@: warning: no ball.bmp beside the course file", "@: warning: no club.bmp",
-          "@: warning: no tock.wav", "@: warning: no bonk.wav"}},
+         {"@: warning: no pictures or sounds beside the course file (ball.bmp, club.bmp and the "
+          ".wav files): the installed game plays it with its own and says so at the start"}},
+        {"a suggested par for each hole",
+         "title Squares\nhole " + walled + "\nhole " + open + "\n",
+         {"--par"},
+         true,
+         0,
+         {walled + ": note: suggested par ", open + ": note: suggested par "}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder dir;
         if (c.assets)
-            for (const char* asset : {"ball.bmp", "club.bmp", "tock.wav", "bonk.wav"})
+            for (const char* asset : courseAssetFiles)
                 dir.write(asset, "");
         const std::string course = dir.write("squares.course", c.course);
         std::vector<std::string> args = c.options;
@@ -295,6 +302,26 @@ TEST(CheckerProgram, ChecksACourseFileHoleByHole) {
             EXPECT_NE(std::string::npos, r.out.find(line)) << line << "\nnot in\n" << r.out;
         }
     }
+}
+
+// A course folder that holds some of the pictures and sounds but not all is played without the
+// others (the installed ones stand in only for a folder with none): each one missing is named.
+TEST(CheckerProgram, NamesEachPictureOrSoundMissingBesideOthers) {
+    TempFolder dir;
+    dir.write("ball.bmp", "");
+    dir.write("tock.wav", "");
+    const std::string course =
+        dir.write("c.course", "title T\nhole " + fixtureDir + "/check/walled.txt\n");
+    const Finished r = run(dir, FENLARK_CHECK, {course});
+    EXPECT_EQ(1, r.status) << r.out;
+    std::string expected;
+    for (const char* asset : courseAssetFiles)
+        if (std::string(asset) != "ball.bmp" && std::string(asset) != "tock.wav")
+            expected += course + ": warning: no " + asset +
+                        " beside the course file, which holds other pictures and sounds: a "
+                        "round reads them all from the course's folder and plays on without "
+                        "this one\n";
+    EXPECT_EQ(expected, r.out);
 }
 
 // A file is read as a level or a course by what it holds, not by its name; one that is
@@ -331,7 +358,9 @@ TEST(CheckerProgram, TellsACourseFromALevelByItsLines) {
         // missing pictures and sounds beside it.
         if (c.name == "course.txt") {
             EXPECT_EQ(std::string::npos, r.out.find(file + ":1")) << r.out;
-            EXPECT_NE(std::string::npos, r.out.find(file + ": warning: no ball.bmp")) << r.out;
+            EXPECT_NE(std::string::npos,
+                      r.out.find(file + ": warning: no pictures or sounds beside the course"))
+                << r.out;
         }
     }
 }
@@ -467,7 +496,7 @@ TEST(ToolHelp, EachToolPrintsItsUsageAndSucceeds) {
         {FENLARK_SCREENSHOTS, {"tools/screenshots [BUILD_DIR [PART...]]", "framed"}},
         {FENLARK_GEN,
          {"usage: fenlark-gen", "--compile", "-o OUT", "--seed", "--holes", "--daily", "--out",
-          "--threads", "Exit status"}},
+          "--pack COURSE DIR", "--force", "--threads", "Exit status"}},
     };
     TempFolder dir;
     for (const auto& t : tools)
@@ -537,7 +566,237 @@ TEST(GenProgram, CompilesAHoleAndNamesABadLineOrOption) {
     EXPECT_FALSE(std::filesystem::exists(dir.path("o")));
 }
 
-enum class Tool { check, sim, simShots };
+// The files under a folder, as paths relative to it, links listed as links.
+std::vector<std::string> filesUnder(const std::filesystem::path& root) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (!it->is_directory() || it->is_symlink())
+            found.push_back(std::filesystem::relative(it->path(), root).generic_string());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// fenlark-gen --pack gathers a course into one folder: the holes of the course's folder where
+// they lie, a hole from outside it (by ".." or an absolute path) under its own name, two such
+// of one name told apart, a hole listed twice copied once, and the pictures and sounds; the
+// packed course is the same round (each hole's bytes, so its hash) and checks clean.
+TEST(GenProgram, PacksACourseIntoOneFolderOfItsOwn) {
+    TempFolder dir;
+    const std::string walled = TempFolder::read(fixtureDir + "/check/walled.txt");
+    const std::string open = TempFolder::read(fixtureDir + "/check/open.txt");
+    dir.write("mine/levels/a.txt", walled);
+    dir.write("shared/b.txt", open);
+    const std::string outside = dir.write("far/b.txt", walled);
+    for (const char* asset : courseAssetFiles)
+        dir.write(std::string("mine/") + asset, std::string("bytes of ") + asset);
+    const std::string course =
+        dir.write("mine/my.course", "# my three\ntitle Mine\nlimit 8\nhole levels/a.txt\n"
+                                    "  hole ../shared/b.txt\nhole " +
+                                        outside + "\nhole levels/a.txt\n");
+    const std::string packed = dir.path("pack");
+    const Finished r = run(dir, FENLARK_GEN, {"--pack", course, packed});
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_EQ("", r.err);
+    EXPECT_NE(std::string::npos, r.out.find(course + ":5: " + dir.path("mine/../shared/b.txt") +
+                                            " lies outside the course's folder; packed as b.txt\n"))
+        << r.out;
+    EXPECT_NE(std::string::npos,
+              r.out.find(course + ":6: " + outside +
+                         " lies outside the course's folder; packed as b-2.txt\n"))
+        << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("Mine: 4 holes (3 files) and 8 pictures and sounds "
+                                            "packed into " +
+                                            packed))
+        << r.out;
+
+    EXPECT_EQ("# my three\ntitle Mine\nlimit 8\nhole levels/a.txt\nhole b.txt\nhole b-2.txt\n"
+              "hole levels/a.txt\n",
+              TempFolder::read(packed + "/course.course"));
+    std::vector<std::string> expected{"b-2.txt", "b.txt", "course.course", "levels/a.txt"};
+    for (const char* asset : courseAssetFiles)
+        expected.push_back(asset);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, filesUnder(packed));
+    EXPECT_EQ(walled, TempFolder::read(packed + "/levels/a.txt"));
+    EXPECT_EQ(open, TempFolder::read(packed + "/b.txt"));
+    EXPECT_EQ("bytes of tock.wav", TempFolder::read(packed + "/tock.wav"));
+
+    // The same round: every hole's hash, so its best scores carry over.
+    Course before, after;
+    std::string error;
+    ASSERT_TRUE(loadCourse(course, before, &error)) << error;
+    ASSERT_TRUE(loadCourse(packed + "/course.course", after, &error)) << error;
+    EXPECT_EQ(before.roundHash(), after.roundHash());
+    EXPECT_EQ(before.title, after.title);
+    const Finished checked = run(dir, FENLARK_CHECK, {packed + "/course.course"});
+    EXPECT_EQ(0, checked.status) << checked.out;
+    EXPECT_EQ("", checked.out);
+}
+
+// Nothing is written when anything is wrong: a hole that is missing or does not load, a file
+// the pack would replace (unless --force), a place that is a link out of the folder or the
+// very file being packed (even with --force), and arguments the pack does not take.
+TEST(GenProgram, PacksNothingWhenAFileOrAPlaceIsWrong) {
+    const std::string walled = TempFolder::read(fixtureDir + "/check/walled.txt");
+    const struct {
+        const char* what;
+        std::string courseText;            // the course file mine/c.course
+        std::vector<std::string> args;     // "@" the course file, "=" the pack's folder
+        std::vector<std::string> existing; // files in the pack's folder before ("name")
+        std::string linkLevels;            // the pack's levels/ is a link to this folder
+        int status;
+        std::vector<std::string> err; // each in standard error ("=" the pack's folder)
+    } cases[] = {
+        {"a missing hole",
+         "title T\nhole levels/a.txt\nhole gone.txt\n",
+         {"--pack", "@", "="},
+         {},
+         "",
+         2,
+         {":3: hole ", "gone.txt: No such file or directory"}},
+        {"a hole that does not load",
+         "title T\nhole levels/bad.txt\n",
+         {"--pack", "@", "="},
+         {},
+         "",
+         2,
+         {":2: hole ", "levels/bad.txt"}},
+        {"a file already there",
+         "title T\nhole levels/a.txt\n",
+         {"--pack", "@", "="},
+         {"course.course", "levels/a.txt"},
+         "",
+         2,
+         {"=/course.course: exists already; --force replaces it",
+          "=/levels/a.txt: exists already; --force replaces it", "fenlark-gen: nothing packed"}},
+        {"a file already there, replaced",
+         "title T\nhole levels/a.txt\n",
+         {"--pack", "@", "=", "--force"},
+         {"course.course", "levels/a.txt"},
+         "",
+         0,
+         {}},
+        {"a folder that is a link out of the pack",
+         "title T\nhole levels/a.txt\n",
+         {"--force", "--pack", "@", "="},
+         {},
+         "elsewhere",
+         2,
+         {"=/levels: is not a plain folder; the pack puts files in it"}},
+        {"the course's own folder",
+         "title T\nhole levels/a.txt\n",
+         {"--pack", "@", "mine", "--force"},
+         {},
+         "",
+         2,
+         {"levels/a.txt: is the very file being packed: pack into another folder"}},
+        {"no folder",
+         "title T\nhole levels/a.txt\n",
+         {"--pack", "@"},
+         {},
+         "",
+         2,
+         {"fenlark-gen: --pack needs a course file and a folder"}},
+        {"another mode beside it",
+         "title T\nhole levels/a.txt\n",
+         {"--pack", "@", "=", "--seed", "1"},
+         {},
+         "",
+         2,
+         {"fenlark-gen: --seed: --pack takes only its course file, its folder and --force"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        dir.write("mine/levels/a.txt", walled);
+        dir.write("mine/levels/bad.txt", "# par 2\n@teePosition 1 0.4 1\n6\n0 0 0\n");
+        const std::string course = dir.write("mine/c.course", c.courseText);
+        const std::string packed = dir.path("pack");
+        for (const std::string& name : c.existing)
+            dir.write("pack/" + name, "mine, not the pack's");
+        if (!c.linkLevels.empty()) {
+            std::filesystem::create_directories(dir.path(c.linkLevels));
+            std::filesystem::create_directories(packed);
+            std::filesystem::create_directory_symlink(dir.path(c.linkLevels), packed + "/levels");
+        }
+        const std::vector<std::string> before = filesUnder(dir.root);
+        std::vector<std::string> args;
+        for (const std::string& a : c.args)
+            args.push_back(a == "@"      ? course
+                           : a == "="    ? packed
+                           : a == "mine" ? dir.path("mine")
+                                         : a);
+        const Finished r = run(dir, FENLARK_GEN, args);
+        EXPECT_EQ(c.status, r.status) << r.out << r.err;
+        for (std::string line : c.err) {
+            if (line[0] == '=')
+                line = packed + line.substr(1);
+            EXPECT_NE(std::string::npos, r.err.find(line)) << line << "\nnot in\n" << r.err;
+        }
+        if (c.status == 0) {
+            EXPECT_EQ(walled, TempFolder::read(packed + "/levels/a.txt"));
+            continue;
+        }
+        // Nothing written or replaced anywhere (the run's own error file aside).
+        std::vector<std::string> after = filesUnder(dir.root);
+        after.erase(std::remove(after.begin(), after.end(), "stderr.txt"), after.end());
+        EXPECT_EQ(before, after);
+        for (const std::string& name : c.existing)
+            EXPECT_EQ("mine, not the pack's", TempFolder::read(packed + "/" + name));
+        EXPECT_EQ(walled, TempFolder::read(dir.path("mine/levels/a.txt")));
+    }
+}
+
+// The tutorial course the authors' guide walks through, as a new author makes it: each hole
+// written in shapes in under 40 lines, compiled to exactly the level file kept beside it,
+// clean to the checker with its promise kept; the course checks clean but for the pictures and
+// sounds it leaves to the installed game, and packed with them it checks clean and is the
+// same round.
+TEST(Tutorial, EachHoleCompilesToItsFileAndTheCourseChecksAndPacks) {
+    const std::string tutorial = FENLARK_TUTORIAL;
+    TempFolder dir;
+    for (const char* hole : {"lane", "corner", "pond"}) {
+        SCOPED_TRACE(hole);
+        const std::string source = TempFolder::read(tutorial + "/" + hole + ".src");
+        EXPECT_LT(std::count(source.begin(), source.end(), '\n'), 40);
+        const Finished compiled =
+            run(dir, FENLARK_GEN, {"--compile", tutorial + "/" + hole + ".src"});
+        EXPECT_EQ(0, compiled.status) << compiled.err;
+        EXPECT_EQ(TempFolder::read(tutorial + "/" + hole + ".txt"), compiled.out);
+        const Finished checked = run(
+            dir, FENLARK_CHECK, {"--course-hole", "--promises", tutorial + "/" + hole + ".txt"});
+        EXPECT_EQ(0, checked.status) << checked.out;
+        EXPECT_EQ("", checked.out);
+    }
+    const std::string course = tutorial + "/tutorial.course";
+    const Finished checked = run(dir, FENLARK_CHECK, {course});
+    EXPECT_EQ(1, checked.status) << checked.out;
+    EXPECT_EQ(0u, checked.out.find(course + ": warning: no pictures or sounds beside the course"))
+        << checked.out;
+    EXPECT_EQ(1, std::count(checked.out.begin(), checked.out.end(), '\n')) << checked.out;
+
+    // Packed beside pictures and sounds of its own, it is clean and plays the same holes.
+    const std::string withAssets = dir.path("mine");
+    std::filesystem::copy(tutorial, withAssets);
+    for (const char* asset : courseAssetFiles)
+        dir.write(std::string("mine/") + asset, asset);
+    const Finished packed =
+        run(dir, FENLARK_GEN, {"--pack", withAssets + "/tutorial.course", dir.path("shared")});
+    ASSERT_EQ(0, packed.status) << packed.err;
+    const Finished clean = run(dir, FENLARK_CHECK, {dir.path("shared/course.course")});
+    EXPECT_EQ(0, clean.status) << clean.out;
+    EXPECT_EQ("", clean.out);
+    Course before, after;
+    std::string error;
+    ASSERT_TRUE(loadCourse(course, before, &error)) << error;
+    ASSERT_TRUE(loadCourse(dir.path("shared/course.course"), after, &error)) << error;
+    EXPECT_EQ(3u, after.holes.size());
+    EXPECT_EQ(before.roundHash(), after.roundHash());
+}
+
+enum class Tool { check, sim, simShots, pack };
 
 struct ToolRun {
     const char* what;
@@ -582,6 +841,13 @@ TEST(ToolFiles, EachHostileFileEndsTheRunAtOnceWithItsMessage) {
         {"shots: ten sparse gigabytes", Tool::simShots, "huge.txt", "huge.txt", shots},
         {"shots: a pipe named to drive the terminal", Tool::simShots, hostileName,
          "pipe\\x1b[2J\\x1b]0;owned\\x07.txt", notRegular},
+        {"pack: a folder", Tool::pack, "folder.txt", "folder.txt", folderReason},
+        {"pack: a pipe", Tool::pack, "pipe.txt", "pipe.txt", notRegular},
+        {"pack: /dev/zero", Tool::pack, "/dev/zero", "/dev/zero", notRegular},
+        {"pack: ten sparse gigabytes", Tool::pack, "huge.txt", "huge.txt",
+         "is larger than 1048576 bytes"},
+        {"pack: a pipe named to drive the terminal", Tool::pack, hostileName,
+         "pipe\\x1b[2J\\x1b]0;owned\\x07.txt", notRegular},
     };
     for (const ToolRun& r : runs) {
         SCOPED_TRACE(r.what);
@@ -595,6 +861,9 @@ TEST(ToolFiles, EachHostileFileEndsTheRunAtOnceWithItsMessage) {
             break;
         case Tool::simShots:
             argv = {FENLARK_SIM, hole, "--shots", r.file};
+            break;
+        case Tool::pack:
+            argv = {FENLARK_GEN, "--pack", r.file, "packed"};
             break;
         }
         const Finished ran = run(folder, argv[0], {argv.begin() + 1, argv.end()});

@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <ostream>
 #include <system_error>
+#include <vector>
 
 #include "Geometry.h"
 #include "Promises.h"
@@ -847,8 +849,32 @@ int checkText(const std::string& shown, std::string_view text, std::ostream& out
     return status;
 }
 
-// The files a round of a course reads from the course's folder besides its holes.
-constexpr const char* courseAssets[] = {"ball.bmp", "club.bmp", "tock.wav", "bonk.wav"};
+// A course's folder without any of the pictures and sounds is played with the installed
+// game's (and the round says so); one that holds some but not all plays without the others.
+int reportMissingAssets(const std::string& shown, const std::string& folder, std::ostream& out) {
+    std::vector<const char*> missing;
+    for (const char* asset : courseAssetFiles) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(
+                std::filesystem::path(folder.empty() ? "." : folder) / asset, ec))
+            missing.push_back(asset);
+    }
+    if (missing.empty())
+        return 0;
+    if (missing.size() == std::size(courseAssetFiles)) {
+        out << shown
+            << ": warning: no pictures or sounds beside the course file (ball.bmp, club.bmp and "
+               "the .wav files): the installed game plays it with its own and says so at the "
+               "start; a game run from its build folder plays it with a plain ball, a plain club "
+               "and no sound\n";
+        return 1;
+    }
+    for (const char* asset : missing)
+        out << shown << ": warning: no " << asset
+            << " beside the course file, which holds other pictures and sounds: a round reads "
+               "them all from the course's folder and plays on without this one\n";
+    return 1;
+}
 
 int checkCourse(const std::string& fileName, std::string_view text, std::ostream& out,
                 const CheckOptions& options) {
@@ -864,18 +890,7 @@ int checkCourse(const std::string& fileName, std::string_view text, std::ostream
         out << console::printable(error) << '\n';
         return 2;
     }
-    int status = 0;
-    for (const char* asset : courseAssets) {
-        const std::filesystem::path path =
-            std::filesystem::path(course.folder.empty() ? "." : course.folder) / asset;
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(path, ec)) {
-            out << shown << ": warning: no " << asset
-                << " beside the course file: a round reads the pictures and sounds from the "
-                   "course's folder and plays on without it, saying nothing\n";
-            status = 1;
-        }
-    }
+    int status = reportMissingAssets(shown, course.folder, out);
     CheckOptions holeOptions = options;
     holeOptions.courseHole = true;
     holeOptions.limit = course.limit;
@@ -936,8 +951,11 @@ const char* const checkUsage =
     "       fenlark-check COURSE...\n"
     "Reads each file as the game does and reports its problems as file:line: message\n"
     "(file:line: warning: message for what loads but plays badly).\n"
-    "A course file (its first line \"title TEXT\") is checked with each of its holes, as\n"
-    "a round reads them; any other file is read as a level.\n"
+    "A file is told by what it holds: a course file (its first line that is no comment\n"
+    "is \"title\", \"limit\" or \"hole\") is read as a round reads it and each of its\n"
+    "holes checked as a hole of that course, named by its file, with --promises and\n"
+    "--par played on each, and a warning when its folder lacks pictures or sounds; a\n"
+    "file of \"@\" keys and numbers is a level; any other file is refused.\n"
     "  --course-hole  check the levels as holes of a course, by the rules a round holds\n"
     "                 them to: one \"# par N\" line (N from 1 to the course's stroke\n"
     "                 limit), at most one \"# name TEXT\" line (1 to 100 characters, no\n"

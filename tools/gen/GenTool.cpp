@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "HoleProof.h"
+#include "Pack.h"
 #include "ShotPlay.h"
 #include "core/ConsoleOutput.h"
 #include "shapes/ShapeSource.h"
@@ -16,8 +17,12 @@ const char* const genUsage =
     "usage: fenlark-gen --compile HOLE.src [-o OUT]\n"
     "       fenlark-gen --seed N [--holes K] --out DIR [--threads T]\n"
     "       fenlark-gen --daily YYYY-MM-DD --out DIR [--threads T]\n"
+    "       fenlark-gen --pack COURSE DIR [--force]\n"
     "  --compile HOLE.src  compile a hole written in shapes into a level file, on standard\n"
     "                      output or to OUT\n"
+    "  --pack COURSE DIR   copy a course, every hole it names and the pictures and sounds\n"
+    "                      beside it into DIR, to share: DIR/course.course names its holes\n"
+    "                      inside DIR; an existing file is refused unless --force is given\n"
     "  --seed N            make holes from seed N on (0 to 18446744073709551615), prove each\n"
     "                      on the real physics and pass over those that fail\n"
     "  --holes K           how many holes, 1 to 18 (default 9)\n"
@@ -162,6 +167,8 @@ bool dailySeed(const std::string& date, std::uint64_t& seed) {
 }
 
 int runGen(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (isPackRequest(args))
+        return runPack(args, out, err);
     std::string compileFile, output, dir, daily;
     std::uint64_t seed = 0, holes = 9, threads = 0;
     bool haveSeed = false, haveHoles = false;

@@ -55,6 +55,12 @@ struct Course {
     std::uint64_t holesHash() const;
 };
 
+// The pictures and sounds a round reads from its course's folder. A folder that holds none of
+// them is played with the installed game's own; fenlark-gen --pack gathers those it holds.
+inline constexpr const char* courseAssetFiles[] = {"ball.bmp", "club.bmp", "tock.wav",
+                                                   "bonk.wav", "cup.wav",  "splash.wav",
+                                                   "tap.wav",  "cheer.wav"};
+
 enum class FileKind { level, course, neither };
 
 // What a file holds, told by its first line that is neither blank nor a comment (line, 1-based;
