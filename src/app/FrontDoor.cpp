@@ -36,6 +36,7 @@ const ImVec4 gold(1.0f, 0.82f, 0.1f, 1.0f);
 const ImVec4 refusalRed(1.0f, 0.45f, 0.4f, 1.0f);
 const ImVec4 introWhite(1.0f, 1.0f, 1.0f, 1.0f);
 const ImVec4 cardBlue(0.04f, 0.08f, 0.24f, 1.0f);
+const ImVec4 newBestGreen(0.1f, 0.55f, 0.22f, 1.0f);
 
 bool menuKeyOf(unsigned char key, MenuKey& out) {
     switch (key) {
@@ -279,8 +280,12 @@ void drawCard(const CardText& card) {
             for (int c = 0; c < columns && c < int(card.rows[r].size()); ++c) {
                 ImGui::TableSetColumnIndex(c);
                 const std::string& cell = card.rows[r][std::size_t(c)];
-                // The bests in gold, as the heads-up card shows them.
-                if (c + 1 == columns)
+                // A best set in this round: a green cell, its score in white.
+                if (card.isNewBest(r, std::size_t(c))) {
+                    ImGui::TableSetBgColor(ImGuiTableBgTarget_CellBg,
+                                           ImGui::GetColorU32(newBestGreen));
+                    ImGui::TextColored(introWhite, "%s", cell.c_str());
+                } else if (c + 1 == columns)
                     ImGui::TextColored(gold, "%s", cell.c_str());
                 else if (totals)
                     ImGui::TextColored(ImVec4(0.75f, 0.85f, 1.0f, 1.0f), "%s", cell.c_str());
@@ -290,8 +295,18 @@ void drawCard(const CardText& card) {
         }
         ImGui::EndTable();
     }
-    for (const std::string& note : card.notes)
-        ImGui::TextDisabled("%s", note.c_str());
+    for (const std::string& note : card.notes) {
+        if (note == newBestNote) {
+            // The label in the marked cells' green.
+            const ImVec2 at = ImGui::GetCursorScreenPos();
+            const ImVec2 size = ImGui::CalcTextSize(note.c_str());
+            ImGui::GetWindowDrawList()->AddRectFilled(
+                at, ImVec2(at.x + size.x, at.y + size.y), ImGui::GetColorU32(newBestGreen));
+            ImGui::TextColored(introWhite, "%s", note.c_str());
+        } else {
+            ImGui::TextDisabled("%s", note.c_str());
+        }
+    }
 }
 
 // Rows to pick from; the index of the one clicked, or -1.
