@@ -300,8 +300,8 @@ void drawCard(const CardText& card) {
             // The label in the marked cells' green.
             const ImVec2 at = ImGui::GetCursorScreenPos();
             const ImVec2 size = ImGui::CalcTextSize(note.c_str());
-            ImGui::GetWindowDrawList()->AddRectFilled(
-                at, ImVec2(at.x + size.x, at.y + size.y), ImGui::GetColorU32(newBestGreen));
+            ImGui::GetWindowDrawList()->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y),
+                                                      ImGui::GetColorU32(newBestGreen));
             ImGui::TextColored(introWhite, "%s", note.c_str());
         } else {
             ImGui::TextDisabled("%s", note.c_str());
@@ -442,7 +442,7 @@ void drawCardScreen(Session& s, bool end) {
     if (!game)
         return;
     const ImGuiIO& io = ImGui::GetIO();
-    const float top = float(hud::bandHeight);
+    const float top = float(hud::bandPixels());
     ImGui::SetNextWindowPos(ImVec2(0.0f, top));
     ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x, std::max(io.DisplaySize.y - top, 1.0f)));
     ImGui::PushStyleColor(ImGuiCol_WindowBg, cardBlue);
@@ -630,16 +630,22 @@ bool display(Session& s) {
     return true;
 }
 
-void drawOverlays(Session& s) {
+void beginOverlays(Session& s) {
     State& d = s.door;
-    if (!d.on || !d.gui || d.title)
+    if (!d.on || !d.gui || d.title || gui::Gui::open() != nullptr)
         return;
     if (d.eagerFrames > 0)
         --d.eagerFrames;
     follow(s);
     const Camera* camera = Camera::instance();
-    const int width = camera->getWidth(), height = camera->getHeight();
-    newGuiFrame(d, width, height);
+    newGuiFrame(d, camera->getWidth(), camera->getHeight());
+}
+
+void drawOverlays(Session& s) {
+    State& d = s.door;
+    if (!d.on || !d.gui || d.title)
+        return;
+    beginOverlays(s);
     const bool card = s.round.game && s.round.game->scorecardShown();
     if (card)
         drawCardScreen(s, d.endShown && !d.paused);
