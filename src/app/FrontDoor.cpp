@@ -17,6 +17,7 @@
 #include "course/Level.h"
 #include "platform/DataDirectory.h"
 #include "play/InputController.h"
+#include "play/round/BallColour.h"
 #include "play/round/RoundCard.h"
 #include "render/Camera.h"
 #include "render/Hud.h"
@@ -180,6 +181,18 @@ std::string rowText(const TitleMenu& t, const TitleMenu::Entry& e, bool focused)
     return "";
 }
 
+// A square of a player's ball colour, a line high, with a dark edge (the white ball's shows).
+void ballSwatch(const BallColour& c) {
+    const float side = ImGui::GetTextLineHeight();
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    list->AddRectFilled(at, ImVec2(at.x + side, at.y + side), IM_COL32(0, 0, 0, 255));
+    list->AddRectFilled(ImVec2(at.x + 2.0f, at.y + 2.0f),
+                        ImVec2(at.x + side - 2.0f, at.y + side - 2.0f),
+                        ImGui::GetColorU32(ImVec4(c.red, c.green, c.blue, 1.0f)));
+    ImGui::Dummy(ImVec2(side, side));
+}
+
 void heading(const char* text, float scale, const ImVec4& colour = gold) {
     ImGui::SetWindowFontScale(scale);
     ImGui::TextColored(colour, "%s", text);
@@ -235,6 +248,10 @@ void drawTitle(Session& s) {
         const bool focused = int(i) == t.focus();
         ImGui::PushID(int(i));
         const std::string text = rowText(t, rows[i], focused);
+        if (rows[i].row == TitleMenu::Row::name) {
+            ballSwatch(ballColour(rows[i].player));
+            ImGui::SameLine();
+        }
         if (ImGui::Selectable(text.c_str(), focused)) {
             const TitleMenu::Action a = t.click(int(i));
             if (a == TitleMenu::Action::quit) {
@@ -273,7 +290,21 @@ void drawCard(const CardText& card) {
                                              ImGuiTableFlags_SizingStretchProp)) {
         for (const std::string& h : card.header)
             ImGui::TableSetupColumn(h.c_str());
-        ImGui::TableHeadersRow();
+        // The players' columns (between the hole's three and the best) headed in their balls'
+        // colours when two or more play.
+        const int players = columns - 4;
+        ImGui::TableNextRow(ImGuiTableRowFlags_Headers);
+        for (int c = 0; c < columns; ++c) {
+            ImGui::TableSetColumnIndex(c);
+            const bool coloured = players > 1 && c >= 3 && c < 3 + players;
+            if (coloured) {
+                const BallColour b = ballColour(c - 3);
+                ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(b.red, b.green, b.blue, 1.0f));
+            }
+            ImGui::TableHeader(card.header[std::size_t(c)].c_str());
+            if (coloured)
+                ImGui::PopStyleColor();
+        }
         for (std::size_t r = 0; r < card.rows.size(); ++r) {
             ImGui::TableNextRow();
             const bool totals = r + 1 == card.rows.size();

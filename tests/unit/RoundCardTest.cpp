@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 
 #include "RoundEvents.h"
 #include "TempFolder.h"
+#include "play/round/BallColour.h"
 #include "play/round/RoundCard.h"
 
 namespace {
@@ -227,3 +229,24 @@ TEST(RoundCard, TheTurnIsAnnouncedByPlayerAndHole) {
 }
 
 } // namespace
+
+// Each of the four players a round can have has a ball colour of their own, told apart at a
+// glance: player 1 keeps the ball's own white, and no two colours lie close together.
+TEST(BallColours, FourPlayersFourDistinctColoursPlayerOneWhite) {
+    EXPECT_TRUE(ballColour(0).plain());
+    EXPECT_STREQ("white", ballColour(0).name);
+    for (int a = 0; a < Round::maxPlayers; ++a) {
+        const BallColour ca = ballColour(a);
+        EXPECT_EQ(a == 0, ca.plain()) << "player " << a + 1;
+        for (int b = a + 1; b < Round::maxPlayers; ++b) {
+            const BallColour cb = ballColour(b);
+            const float distance = std::abs(ca.red - cb.red) + std::abs(ca.green - cb.green) +
+                                   std::abs(ca.blue - cb.blue);
+            EXPECT_GT(distance, 0.6f) << "players " << a + 1 << " and " << b + 1;
+            EXPECT_STRNE(ca.name, cb.name);
+        }
+    }
+    // A player no round has is drawn as the plain ball.
+    for (const int outside : {-1, Round::maxPlayers, 1000})
+        EXPECT_TRUE(ballColour(outside).plain()) << outside;
+}
