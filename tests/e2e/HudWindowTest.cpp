@@ -198,4 +198,36 @@ TEST_F(HudWindow, ABestSetInTheRoundIsMarkedOnTheEndCard) {
     ASSERT_NO_FATAL_FAILURE(quit());
 }
 
+// A message of the round ("Stroke Penalty", in red) stands over the view, but not over the
+// card: the card covers it, its notes readable.
+TEST_F(HudWindow, TheCardCoversTheRoundsMessages) {
+    constexpr int width = 800, height = 500;
+    ASSERT_NO_FATAL_FAILURE(start(width, height, {"--course", "../course/course.txt"},
+                                  "Hole 1 of 3: The Start, par 2\n"));
+    const auto isMessageRed = [](int r, int g, int b) { return r > 190 && g < 40 && b < 40; };
+    // Where the message stands: a little above the middle of the window (the flag's red lies
+    // higher up, at the top of the view).
+    const Box message{300, 220, 600, 290};
+    ASSERT_TRUE(eventually([&] { return goldRows(x.screenshot(), width, height) > 0; }));
+    EXPECT_EQ(0, countPixels(x.screenshot(), message, isMessageRed).count);
+    // The ball dropped off the course by the position dialogue: a penalty stroke.
+    x.xdotool("key p");
+    ASSERT_NE(std::string::npos, game.waitFor("Change ball position (x y z): "));
+    game.write("100 5 100\n");
+    ASSERT_NE(std::string::npos, game.waitFor("HoverText: Stroke Penalty\n"));
+    ASSERT_TRUE(eventually([&] {
+        return countPixels(x.screenshot(), message, isMessageRed).count > 30;
+    })) << "no Stroke Penalty over the view";
+    x.screenshot(shotPath("penalty"));
+    x.xdotool("key Tab");
+    ASSERT_TRUE(eventually([&] {
+        return countPixels(x.screenshot(), {0, height / 10, width, height}, isCardBlue).count >
+               width * height / 2;
+    })) << "Tab shows no card";
+    // The message lives for seconds more; none of its red shows through the card.
+    const Image card = x.screenshot(shotPath("penalty-card"));
+    EXPECT_EQ(0, countPixels(card, {0, height / 10, width, height}, isMessageRed).count);
+    ASSERT_NO_FATAL_FAILURE(quit());
+}
+
 } // namespace
