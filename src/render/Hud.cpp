@@ -46,6 +46,13 @@ int guiBand(const gui::Gui& g, float lines) {
     return int(g.textPixels() * lines + 0.5f);
 }
 
+// The size of the line's letters, a share of the frame's font: a window narrower than its
+// height asks for gives smaller letters (down to half), not a line cut off at the right edge.
+float fitted(const gui::Gui& g, const std::string& line, float room) {
+    const float wide = g.textWidth(line);
+    return wide > room && wide > 0.0f ? std::max(room / wide, 0.5f) : 1.0f;
+}
+
 } // namespace
 
 int bandPixels() {
@@ -68,7 +75,8 @@ void drawStatusLine(const std::string& line, int windowWidth, int windowHeight,
                           {player->red, player->green, player->blue});
             x += text + inset;
         }
-        g->overlayText(x, (band - text) * 0.5f, line, {lineRed, lineGreen, lineBlue});
+        const float size = fitted(*g, line, float(windowWidth) - x - inset);
+        g->overlayText(x, (band - text * size) * 0.5f, line, {lineRed, lineGreen, lineBlue}, size);
         return;
     }
     const Overlay pixels(windowWidth, windowHeight);
@@ -92,8 +100,9 @@ void drawNotice(const std::string& line, int windowWidth, int windowHeight) {
         constexpr gui::Gui::Layer front = gui::Gui::Layer::overWindows;
         g->overlayBox(0.0f, top, float(windowWidth), float(windowHeight), {0.0f, 0.0f, 0.0f, 0.75f},
                       front);
-        g->overlayText(text * 0.4f, top + (band - text) * 0.5f, line, {1.0f, 1.0f, 1.0f}, 1.0f,
-                       front);
+        const float size = fitted(*g, line, float(windowWidth) - text * 0.8f);
+        g->overlayText(text * 0.4f, top + (band - text * size) * 0.5f, line, {1.0f, 1.0f, 1.0f},
+                       size, front);
         return;
     }
     const Overlay pixels(windowWidth, windowHeight);
