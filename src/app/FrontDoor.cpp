@@ -674,8 +674,14 @@ void beginOverlays(Session& s) {
 
 void drawOverlays(Session& s) {
     State& d = s.door;
-    if (!d.on || !d.gui || d.title)
+    if (!d.on || !d.gui)
         return;
+    if (d.title) {
+        // A frame opened before the title screen came up is ended, not left open.
+        if (gui::Gui::open() != nullptr)
+            d.gui->render();
+        return;
+    }
     beginOverlays(s);
     const bool card = s.round.game && s.round.game->scorecardShown();
     if (card)

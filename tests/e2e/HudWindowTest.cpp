@@ -187,7 +187,8 @@ TEST_F(HudWindow, ABestSetInTheRoundIsMarkedOnTheEndCard) {
         game.waitFor("Round over: ", before, std::chrono::seconds(8));
     }
     ASSERT_TRUE(over()) << "six strokes did not finish the hole";
-    ASSERT_NE(std::string::npos, game.output().find("New best round: "));
+    // The round's best is said just after its end.
+    ASSERT_NE(std::string::npos, game.waitFor("New best round: "));
     // The end card comes up with the new best's cells marked, and the note that says so.
     ASSERT_TRUE(eventually([&] {
         const Image img = x.screenshot();
