@@ -207,9 +207,14 @@ TEST(RoundCard, TheTurnIsAnnouncedByPlayerAndHole) {
         int players;
         const char* events;
         const char* words;
+        std::vector<std::string> names = {};
     };
     const Case cases[] = {
         {2, "", "Player 1 to play, hole 1"},
+        // Named players by their names; one without a name by number.
+        {2, "", "Ann to play, hole 1", {"Ann", "Bo"}},
+        {2, "sh>", "Bo to play, hole 1", {"Ann", "Bo"}},
+        {3, "h>", "Player 2 to play, hole 1", {"Ann", "", "Cy"}},
         {2, "sh>", "Player 2 to play, hole 1"},
         {2, "sh>sh>", "Player 1 to play, hole 2"},
         {3, "h>h>h>h>", "Player 2 to play, hole 2"},
@@ -221,6 +226,7 @@ TEST(RoundCard, TheTurnIsAnnouncedByPlayerAndHole) {
     for (const Case& c : cases) {
         std::ostringstream console;
         Round round(threeHoles(), c.players, console);
+        round.setNames(c.names);
         round.start();
         play(round, c.events);
         EXPECT_EQ(c.words, turnWords(round))

@@ -9,7 +9,7 @@ std::string turnWords(const Round& round) {
     const RoundStatus s = round.status();
     if (s.playerCount < 2 || s.state != RoundState::playing)
         return "";
-    return "Player " + std::to_string(s.player) + " to play, hole " + std::to_string(s.hole);
+    return round.shownAs(s.player - 1) + " to play, hole " + std::to_string(s.hole);
 }
 
 std::string statusLine(const Round& round) {

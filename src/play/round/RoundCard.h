@@ -14,7 +14,8 @@
 // "Ann, hole 2 of 3: ...", "Ann: Round over: ...".
 std::string statusLine(const Round& round);
 
-// The change of turn as the window announces it: "Player 2 to play, hole 3". Empty with one
+// The change of turn as the window announces it: "Player 2 to play, hole 3", a named
+// player by their name ("Ann to play, hole 3"). Empty with one
 // player (the heads-up line says the hole) and when no hole is being played.
 std::string turnWords(const Round& round);
 
