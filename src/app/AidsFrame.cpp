@@ -97,11 +97,13 @@ void replayFrame(Session& session) {
     }
     *ball = saved;
 
+    frontdoor::beginOverlays(session);
     drawScore(session, *Scorecard::instance());
     HoverTextList::instance()->draw();
     char text[80];
     std::snprintf(text, sizeof text, "Replay: stroke %d of %d  (w ends it)", f.stroke, f.strokes);
     aidsdraw::drawBanner(text, camera->getWidth(), camera->getHeight());
+    frontdoor::drawOverlays(session);
     // Paced as a frame of play is, so the replay runs at the speed the stroke was played.
     if (!session.frame.beatPaced)
         pace.waitUntil(fenlark::pacingSeconds);

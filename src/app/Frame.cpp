@@ -126,6 +126,7 @@ void drawFrame(Session& s) {
         aidsframe::afterFrame(s, stepped.ruled);
     lookframe::drawWorld(s);
     aidsframe::drawScene(s);
+    frontdoor::beginOverlays(s);
     // The score is drawn after the scene, so that no terrain drawn later can cover it. A
     // round shows the strokes in its own heads-up line instead.
     if (roundplay::active(s.round))

@@ -19,6 +19,7 @@
 #include "platform/DataDirectory.h"
 #include "platform/WavePlayer.h"
 #include "play/InputController.h"
+#include "play/round/BallColour.h"
 #include "play/round/RoundCard.h"
 #include "render/Camera.h"
 #include "render/Hud.h"
@@ -38,6 +39,7 @@ const ImVec4 gold(1.0f, 0.82f, 0.1f, 1.0f);
 const ImVec4 refusalRed(1.0f, 0.45f, 0.4f, 1.0f);
 const ImVec4 introWhite(1.0f, 1.0f, 1.0f, 1.0f);
 const ImVec4 cardBlue(0.04f, 0.08f, 0.24f, 1.0f);
+const ImVec4 newBestGreen(0.1f, 0.55f, 0.22f, 1.0f);
 
 bool menuKeyOf(unsigned char key, MenuKey& out) {
     switch (key) {
@@ -268,6 +270,18 @@ std::string rowText(const TitleMenu& t, const TitleMenu::Entry& e, bool focused)
     return "";
 }
 
+// A square of a player's ball colour, a line high, with a dark edge (the white ball's shows).
+void ballSwatch(const BallColour& c) {
+    const float side = ImGui::GetTextLineHeight();
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    list->AddRectFilled(at, ImVec2(at.x + side, at.y + side), IM_COL32(0, 0, 0, 255));
+    list->AddRectFilled(ImVec2(at.x + 2.0f, at.y + 2.0f),
+                        ImVec2(at.x + side - 2.0f, at.y + side - 2.0f),
+                        ImGui::GetColorU32(ImVec4(c.red, c.green, c.blue, 1.0f)));
+    ImGui::Dummy(ImVec2(side, side));
+}
+
 void heading(const char* text, float scale, const ImVec4& colour = gold) {
     ImGui::SetWindowFontScale(scale);
     ImGui::TextColored(colour, "%s", text);
@@ -378,6 +392,10 @@ void drawTitle(Session& s) {
         const bool focused = int(i) == t.focus();
         ImGui::PushID(int(i));
         const std::string text = rowText(t, rows[i], focused);
+        if (rows[i].row == TitleMenu::Row::name) {
+            ballSwatch(ballColour(rows[i].player));
+            ImGui::SameLine();
+        }
         if (ImGui::Selectable(text.c_str(), focused)) {
             const TitleMenu::Action a = t.click(int(i));
             if (a == TitleMenu::Action::quit) {
@@ -418,15 +436,33 @@ void drawCard(const CardText& card) {
                                              ImGuiTableFlags_SizingStretchProp)) {
         for (const std::string& h : card.header)
             ImGui::TableSetupColumn(h.c_str());
-        ImGui::TableHeadersRow();
+        // The players' columns (between the hole's three and the best) headed in their balls'
+        // colours when two or more play.
+        const int players = columns - 4;
+        ImGui::TableNextRow(ImGuiTableRowFlags_Headers);
+        for (int c = 0; c < columns; ++c) {
+            ImGui::TableSetColumnIndex(c);
+            const bool coloured = players > 1 && c >= 3 && c < 3 + players;
+            if (coloured) {
+                const BallColour b = ballColour(c - 3);
+                ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(b.red, b.green, b.blue, 1.0f));
+            }
+            ImGui::TableHeader(card.header[std::size_t(c)].c_str());
+            if (coloured)
+                ImGui::PopStyleColor();
+        }
         for (std::size_t r = 0; r < card.rows.size(); ++r) {
             ImGui::TableNextRow();
             const bool totals = r + 1 == card.rows.size();
             for (int c = 0; c < columns && c < int(card.rows[r].size()); ++c) {
                 ImGui::TableSetColumnIndex(c);
                 const std::string& cell = card.rows[r][std::size_t(c)];
-                // The bests in gold, as the heads-up card shows them.
-                if (c + 1 == columns)
+                // A best set in this round: a green cell, its score in white.
+                if (card.isNewBest(r, std::size_t(c))) {
+                    ImGui::TableSetBgColor(ImGuiTableBgTarget_CellBg,
+                                           ImGui::GetColorU32(newBestGreen));
+                    ImGui::TextColored(introWhite, "%s", cell.c_str());
+                } else if (c + 1 == columns)
                     ImGui::TextColored(gold, "%s", cell.c_str());
                 else if (totals)
                     ImGui::TextColored(ImVec4(0.75f, 0.85f, 1.0f, 1.0f), "%s", cell.c_str());
@@ -436,8 +472,18 @@ void drawCard(const CardText& card) {
         }
         ImGui::EndTable();
     }
-    for (const std::string& note : card.notes)
-        ImGui::TextDisabled("%s", note.c_str());
+    for (const std::string& note : card.notes) {
+        if (note == newBestNote) {
+            // The label in the marked cells' green.
+            const ImVec2 at = ImGui::GetCursorScreenPos();
+            const ImVec2 size = ImGui::CalcTextSize(note.c_str());
+            ImGui::GetWindowDrawList()->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y),
+                                                      ImGui::GetColorU32(newBestGreen));
+            ImGui::TextColored(introWhite, "%s", note.c_str());
+        } else {
+            ImGui::TextDisabled("%s", note.c_str());
+        }
+    }
 }
 
 // Rows to pick from; the index of the one clicked, or -1.
@@ -564,7 +610,7 @@ void drawCardScreen(Session& s, bool end) {
     if (!game)
         return;
     const ImGuiIO& io = ImGui::GetIO();
-    const float top = float(hud::bandHeight);
+    const float top = float(hud::bandPixels());
     ImGui::SetNextWindowPos(ImVec2(0.0f, top));
     ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x, std::max(io.DisplaySize.y - top, 1.0f)));
     ImGui::PushStyleColor(ImGuiCol_WindowBg, cardBlue);
@@ -761,16 +807,28 @@ bool display(Session& s) {
     return true;
 }
 
-void drawOverlays(Session& s) {
+void beginOverlays(Session& s) {
     State& d = s.door;
-    if (!d.on || !d.gui || d.title)
+    if (!d.on || !d.gui || d.title || gui::Gui::open() != nullptr)
         return;
     if (d.eagerFrames > 0)
         --d.eagerFrames;
     follow(s);
     const Camera* camera = Camera::instance();
-    const int width = camera->getWidth(), height = camera->getHeight();
-    newGuiFrame(d, width, height);
+    newGuiFrame(d, camera->getWidth(), camera->getHeight());
+}
+
+void drawOverlays(Session& s) {
+    State& d = s.door;
+    if (!d.on || !d.gui)
+        return;
+    if (d.title) {
+        // A frame opened before the title screen came up is ended, not left open.
+        if (gui::Gui::open() != nullptr)
+            d.gui->render();
+        return;
+    }
+    beginOverlays(s);
     const bool card = s.round.game && s.round.game->scorecardShown();
     if (card)
         drawCardScreen(s, d.endShown && !d.paused);

@@ -74,7 +74,10 @@ bool titleShown(const Session& session);
 bool display(Session& session);
 // Whether the round stands still this frame (the title screen, the pause menu).
 bool frozen(const Session& session);
-// In a round, after the scene: the intro, the pause menu or the end card.
+// In a round, after the scene and before its text: opens the Gui's frame, so that the round's
+// text (the heads-up line, messages, notices, the aids' words) is drawn in the Gui's font.
+void beginOverlays(Session& session);
+// Then the intro, the pause menu or the end card, and the frame drawn.
 void drawOverlays(Session& session);
 // Whether a screen still changes with no input: the intro standing for its time, or the Gui
 // drawing what the last input did.

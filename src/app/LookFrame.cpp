@@ -89,6 +89,7 @@ void beginReplay(Session& s) {
 }
 
 void drawWorld(Session& s) {
+    roundplay::tintBall(s.round);
     const World* world = World::instance();
     if (s.scenery.enabled() && s.scenery.preparedFor(*world))
         s.scenery.drawWorld(*world, Camera::instance()->getEye());

@@ -20,7 +20,9 @@
 #include "play/round/RoundCard.h"
 #include "play/round/RoundGame.h"
 #include "render/Camera.h"
+#include "render/Gui.h"
 #include "render/Hud.h"
+#include "render/Scene.h"
 
 namespace roundplay {
 
@@ -212,9 +214,25 @@ void draw(const State& round) {
     if (camera == nullptr)
         return;
     const int width = camera->getWidth(), height = camera->getHeight();
-    if (game->scorecardShown())
+    // The Gui's frame has a card of its own, over the whole window.
+    if (game->scorecardShown() && gui::Gui::open() == nullptr)
         hud::drawScorecard(scorecardText(game->round(), game->bestsKept()), width, height);
-    hud::drawStatusLine(statusLine(game->round()), width, height);
+    const std::optional<BallColour> colour = turnColour(round);
+    hud::drawStatusLine(statusLine(game->round()), width, height, colour ? &*colour : nullptr);
+}
+
+std::optional<BallColour> turnColour(const State& round) {
+    if (!round.game)
+        return std::nullopt;
+    const Round& now = round.game->round();
+    if (now.playerCount() < 2 || now.status().practice)
+        return std::nullopt;
+    return ballColour(now.currentPlayer());
+}
+
+void tintBall(const State& round) {
+    const BallColour c = turnColour(round).value_or(BallColour{});
+    scene::setBallTint(c.red, c.green, c.blue);
 }
 
 bool placeCamera(State& round, Camera& camera, Vector3 position, bool replay) {

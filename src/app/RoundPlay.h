@@ -14,6 +14,7 @@
 #include "core/Vector3.h"
 #include "play/PlayRules.h"
 #include "play/ShotCamera.h"
+#include "play/round/BallColour.h"
 #include "play/round/Bests.h"
 #include "play/round/Course.h"
 #include "play/round/RoundGame.h"
@@ -67,6 +68,11 @@ void afterStep(State& round, const StepReport& report);
 void restart(State& round);      // "r" and the menu's reset: hole 1 again
 void loadPractice(State& round); // "l": a practice hole through the console dialogue
 void draw(const State& round);   // the heads-up line, and the scorecard when shown
+// The ball drawn in the colour of the player whose turn it is (white with one player and
+// without a round).
+void tintBall(const State& round);
+// The colour of the player whose turn it is in a round of two or more; none otherwise.
+std::optional<BallColour> turnColour(const State& round);
 
 // The keys that return the view to the framed one and show the whole hole.
 constexpr unsigned char framedViewKey = 'c';

@@ -3,16 +3,19 @@
 #include <GL/gl.h>
 #include <GL/glut.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "physics/Hole.h"
 #include "physics/World.h"
+#include "play/HoverTextList.h"
 #include "play/Scorecard.h"
 #include "play/aids/AimLine.h"
 #include "play/aids/Ground.h"
 #include "play/aids/PowerMeter.h"
 #include "play/aids/ShotSimulator.h"
+#include "render/Gui.h"
 #include "render/Overlay.h"
 
 namespace {
@@ -261,15 +264,27 @@ void drawPreview(const StrokePath& path) {
     glPopAttrib();
 }
 
-MeterBox meterBox(int windowWidth, int) {
+MeterBox meterBox(int windowWidth, int, float unit) {
     // Along the lower right, above the hint line; in a small window it takes what there is.
-    const int right = windowWidth - 20;
-    const int width = windowWidth - 40 < 210 ? windowWidth - 40 : 210;
-    return MeterBox{right - width, 28, right, 46};
+    const auto px = [unit](int n) { return int(float(n) * unit + 0.5f); };
+    const int right = windowWidth - px(20);
+    const int width = windowWidth - px(40) < px(210) ? windowWidth - px(40) : px(210);
+    return MeterBox{right - width, px(28), right, px(46)};
 }
 
+namespace {
+
+// The meter's size in the Gui's frame: as its text grows from the 16 pixels of 800x500.
+float guiUnit() {
+    const gui::Gui* g = gui::Gui::open();
+    return g ? std::max(g->textPixels() / 16.0f, 1.0f) : 1.0f;
+}
+
+} // namespace
+
 void drawPowerMeter(const PowerReading& reading, int windowWidth, int windowHeight) {
-    const MeterBox box = meterBox(windowWidth, windowHeight);
+    const float unit = guiUnit();
+    const MeterBox box = meterBox(windowWidth, windowHeight, unit);
     const Overlay pixels(windowWidth, windowHeight);
     glColor4f(0.0f, 0.0f, 0.0f, 0.6f);
     overlay::quad(box.x0 - 3, box.y0 - 3, box.x1 + 3, box.y1 + 3);
@@ -292,23 +307,46 @@ void drawPowerMeter(const PowerReading& reading, int windowWidth, int windowHeig
     char label[48];
     std::snprintf(label, sizeof label, reading.atCap ? "Power %.1f  MAX" : "Power %.1f",
                   double(reading.power));
+    if (gui::Gui* g = gui::Gui::open()) {
+        g->overlayText(float(box.x0), float(windowHeight - box.y1) - 6.0f * unit - g->textPixels(),
+                       label, {1.0f, 1.0f, 1.0f});
+        return;
+    }
     overlay::text(GLUT_BITMAP_HELVETICA_18, box.x0, box.y1 + 8, label, 1.0f, 1.0f, 1.0f);
 }
 
 void drawScore(const Scorecard& score, int windowWidth, int windowHeight) {
     char line[100];
     score.formatText(line, sizeof line);
+    if (gui::Gui::open() != nullptr) {
+        HoverTextList::drawText(score.textX, score.textY, line, 1.0f, 1.0f, 1.0f, fontHelvetica18);
+        return;
+    }
     text(windowWidth, windowHeight, score.textX, score.textY, line, GLUT_BITMAP_HELVETICA_18, 1.0f,
          1.0f, 1.0f);
 }
 
 void drawHint(const std::string& line, int windowWidth, int windowHeight) {
+    if (gui::Gui* g = gui::Gui::open()) {
+        // A little smaller than the heads-up text, along the bottom edge.
+        constexpr float size = 0.8f;
+        const float text = g->textPixels() * size;
+        g->overlayText(float(windowWidth) - g->textWidth(line, size) - text * 0.5f,
+                       float(windowHeight) - text * 1.5f, line, {0.85f, 0.9f, 1.0f}, size);
+        return;
+    }
     const int width = overlay::textWidth(GLUT_BITMAP_HELVETICA_12, line);
     text(windowWidth, windowHeight, windowWidth - width - 6, 8, line, GLUT_BITMAP_HELVETICA_12,
          0.85f, 0.9f, 1.0f);
 }
 
 void drawBanner(const std::string& line, int windowWidth, int windowHeight) {
+    if (gui::Gui* g = gui::Gui::open()) {
+        // Below the heads-up band.
+        g->overlayText((float(windowWidth) - g->textWidth(line)) * 0.5f, g->textPixels() * 2.5f,
+                       line, {1.0f, 0.85f, 0.2f});
+        return;
+    }
     const int width = overlay::textWidth(GLUT_BITMAP_HELVETICA_18, line);
     text(windowWidth, windowHeight, (windowWidth - width) / 2, windowHeight - 56, line,
          GLUT_BITMAP_HELVETICA_18, 1.0f, 0.85f, 0.2f);

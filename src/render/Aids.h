@@ -70,6 +70,8 @@ void drawBanner(const std::string& text, int windowWidth, int windowHeight);
 struct MeterBox {
     int x0, y0, x1, y1;
 };
-MeterBox meterBox(int windowWidth, int windowHeight);
+// unit: window pixels for each pixel of the meter at its first size (the new modes' meter
+// grows with their text).
+MeterBox meterBox(int windowWidth, int windowHeight, float unit = 1.0f);
 
 } // namespace aidsdraw

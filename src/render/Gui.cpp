@@ -49,6 +49,18 @@ std::string fontconfigFile() {
     return found;
 }
 
+// The Gui between its newFrame and its render.
+Gui* openGui = nullptr;
+
+ImDrawList* drawList(Gui::Layer layer) {
+    return layer == Gui::Layer::overWindows ? ImGui::GetForegroundDrawList()
+                                            : ImGui::GetBackgroundDrawList();
+}
+
+ImU32 packed(Colour c) {
+    return ImGui::GetColorU32(ImVec4(c.red, c.green, c.blue, c.alpha));
+}
+
 // The first frame's mouse state: ImGui takes a negative position for "not over the window".
 constexpr float noMouse = -1.0e6f;
 
@@ -157,7 +169,30 @@ Gui::Gui(std::ostream& errorStream) : errors(errorStream) {
     io.MousePos = ImVec2(noMouse, noMouse);
 }
 
+Gui* Gui::open() {
+    return openGui;
+}
+
+void Gui::overlayBox(float x0, float y0, float x1, float y1, Colour colour, Layer layer) {
+    drawList(layer)->AddRectFilled(ImVec2(x0, y0), ImVec2(x1, y1), packed(colour));
+}
+
+void Gui::overlayText(float x, float y, const std::string& text, Colour colour, float size,
+                      Layer layer) {
+    drawList(layer)->AddText(ImGui::GetFont(), ImGui::GetFontSize() * size, ImVec2(x, y),
+                             packed(colour), text.data(), text.data() + text.size());
+}
+
+float Gui::textWidth(const std::string& text, float size) const {
+    const float pixels = ImGui::GetFontSize() * size;
+    return ImGui::GetFont()
+        ->CalcTextSizeA(pixels, 1.0e9f, 0.0f, text.data(), text.data() + text.size())
+        .x;
+}
+
 Gui::~Gui() {
+    if (openGui == this)
+        openGui = nullptr;
     // The GL texture goes with the window's context, which ends with the process.
     ImGui::DestroyContext();
 }
@@ -290,9 +325,11 @@ void Gui::newFrame(int width, int height, float seconds) {
         io.MouseDown[i] = mouse[i];
     io.KeyShift = io.KeyCtrl = io.KeyAlt = io.KeySuper = false;
     ImGui::NewFrame();
+    openGui = this;
 }
 
 void Gui::render() {
+    openGui = nullptr;
     ImGui::Render();
     const ImDrawData* data = ImGui::GetDrawData();
     const int width = int(data->DisplaySize.x), height = int(data->DisplaySize.y);

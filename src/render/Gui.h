@@ -50,8 +50,18 @@ constexpr const char* standardFontPath = "/usr/share/fonts/truetype/dejavu/DejaV
 // neither is there (why says what was looked for).
 std::string findFontFile(std::string& why, const std::string& standardPath = standardFontPath);
 
+// A colour of the overlays, each part 0 to 1.
+struct Colour {
+    float red, green, blue, alpha = 1.0f;
+};
+
 class Gui {
 public:
+    // The Gui whose frame is open (between newFrame and render), or none: the round's
+    // overlays then draw their text with it, so that it scales with the window; the game of
+    // level.txt has no Gui and keeps its bitmap fonts.
+    static Gui* open();
+
     // The ImGui context, without GL yet: the font is made at the first frame.
     explicit Gui(std::ostream& errors);
     ~Gui();
@@ -76,6 +86,17 @@ public:
     // ImGui::SetWindowFontScale may bring down to fit.
     void pushLargeFont();
     void popLargeFont();
+
+    // While the frame is open, drawn over the scene: under all of the frame's windows (the
+    // card and the menus cover it), or over them for what must never be hidden. Window
+    // pixels from the top left; size: the text's height as a share of the frame's font.
+    enum class Layer { underWindows, overWindows };
+    void overlayBox(float x0, float y0, float x1, float y1, Colour colour,
+                    Layer layer = Layer::underWindows);
+    void overlayText(float x, float y, const std::string& text, Colour colour, float size = 1.0f,
+                     Layer layer = Layer::underWindows);
+    // The width of a line of overlay text, pixels.
+    float textWidth(const std::string& text, float size = 1.0f) const;
 
 private:
     void buildFont(int pixels);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "render/Gui.h"
 #include "render/Overlay.h"
 
 namespace hud {
@@ -40,16 +41,70 @@ Font fontFor(int rows, int available) {
     return fonts[2];
 }
 
+// A band of the Gui's text: its height for the frame's font.
+int guiBand(const gui::Gui& g, float lines) {
+    return int(g.textPixels() * lines + 0.5f);
+}
+
+// The size of the line's letters, a share of the frame's font: a window narrower than its
+// height asks for gives smaller letters (down to half), not a line cut off at the right edge.
+float fitted(const gui::Gui& g, const std::string& line, float room) {
+    const float wide = g.textWidth(line);
+    return wide > room && wide > 0.0f ? std::max(room / wide, 0.5f) : 1.0f;
+}
+
 } // namespace
 
-void drawStatusLine(const std::string& line, int windowWidth, int windowHeight) {
+int bandPixels() {
+    const gui::Gui* g = gui::Gui::open();
+    return g ? guiBand(*g, 1.5f) : bandHeight;
+}
+
+void drawStatusLine(const std::string& line, int windowWidth, int windowHeight,
+                    const BallColour* player) {
+    if (gui::Gui* g = gui::Gui::open()) {
+        const float band = float(bandPixels()), text = g->textPixels();
+        const float inset = text * 0.4f;
+        g->overlayBox(0.0f, 0.0f, float(windowWidth), band, {0.0f, 0.0f, 0.0f, 0.65f});
+        float x = inset;
+        if (player != nullptr) {
+            // The square's edge is dark, so that the white ball's square still shows.
+            const float top = (band - text) * 0.5f;
+            g->overlayBox(x, top, x + text, top + text, {0.0f, 0.0f, 0.0f, 1.0f});
+            g->overlayBox(x + 2.0f, top + 2.0f, x + text - 2.0f, top + text - 2.0f,
+                          {player->red, player->green, player->blue});
+            x += text + inset;
+        }
+        const float size = fitted(*g, line, float(windowWidth) - x - inset);
+        g->overlayText(x, (band - text * size) * 0.5f, line, {lineRed, lineGreen, lineBlue}, size);
+        return;
+    }
     const Overlay pixels(windowWidth, windowHeight);
     rectangle(0, windowHeight - bandHeight, windowWidth, windowHeight, 0.0f, 0.0f, 0.0f, 0.65f);
-    overlay::text(GLUT_BITMAP_HELVETICA_12, 6, windowHeight - 16, line, lineRed, lineGreen,
+    int x = 6;
+    if (player != nullptr) {
+        rectangle(x, windowHeight - 19, x + 14, windowHeight - 5, 0.0f, 0.0f, 0.0f, 1.0f);
+        rectangle(x + 2, windowHeight - 17, x + 12, windowHeight - 7, player->red, player->green,
+                  player->blue, 1.0f);
+        x += 20;
+    }
+    overlay::text(GLUT_BITMAP_HELVETICA_12, x, windowHeight - 16, line, lineRed, lineGreen,
                   lineBlue);
 }
 
 void drawNotice(const std::string& line, int windowWidth, int windowHeight) {
+    if (gui::Gui* g = gui::Gui::open()) {
+        const float band = float(guiBand(*g, 1.4f)), text = g->textPixels();
+        const float top = float(windowHeight) - band;
+        // Over the card and the menus: a question or the console waiting is never hidden.
+        constexpr gui::Gui::Layer front = gui::Gui::Layer::overWindows;
+        g->overlayBox(0.0f, top, float(windowWidth), float(windowHeight), {0.0f, 0.0f, 0.0f, 0.75f},
+                      front);
+        const float size = fitted(*g, line, float(windowWidth) - text * 0.8f);
+        g->overlayText(text * 0.4f, top + (band - text * size) * 0.5f, line, {1.0f, 1.0f, 1.0f},
+                       size, front);
+        return;
+    }
     const Overlay pixels(windowWidth, windowHeight);
     rectangle(0, 0, windowWidth, noticeHeight, 0.0f, 0.0f, 0.0f, 0.75f);
     overlay::text(GLUT_BITMAP_HELVETICA_12, 6, 7, line, 1.0f, 1.0f, 1.0f);

@@ -18,6 +18,8 @@ namespace {
 // The textures of the balls' models, which the renderer owns with their display lists. One
 // ball in the game; tests may make more.
 std::map<const Ball*, GLuint> ballTextures;
+// What the ball's picture is multiplied by: white, its own look, but for a round's players.
+float ballTint[3] = {1.0f, 1.0f, 1.0f};
 
 // The sphere's rings: the poles are tiny rings, not points, so that every quad of the
 // outermost bands keeps a non-zero width.
@@ -63,6 +65,12 @@ unsigned int ballTexture(const Ball& ball) {
     return it == ballTextures.end() ? 0 : it->second;
 }
 
+void setBallTint(float red, float green, float blue) {
+    ballTint[0] = red;
+    ballTint[1] = green;
+    ballTint[2] = blue;
+}
+
 } // namespace scene
 
 void Ball::buildModel() {
@@ -84,9 +92,6 @@ void Ball::buildModel(const char* bitmapFile) {
     glNewList(displayList, GL_COMPILE);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, tex);
-    // The ball shows its bitmap's own colours even when the club's texture (which sets this
-    // for the whole texture unit) could not be loaded.
-    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glShadeModel(GL_FLAT);
     glBegin(GL_QUADS);
     sendSphere(double(getRadius()));
@@ -103,7 +108,25 @@ void Ball::draw() const {
     const Vector3 p = getState().position;
     glPushMatrix();
     glTranslatef(p.x, p.y, p.z);
-    glCallList(displayList);
+    if (ballTint[0] == 1.0f && ballTint[1] == 1.0f && ballTint[2] == 1.0f) {
+        // The ball shows its bitmap's own colours even when the club's texture (which sets
+        // this for the whole texture unit) could not be loaded.
+        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        glCallList(displayList);
+    } else {
+        // Its bitmap times the tint, unlit as the plain ball is: the player's colour reads the
+        // same in sun and shade. Left as the plain ball leaves the texture unit.
+        glPushAttrib(GL_CURRENT_BIT);
+        const GLboolean lit = glIsEnabled(GL_LIGHTING);
+        glDisable(GL_LIGHTING);
+        glColor3f(ballTint[0], ballTint[1], ballTint[2]);
+        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        glCallList(displayList);
+        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        if (lit)
+            glEnable(GL_LIGHTING);
+        glPopAttrib();
+    }
     glPopMatrix();
 }
 

@@ -14,6 +14,10 @@ namespace scene {
 // The texture the ball's current model uses (0 before the first build).
 unsigned int ballTexture(const Ball& ball);
 
+// The colour the ball's picture is tinted with from now on (a round's player's); white, as
+// at the start, draws it as it is.
+void setBallTint(float red, float green, float blue);
+
 // The bitmap file the ball's model is textured with unless it is given another.
 constexpr const char* ballBitmapFile = "ball.bmp";
 

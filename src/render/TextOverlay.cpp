@@ -1,5 +1,8 @@
 // Text over the scene: the score and the timed hover messages, in GLUT bitmap fonts, in a
-// temporary orthographic projection of one unit per window pixel.
+// temporary orthographic projection of one unit per window pixel. While a Gui frame is open
+// (the new modes) they are the Gui's text instead, placed where they would stand in the
+// game's own 600 by 400 window stretched to the window's size, so that they keep their place
+// on the picture and grow with it.
 //
 // Text is drawn unlit, untextured and without the depth test, so that it shows in the colour
 // it is given and nothing of the scene can cover it; the state the rest of the frame expects
@@ -8,10 +11,16 @@
 #include <GL/gl.h>
 #include <GL/glut.h>
 
+#include <algorithm>
 #include <ctime>
+
+#include <imgui.h>
+
+#include <string>
 
 #include "play/HoverTextList.h"
 #include "play/Scorecard.h"
+#include "render/Gui.h"
 
 namespace {
 
@@ -39,10 +48,35 @@ void* fontHandle(int font) {
     }
 }
 
+// The window the messages' positions were laid out for.
+constexpr float layoutWidth = 600.0f, layoutHeight = 400.0f;
+
+void drawGuiText(gui::Gui& g, int x, int y, const char* text, float red, float green, float blue) {
+    const ImVec2 window = ImGui::GetIO().DisplaySize;
+    const float left = float(x) / layoutWidth * window.x;
+    // y is a baseline from the bottom; the Gui's text hangs from its top.
+    float top = window.y - float(y) / layoutHeight * window.y - g.textPixels() * 0.8f;
+    const std::string all(text);
+    std::size_t from = 0;
+    while (from <= all.size()) {
+        const std::size_t end = std::min(all.find('\n', from), all.size());
+        // A dark shadow one pixel down and right: the words read on the bright grass too.
+        const std::string line = all.substr(from, end - from);
+        g.overlayText(left + 1.0f, top + 1.0f, line, {0.0f, 0.0f, 0.0f, 0.7f});
+        g.overlayText(left, top, line, {red, green, blue});
+        top += g.textPixels() * 1.15f;
+        from = end + 1;
+    }
+}
+
 } // namespace
 
 void HoverTextList::drawText(int x, int y, const char* text, float red, float green, float blue,
                              int font) {
+    if (gui::Gui* g = gui::Gui::open()) {
+        drawGuiText(*g, x, y, text, red, green, blue);
+        return;
+    }
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);

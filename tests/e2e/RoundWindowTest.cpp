@@ -192,7 +192,15 @@ protected:
         const int dark = countPixels(img, band, [](int r, int g, int b) {
                              return r < 70 && g < 70 && b < 70;
                          }).count;
-        return !img.empty() && white > 40 && dark + white > area * 9 / 10;
+        // The smoothed letters' grey edges, a few for each white pixel of theirs; the club's
+        // grey steel in the open is far more than that.
+        const int edges =
+            countPixels(img, band, [](int r, int g, int b) {
+                const int high = std::max({r, g, b}), low = std::min({r, g, b});
+                return high >= 70 && (r <= 230 || g <= 230 || b <= 230) && high - low < 24;
+            }).count;
+        return !img.empty() && white > 40 && edges < white * 5 &&
+               dark + white + edges > area * 9 / 10;
     }
 
     TempDir folder;

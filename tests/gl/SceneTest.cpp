@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,51 @@ TEST(Scene, BallTextureShowsTheBitmapsColours) {
     EXPECT_NEAR(0xC0, middle.r, 2);
     EXPECT_NEAR(0x80, middle.g, 2);
     EXPECT_NEAR(0x20, middle.b, 2);
+}
+
+// A round's player's ball: its picture times the tint, lit or not, and the state around it
+// left as the plain ball leaves it; white draws it exactly as the plain ball.
+TEST(Scene, TheBallsTintMultipliesItsPictureAndWhiteLeavesItAsItIs) {
+    REQUIRE_GL();
+    bmpfile::Fields f;
+    f.width = 4;
+    f.height = 4;
+    std::vector<unsigned char> px;
+    for (int i = 0; i < 16; ++i)
+        px.insert(px.end(), {0x20, 0x80, 0xC0});
+    const std::string file = bmpfile::write(tmp + "balltint.bmp", bmpfile::build(f, px));
+    Ball ball(Vector3(0.0f, 0.3f, 0.0f), Vector3(), 0.3f);
+    ball.buildModel(file.c_str());
+    const auto drawn = [&](float r, float g, float b) {
+        gltest::ensureWindow();
+        glEnable(GL_LIGHTING);
+        glColor3f(0.1f, 0.2f, 0.3f);
+        sideView();
+        scene::setBallTint(r, g, b);
+        ball.draw();
+        EXPECT_TRUE(glIsEnabled(GL_LIGHTING)) << "lighting left off";
+        GLint mode = 0;
+        glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
+        EXPECT_EQ(GL_REPLACE, mode);
+        GLfloat colour[4] = {};
+        glGetFloatv(GL_CURRENT_COLOR, colour);
+        EXPECT_NEAR(0.2f, colour[1], 0.01f) << "the current colour changed";
+        glDisable(GL_LIGHTING);
+        return gltest::readPixels();
+    };
+    const auto plain = drawn(1.0f, 1.0f, 1.0f);
+    const auto tinted = drawn(0.5f, 1.0f, 0.25f);
+    const gltest::Pixel middle = gltest::at(tinted, 100, 65);
+    EXPECT_NEAR(0x60, middle.r, 3);
+    EXPECT_NEAR(0x80, middle.g, 3);
+    EXPECT_NEAR(0x08, middle.b, 3);
+    const auto again = drawn(1.0f, 1.0f, 1.0f);
+    EXPECT_TRUE(std::equal(plain.begin(), plain.end(), again.begin(), again.end(),
+                           [](const gltest::Pixel& a, const gltest::Pixel& b) {
+                               return a.r == b.r && a.g == b.g && a.b == b.b;
+                           }))
+        << "white does not draw the plain ball";
+    EXPECT_NEAR(0xC0, gltest::at(plain, 100, 65).r, 2);
 }
 
 TEST(Scene, ClubSoleStandsOnTheGroundUnderTheBall) {

@@ -2,12 +2,16 @@
 // scorecard's cells, on a course of three holes built here (pars 2, 3, 4; limit 6).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RoundEvents.h"
 #include "TempFolder.h"
+#include "play/round/BallColour.h"
 #include "play/round/RoundCard.h"
 
 namespace {
@@ -117,9 +121,54 @@ TEST(RoundCard, TheScorecardGivesEachHoleEachPlayerTheTotalsAndTheBests) {
         {"", "Total", "9", "4 (-1)", "9 (+4)", "7"},
     };
     EXPECT_EQ(rows, card.rows);
-    EXPECT_EQ(
-        (std::vector<std::string>{"Best round: 7 (par 9, -2)", "* picked up at the limit of 6"}),
-        card.notes);
+    EXPECT_EQ((std::vector<std::string>{"Best round: 7 (par 9, -2)", newBestNote,
+                                        "* picked up at the limit of 6"}),
+              card.notes);
+    // Player 1's hole in one beat the kept 2; nothing else on the card is a new best.
+    for (std::size_t r = 0; r < card.rows.size(); ++r)
+        for (std::size_t c = 0; c < card.header.size(); ++c)
+            EXPECT_EQ(r == 0 && c == 3, card.isNewBest(r, c)) << "row " << r << ", column " << c;
+}
+
+// The cells marked as new bests are those of the holes and rounds that set a best kept in
+// this round: none for a score that only equals the best, none for a hole whose ball was moved
+// by hand, and none left over once the round starts again.
+TEST(RoundCard, TheNewBestsOfThisRoundAreMarked) {
+    struct Case {
+        const char* events;
+        std::vector<std::pair<std::size_t, std::size_t>> marked; // (row, column)
+    };
+    const Case cases[] = {
+        // The first round kept: every hole and the round.
+        {"ssh>sh>ssssh", {{0, 3}, {1, 3}, {2, 3}, {3, 3}}},
+        // The same scores again: equal is no new best.
+        {"ssh>sh>ssssh", {}},
+        // Hole 1 in one and so a round of 6; hole 2 holed by hand is practice.
+        {"sh>msh>ssssh", {{0, 3}}},
+        // Holes 1 and 2 in one equal the kept bests; hole 3 in 3 and the round of 5 beat them.
+        {"sh>sh>sssh", {{2, 3}, {3, 3}}},
+    };
+    TempFolder dir;
+    std::ostringstream console, errors;
+    Bests bests(dir.path("scores.txt"), errors);
+    Round round(threeHoles(), 1, console, &bests);
+    for (const Case& c : cases) {
+        round.start();
+        EXPECT_FALSE(scorecardText(round, true).isNewBest(0, 3)) << "a fresh start is unmarked";
+        play(round, c.events);
+        ASSERT_EQ(RoundState::roundOver, round.state()) << c.events;
+        const CardText card = scorecardText(round, true);
+        ASSERT_EQ(card.rows.size(), card.newBest.size());
+        std::vector<std::pair<std::size_t, std::size_t>> marked;
+        for (std::size_t r = 0; r < card.rows.size(); ++r)
+            for (std::size_t col = 0; col < card.header.size(); ++col)
+                if (card.isNewBest(r, col))
+                    marked.emplace_back(r, col);
+        EXPECT_EQ(c.marked, marked) << c.events;
+        const bool noted = std::find(card.notes.begin(), card.notes.end(),
+                                     std::string(newBestNote)) != card.notes.end();
+        EXPECT_EQ(!c.marked.empty(), noted) << c.events;
+    }
 }
 
 TEST(RoundCard, ASinglePlayersCardAndOneWithoutBests) {
@@ -158,9 +207,14 @@ TEST(RoundCard, TheTurnIsAnnouncedByPlayerAndHole) {
         int players;
         const char* events;
         const char* words;
+        std::vector<std::string> names = {};
     };
     const Case cases[] = {
         {2, "", "Player 1 to play, hole 1"},
+        // Named players by their names; one without a name by number.
+        {2, "", "Ann to play, hole 1", {"Ann", "Bo"}},
+        {2, "sh>", "Bo to play, hole 1", {"Ann", "Bo"}},
+        {3, "h>", "Player 2 to play, hole 1", {"Ann", "", "Cy"}},
         {2, "sh>", "Player 2 to play, hole 1"},
         {2, "sh>sh>", "Player 1 to play, hole 2"},
         {3, "h>h>h>h>", "Player 2 to play, hole 2"},
@@ -172,6 +226,7 @@ TEST(RoundCard, TheTurnIsAnnouncedByPlayerAndHole) {
     for (const Case& c : cases) {
         std::ostringstream console;
         Round round(threeHoles(), c.players, console);
+        round.setNames(c.names);
         round.start();
         play(round, c.events);
         EXPECT_EQ(c.words, turnWords(round))
@@ -180,3 +235,24 @@ TEST(RoundCard, TheTurnIsAnnouncedByPlayerAndHole) {
 }
 
 } // namespace
+
+// Each of the four players a round can have has a ball colour of their own, told apart at a
+// glance: player 1 keeps the ball's own white, and no two colours lie close together.
+TEST(BallColours, FourPlayersFourDistinctColoursPlayerOneWhite) {
+    EXPECT_TRUE(ballColour(0).plain());
+    EXPECT_STREQ("white", ballColour(0).name);
+    for (int a = 0; a < Round::maxPlayers; ++a) {
+        const BallColour ca = ballColour(a);
+        EXPECT_EQ(a == 0, ca.plain()) << "player " << a + 1;
+        for (int b = a + 1; b < Round::maxPlayers; ++b) {
+            const BallColour cb = ballColour(b);
+            const float distance = std::abs(ca.red - cb.red) + std::abs(ca.green - cb.green) +
+                                   std::abs(ca.blue - cb.blue);
+            EXPECT_GT(distance, 0.6f) << "players " << a + 1 << " and " << b + 1;
+            EXPECT_STRNE(ca.name, cb.name);
+        }
+    }
+    // A player no round has is drawn as the plain ball.
+    for (const int outside : {-1, Round::maxPlayers, 1000})
+        EXPECT_TRUE(ballColour(outside).plain()) << outside;
+}

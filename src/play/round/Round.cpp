@@ -48,6 +48,7 @@ Round::Round(Course course, int playerCount, std::ostream& console, Bests* bests
     : played(std::move(course)), players(std::clamp(playerCount, 1, maxPlayers)), console(console),
       bests(bests), assistedAtStart(assisted), assisted(assisted) {
     scores.assign(std::size_t(players), std::vector<HoleScore>(played.holes.size()));
+    roundBests.assign(std::size_t(players), 0);
     current = played.holes.empty() ? RoundState::roundOver : RoundState::playing;
 }
 
@@ -60,6 +61,7 @@ void Round::start() {
 void Round::reset() {
     for (auto& card : scores)
         std::fill(card.begin(), card.end(), HoleScore{});
+    std::fill(roundBests.begin(), roundBests.end(), 0);
     hole = 0;
     player = 0;
     strokes = 0;
@@ -266,6 +268,7 @@ void Round::finishHole(bool pickedUp) {
     s.pickedUp = pickedUp;
     s.assisted = assisted;
     s.byHand = byHand;
+    s.newBest = false;
     std::string words = pickedUp ? "picked up" : resultWords(s.strokes, h.par);
     if (byHand && !pickedUp)
         words = atLimit ? "practice" : words + " (practice)";
@@ -288,9 +291,11 @@ void Round::finishHole(bool pickedUp) {
 
     if (bests && !pickedUp && !byHand &&
         bests->recordHole(HoleKey{played.title, hole + 1, assisted, played.holesHash()}, h.hash,
-                          s.strokes))
+                          s.strokes)) {
+        s.newBest = true;
         console << named(playerName(player)) << "New best for hole " << number << ": " << s.strokes
                 << std::endl;
+    }
 
     const bool lastTurn = hole + 1 == int(played.holes.size()) && player + 1 == players;
     if (lastTurn)
@@ -312,10 +317,16 @@ void Round::finishRound() {
     const RoundKey key{played.title, assisted, played.holesHash()};
     for (int p = 0; p < players; ++p)
         if (holedOut(p) && !movedByHand(p) &&
-            bests->recordRound(key, roundHash, total(p), parPlayed(p)))
+            bests->recordRound(key, roundHash, total(p), parPlayed(p))) {
+            roundBests[std::size_t(p)] = 1;
             console << named(playerName(p)) << "New best round: " << total(p) << " (par "
                     << parPlayed(p) << ", " << againstPar(total(p), parPlayed(p)) << ")"
                     << std::endl;
+        }
+}
+
+bool Round::newBestRound(int p) const {
+    return p >= 0 && p < players && roundBests[std::size_t(p)] != 0;
 }
 
 void Round::printHoleStart() {

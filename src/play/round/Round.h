@@ -55,6 +55,7 @@ struct HoleScore {
     bool pickedUp = false;
     bool assisted = false; // finished with the round marked assisted
     bool byHand = false;   // the ball was moved by hand on it: practice, no best
+    bool newBest = false;  // it set the hole's best kept, in this round
 };
 
 // What the heads-up line shows.
@@ -171,6 +172,8 @@ public:
     // kind now.
     std::optional<int> bestHole(int hole) const;
     std::optional<RoundBest> bestRound() const;
+    // Whether the player's finished round set the course's best round kept.
+    bool newBestRound(int player) const;
 
 private:
     void finishHole(bool pickedUp);
@@ -197,5 +200,6 @@ private:
     std::string practiceName;
     std::vector<std::vector<HoleScore>> scores; // [player][hole]
     std::vector<std::string> names;             // [player], as shown
+    std::vector<char> roundBests;               // [player]: set the best round (newBestRound)
     HoleResult result;
 };

@@ -9,7 +9,7 @@ std::string turnWords(const Round& round) {
     const RoundStatus s = round.status();
     if (s.playerCount < 2 || s.state != RoundState::playing)
         return "";
-    return "Player " + std::to_string(s.player) + " to play, hole " + std::to_string(s.hole);
+    return round.shownAs(s.player - 1) + " to play, hole " + std::to_string(s.hole);
 }
 
 std::string statusLine(const Round& round) {
@@ -51,12 +51,17 @@ CardText scorecardText(const Round& round, bool bestsKept) {
                                                            : "Strokes");
     card.header.push_back("Best");
 
-    bool pickedUp = false, byHand = false;
+    bool pickedUp = false, byHand = false, anyNew = false;
+    // The first columns before the players': hole, name, par.
+    constexpr std::size_t firstPlayer = 3;
     for (int h = 0; h < int(course.holes.size()); ++h) {
         const CourseHole& hole = course.holes[std::size_t(h)];
         std::vector<std::string> row = {std::to_string(h + 1), hole.name, std::to_string(hole.par)};
+        std::vector<bool> marks(firstPlayer + std::size_t(players) + 1, false);
         for (int p = 0; p < players; ++p) {
             const HoleScore& s = round.score(p, h);
+            if (s.finished && s.newBest)
+                marks[firstPlayer + std::size_t(p)] = anyNew = true;
             if (!s.finished)
                 row.push_back("-");
             else
@@ -68,10 +73,14 @@ CardText scorecardText(const Round& round, bool bestsKept) {
         const std::optional<int> best = round.bestHole(h);
         row.push_back(best ? std::to_string(*best) : "-");
         card.rows.push_back(std::move(row));
+        card.newBest.push_back(std::move(marks));
     }
 
     std::vector<std::string> totals = {"", "Total", std::to_string(course.totalPar())};
+    std::vector<bool> totalMarks(firstPlayer + std::size_t(players) + 1, false);
     for (int p = 0; p < players; ++p) {
+        if (round.newBestRound(p))
+            totalMarks[firstPlayer + std::size_t(p)] = anyNew = true;
         const int total = round.total(p), par = round.parPlayed(p);
         totals.push_back(round.holesFinished(p) == 0
                              ? "-"
@@ -80,6 +89,7 @@ CardText scorecardText(const Round& round, bool bestsKept) {
     const std::optional<RoundBest> best = round.bestRound();
     totals.push_back(best ? std::to_string(best->strokes) : "-");
     card.rows.push_back(std::move(totals));
+    card.newBest.push_back(std::move(totalMarks));
 
     if (!bestsKept)
         card.notes.push_back("Best scores are not kept in this game.");
@@ -87,6 +97,8 @@ CardText scorecardText(const Round& round, bool bestsKept) {
         card.notes.push_back(bestRoundWords(*best));
     else
         card.notes.push_back("No best round yet.");
+    if (anyNew)
+        card.notes.push_back(newBestNote);
     if (round.isAssisted())
         card.notes.push_back("Assisted: played with the shot preview; its bests are kept apart.");
     if (pickedUp)
