@@ -1,5 +1,6 @@
 #include "app/GhostPlay.h"
 
+#include "app/FrontDoor.h"
 #include "app/Session.h"
 #include "physics/World.h"
 #include "render/GhostBall.h"
@@ -54,7 +55,8 @@ void released(Session& s) {
 }
 
 bool moving(const Session& s) {
-    return roundWithGhost(s) != nullptr && s.ghost.ghost &&
+    // Under the pause menu it stands still with the game, and asks for nothing.
+    return roundWithGhost(s) != nullptr && s.ghost.ghost && !frontdoor::frozen(s) &&
            s.ghost.ghost->moving(*World::instance());
 }
 

@@ -12,6 +12,8 @@
 
 #include "TempFolder.h"
 #include "play/round/Bests.h"
+#include "play/round/Course.h"
+#include "play/round/Round.h"
 
 namespace {
 
@@ -214,6 +216,58 @@ TEST(GhostScores, ADamagedLineIsToldOnceAndSurvivesSaves) {
     EXPECT_EQ(said.find("line 2"), said.rfind("line 2")) << said;
     EXPECT_NE(std::string::npos, TempFolder::read(file).find(damaged + "\n"));
     EXPECT_TRUE(Bests(file, errors).hole(HoleKey{"The Nine", 2, false}, 5).has_value());
+}
+
+// A round keeps each swing as it was played, hole by hole, and its best round keeps them
+// all; a practice hole's swings and penalties are not strokes of the ghost.
+TEST(GhostScores, ARoundsBestKeepsItsSwings) {
+    Course course;
+    std::string error;
+    ASSERT_TRUE(loadCourse(std::string(FENLARK_FIXTURES) + "/course/course.txt", course, &error))
+        << error;
+    TempFolder dir;
+    std::ostringstream console, errors;
+    Bests bests(dir.path("scores.txt"), errors);
+    Round round(course, 1, console, &bests);
+    round.start();
+    const auto swing = [&](float x) {
+        ASSERT_TRUE(round.stroke());
+        round.recordStroke(GhostStroke{x, 0.5f, -x, x * 10.0f, x + 1.0f});
+    };
+    // Hole 1: two swings and a penalty, holed.
+    swing(0.25f);
+    round.penalty();
+    swing(0.5f);
+    EXPECT_EQ(2, round.strokesRecorded());
+    round.holedOut();
+    round.next();
+    // Hole 2: given up after one swing; a practice hole in between counts for nothing.
+    swing(1.5f);
+    round.beginPractice("elsewhere.txt");
+    ASSERT_TRUE(round.stroke());
+    round.recordStroke(GhostStroke{9.0f, 9.0f, 9.0f, 9.0f, 9.0f});
+    round.endPractice();
+    EXPECT_EQ(1, round.strokesRecorded());
+    round.pickUp();
+    round.next();
+    // Hole 3: one swing, holed.
+    swing(3.0f);
+    round.holedOut();
+    ASSERT_EQ(RoundState::roundOver, round.state());
+    const std::optional<GhostRound> kept = round.bestGhost();
+    ASSERT_TRUE(kept.has_value()) << console.str();
+    const std::vector<std::vector<GhostStroke>> want = {
+        {{0.25f, 0.5f, -0.25f, 2.5f, 1.25f}, {0.5f, 0.5f, -0.5f, 5.0f, 1.5f}},
+        {{1.5f, 0.5f, -1.5f, 15.0f, 2.5f}},
+        {{3.0f, 0.5f, -3.0f, 30.0f, 4.0f}},
+    };
+    EXPECT_EQ(want, kept->holes);
+    EXPECT_EQ(round.total(0), kept->strokes);
+    // The next round starts with none of its own, and reads the best's.
+    round.start();
+    EXPECT_EQ(0, round.strokesRecorded());
+    EXPECT_EQ(want, round.bestGhost()->holes);
+    EXPECT_EQ("", errors.str());
 }
 
 } // namespace
