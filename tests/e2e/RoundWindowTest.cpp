@@ -759,10 +759,10 @@ bool isGhost(int r, int g, int b) {
 }
 
 // The ghost of the best round. A first round keeps its strokes: a short first swing on hole 1,
-// then swings until it is holed, holes 2 and 3 given up. In the next round a full first swing
-// leaves the ghost's ball where the first round's short one stopped, drawn translucent apart
-// from the player's ball while the player's rolls on; with the ghost setting off, none is
-// drawn for the same swing.
+// then swings until it is holed, holes 2 and 3 given up. In the next round a shorter first
+// swing leaves the player's ball nearer the tee, and the ghost's ball lies where the first
+// round's swing stopped, drawn translucent apart from the player's; with the ghost setting
+// off, none is drawn for the same swing.
 TEST_F(RoundWindow, TheGhostOfTheBestRoundPlaysBesideTheNextOne) {
     // One swing held for hold seconds; a press the game does not take (the ball still
     // settling) is tried again.
@@ -794,31 +794,21 @@ TEST_F(RoundWindow, TheGhostOfTheBestRoundPlaysBesideTheNextOne) {
     const std::string scores = readFile(folder.path() + "/xdg/fenlark/scores.txt");
     EXPECT_NE(std::string::npos, scores.find("\n#ghost ")) << scores;
 
-    // The swing of the next round, watched until the hole ends or the picture stands still:
-    // the most ghost's pixels any picture showed.
-    const auto strikeAndWatch = [&](const std::string& name) {
-        const std::size_t from = game.output().size();
-        x.xdotool("key shift");
-        EXPECT_TRUE(swing("0.6"));
-        int most = 0;
-        const std::string latest = folder.path() + "/latest.png";
-        const auto deadline = Clock::now() + std::chrono::seconds(8);
-        while (Clock::now() < deadline &&
-               game.output().find("Hole 2 of 3", from) == std::string::npos) {
-            const int n = countPixels(x.screenshot(latest), belowHud, isGhost).count;
-            if (n > most || (most == 0 && n == 0))
-                copyFile(latest, shotPath(name)); // the picture that showed the most
-            most = std::max(most, n);
-            if (most > 0 && n == 0)
-                break;
-        }
-        return most;
+    // The next round's first swing, much shorter than the best round's: once both balls lie
+    // still, the whole hole's view shows them apart. The ghost's pixels in that picture.
+    const auto strikeAndLook = [&](const std::string& name) {
+        x.xdotool("key shift"); // ends the hole's intro
+        EXPECT_TRUE(swing("0.1"));
+        EXPECT_TRUE(eventually([&] { return pictureStill(); }));
+        x.xdotool("key o");
+        EXPECT_TRUE(eventually([&] { return pictureStill(); }));
+        return countPixels(x.screenshot(shotPath(name)), belowHud, isGhost).count;
     };
     const std::size_t second = game.output().size();
     x.xdotool("key r");
     ASSERT_NE(std::string::npos, game.waitFor("Hole 1 of 3: The Start, par 2\n", second));
     ASSERT_TRUE(waitForClub());
-    EXPECT_GT(strikeAndWatch("ghost"), 300) << "no ghost beside the second round's ball";
+    EXPECT_GT(strikeAndLook("ghost"), 300) << "no ghost beside the second round's ball";
     ASSERT_NO_FATAL_FAILURE(quit());
 
     // The setting off: the same best, the same swing, no ghost.
@@ -828,7 +818,7 @@ TEST_F(RoundWindow, TheGhostOfTheBestRoundPlaysBesideTheNextOne) {
         << "window_width = " << windowWidth << "\nwindow_height = " << windowHeight
         << "\nghost = no\n";
     ASSERT_NO_FATAL_FAILURE(startRound({"XDG_CONFIG_HOME=" + config}));
-    EXPECT_EQ(0, strikeAndWatch("no-ghost")) << "a ghost with the setting off";
+    EXPECT_EQ(0, strikeAndLook("no-ghost")) << "a ghost with the setting off";
     ASSERT_NO_FATAL_FAILURE(quit());
 }
 
