@@ -760,9 +760,9 @@ bool isGhost(int r, int g, int b) {
 
 // The ghost of the best round. A first round keeps its strokes: a short first swing on hole 1,
 // then swings until it is holed, holes 2 and 3 given up. In the next round a shorter first
-// swing leaves the player's ball nearer the tee, and the ghost's ball lies where the first
-// round's swing stopped, drawn translucent apart from the player's; with the ghost setting
-// off, none is drawn for the same swing.
+// swing, turned away from the cup, leaves the player's ball by the tee, and the ghost's ball
+// lies where the first round's swing stopped, drawn translucent apart from the player's; with the
+// ghost setting off, none is drawn for the same swing.
 TEST_F(RoundWindow, TheGhostOfTheBestRoundPlaysBesideTheNextOne) {
     // One swing held for hold seconds; a press the game does not take (the ball still
     // settling) is tried again.
@@ -778,7 +778,9 @@ TEST_F(RoundWindow, TheGhostOfTheBestRoundPlaysBesideTheNextOne) {
     ASSERT_NO_FATAL_FAILURE(startRound());
     const std::size_t first = game.output().size();
     x.xdotool("key shift"); // ends the hole's intro
-    ASSERT_TRUE(swing("0.25"));
+    // Power about 2: well short of the 3.2 that holes out, even when a busy machine
+    // stretches the hold.
+    ASSERT_TRUE(swing("0.22"));
     ASSERT_TRUE(eventually([&] { return pictureStill(); }));
     ASSERT_EQ(std::string::npos, game.output().find("holed in 1 ", first))
         << "the short swing aced";
@@ -794,11 +796,15 @@ TEST_F(RoundWindow, TheGhostOfTheBestRoundPlaysBesideTheNextOne) {
     const std::string scores = readFile(folder.path() + "/xdg/fenlark/scores.txt");
     EXPECT_NE(std::string::npos, scores.find("\n#ghost ")) << scores;
 
-    // The next round's first swing, much shorter than the best round's: once both balls lie
-    // still, the whole hole's view shows them apart. The ghost's pixels in that picture.
+    // The next round's first swing, much shorter than the best round's and turned away: once
+    // both balls lie still, the whole hole's view shows them apart. The ghost's pixels in
+    // that picture.
     const auto strikeAndLook = [&](const std::string& name) {
         x.xdotool("key shift"); // ends the hole's intro
-        EXPECT_TRUE(swing("0.1"));
+        // Turned away from the cup, so that even a swing stretched to the best round's power
+        // would not end where its ball lies.
+        x.xdotool("keydown Left sleep 1.2 keyup Left");
+        EXPECT_TRUE(swing("0.08"));
         EXPECT_TRUE(eventually([&] { return pictureStill(); }));
         x.xdotool("key o");
         EXPECT_TRUE(eventually([&] { return pictureStill(); }));
