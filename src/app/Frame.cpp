@@ -7,6 +7,7 @@
 #include "app/Commands.h"
 #include "app/FrameLoop.h"
 #include "app/FrontDoor.h"
+#include "app/GhostPlay.h"
 #include "app/LookFrame.h"
 #include "app/RoundPlay.h"
 #include "app/Session.h"
@@ -99,6 +100,7 @@ void drawFrame(Session& s) {
     if (!frozen) {
         stepped = stroke.step();
         roundplay::afterStep(s.round, stepped.report);
+        ghostplay::afterStep(s);
     }
     // The pad is read and the held keys applied before the camera is placed, so that an aim
     // turned this frame is the one the camera swings with. The screens see it first: under
@@ -125,6 +127,7 @@ void drawFrame(Session& s) {
     if (!frozen)
         aidsframe::afterFrame(s, stepped.ruled);
     lookframe::drawWorld(s);
+    ghostplay::draw(s);
     aidsframe::drawScene(s);
     frontdoor::beginOverlays(s);
     // The score is drawn after the scene, so that no terrain drawn later can cover it. A

@@ -150,6 +150,7 @@ void start(Session& s, bool newMode) {
     st.demand.addSource([&s] { return frontdoor::needsFrames(s); });
     // The water and the flag settle a few seconds after the last motion.
     st.demand.addSource([&s] { return lookframe::animating(s); });
+    st.demand.addSource([&s] { return ghostplay::moving(s); });
     st.demand.addSource([] {
         const InputController* input = InputController::instance();
         return input != nullptr && input->needsFrames();

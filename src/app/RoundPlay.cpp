@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/Frame.h"
+#include "app/GhostPlay.h"
 #include "app/Session.h"
 #include "core/ConsoleOutput.h"
 #include "physics/World.h"
@@ -181,7 +182,10 @@ void fillInputHooks(Session& session, InputHooks& hooks) {
             return;
         if (session.aids.previewOn())
             game->markAssisted();
-        game->stroked();
+        const Vector3 lie = World::instance()->getBallState().position;
+        game->stroked(GhostStroke{lie.x, lie.y, lie.z, Club::instance()->getAimDegrees(),
+                                  InputController::instance()->releasedPower()});
+        ghostplay::released(session);
     };
 }
 

@@ -11,6 +11,7 @@
 #include "app/AidsFrame.h"
 #include "app/FrameLoop.h"
 #include "app/FrontDoor.h"
+#include "app/GhostPlay.h"
 #include "app/RoundPlay.h"
 #include "platform/Gamepad.h"
 #include "play/GameReset.h"
@@ -48,7 +49,8 @@ struct Session {
     std::string assetFolder;
     // The round's and the named hole's gamepad; never started for the single hole.
     platform::Gamepad gamepad;
-    frontdoor::State door; // the title screen and the menus of the new modes
+    frontdoor::State door;  // the title screen and the menus of the new modes
+    ghostplay::State ghost; // the best round's ghost in a round
 };
 
 // The file a picture or a sound is read from: name in the session's asset folder.

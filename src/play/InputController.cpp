@@ -104,6 +104,7 @@ void InputController::releaseSwing() {
     // The meter shows the same reading while the button is held.
     const float power = power::forHold(holdTimer->elapsedSeconds()).power;
     club->prepareStrike(power);
+    lastPower = power;
     club->toggleBackswing();
     club->toggleSwinging();
     Scorecard::instance()->addStrokes(1);

@@ -113,6 +113,8 @@ public:
     // positive finite number leaves it as it was.
     void setAimSensitivity(float multiplier);
     float aimSensitivity() const { return sensitivity; }
+    // The power of the last swing released (what Club::prepareStrike was given).
+    float releasedPower() const { return lastPower; }
     // Caps Lock on, the window system reports capitals (and GLUT reports Caps Lock as Shift, so
     // the two cannot be told apart): the round controls take a capital letter as its lower
     // case, since no key of theirs is a capital. Any other key is returned as it is.
@@ -182,6 +184,7 @@ private:
     float sensitivity = 1.0f;
     Holder keySwing = Holder::none;
     bool holdBegun = false;    // the held press drew the club back
+    float lastPower = 0.0f;    // of the last release
     bool shiftKeySeen = false; // a Shift key's own press or release has been reported
     bool shiftKeyDown = false; // and it is held now
     MouseButton heldButton = MouseButton::other; // the mouse button whose press was accepted

@@ -89,13 +89,15 @@ protected:
             keepAfterFailure(folder, game);
     }
 
-    void startRound() {
+    // extraEnv: more of the game's environment (a settings folder of the test's own).
+    void startRound(const std::vector<std::string>& extraEnv = {}) {
         audioFile = folder.path() + "/audio.raw";
-        ASSERT_TRUE(game.start(
-            {FENLARK_BINARY, "--course", "../course/course.txt"}, folder.path() + "/elsewhere",
-            {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audioFile,
-             "XDG_DATA_HOME=" + folder.path() + "/xdg"},
-            folder.path() + "/stderr.txt"));
+        std::vector<std::string> env = {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=disk",
+                                        "SDL_DISKAUDIOFILE=" + audioFile,
+                                        "XDG_DATA_HOME=" + folder.path() + "/xdg"};
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+        ASSERT_TRUE(game.start({FENLARK_BINARY, "--course", "../course/course.txt"},
+                               folder.path() + "/elsewhere", env, folder.path() + "/stderr.txt"));
         ASSERT_NE(std::string::npos, game.waitFor("Hole 1 of 3: The Start, par 2\n"));
         ASSERT_TRUE(eventually([&] { return !x.gameWindow().empty(); }));
         x.xdotool("mousemove --sync 300 200");
@@ -814,6 +816,82 @@ TEST_F(RoundWindow, CommandLineMistakesEndWithStatusTwoBeforeAnyWindow) {
             EXPECT_NE(std::string::npos, err.find(c.stderrHas)) << c.args[0] << ": " << err;
         EXPECT_EQ(std::string::npos, p.output().find("Welcome")) << "the game started";
     }
+}
+
+// The ghost's pale blue blended over the lawn (about 97, 189, 202 over its green): no other
+// thing on the fixture course is that blue.
+bool isGhost(int r, int g, int b) {
+    return b >= 170 && g >= 150 && r <= 140 && b >= r + 70 && b >= g;
+}
+
+// The ghost of the best round. A first round keeps its strokes: a short first swing on hole 1,
+// then swings until it is holed, holes 2 and 3 given up. In the next round a shorter first
+// swing, turned away from the cup, leaves the player's ball by the tee, and the ghost's ball
+// lies where the first round's swing stopped, drawn translucent apart from the player's; with the
+// ghost setting off, none is drawn for the same swing.
+TEST_F(RoundWindow, TheGhostOfTheBestRoundPlaysBesideTheNextOne) {
+    // One swing held for hold seconds; a press the game does not take (the ball still
+    // settling) is tried again.
+    const auto swing = [&](const char* hold) {
+        const std::size_t from = game.output().size();
+        for (int tries = 0; tries < 5; ++tries) {
+            x.xdotool(std::string("mousedown 2 sleep ") + hold + " mouseup 2");
+            if (game.waitFor("Score: 1\n", from, std::chrono::seconds(2)) != std::string::npos)
+                return true;
+        }
+        return false;
+    };
+    ASSERT_NO_FATAL_FAILURE(startRound());
+    const std::size_t first = game.output().size();
+    x.xdotool("key shift"); // ends the hole's intro
+    // Power about 2: well short of the 3.2 that holes out, even when a busy machine
+    // stretches the hold.
+    ASSERT_TRUE(swing("0.22"));
+    ASSERT_TRUE(eventually([&] { return pictureStill(); }));
+    ASSERT_EQ(std::string::npos, game.output().find("holed in 1 ", first))
+        << "the short swing aced";
+    ASSERT_GT(holeByStrokes("Hole 2 of 3: The Middle, par 3\n"), 0);
+    for (const char* next : {"Hole 3 of 3: The Long One, par 4\n", "Round over: "}) {
+        const std::size_t from = game.output().size();
+        x.xdotool("key n");
+        ASSERT_TRUE(eventually([&] { return noticeShown(); })) << "no question for n";
+        x.xdotool("key y");
+        ASSERT_NE(std::string::npos, game.waitFor(next, from)) << next;
+    }
+    ASSERT_NE(std::string::npos, game.waitFor("New best round: ", first));
+    const std::string scores = readFile(folder.path() + "/xdg/fenlark/scores.txt");
+    EXPECT_NE(std::string::npos, scores.find("\n#ghost ")) << scores;
+
+    // The next round's first swing, much shorter than the best round's and turned away: once
+    // both balls lie still, the whole hole's view shows them apart. The ghost's pixels in
+    // that picture.
+    const auto strikeAndLook = [&](const std::string& name) {
+        x.xdotool("key shift"); // ends the hole's intro
+        // Turned away from the cup, so that even a swing stretched to the best round's power
+        // would not end where its ball lies.
+        x.xdotool("keydown Left sleep 1.2 keyup Left");
+        EXPECT_TRUE(swing("0.08"));
+        EXPECT_TRUE(eventually([&] { return pictureStill(); }));
+        x.xdotool("key o");
+        EXPECT_TRUE(eventually([&] { return pictureStill(); }));
+        return countPixels(x.screenshot(shotPath(name)), belowHud, isGhost).count;
+    };
+    const std::size_t second = game.output().size();
+    x.xdotool("key r");
+    ASSERT_NE(std::string::npos, game.waitFor("Hole 1 of 3: The Start, par 2\n", second));
+    ASSERT_TRUE(waitForClub());
+    EXPECT_GT(strikeAndLook("ghost"), 300) << "no ghost beside the second round's ball";
+    ASSERT_NO_FATAL_FAILURE(quit());
+
+    // The setting off: the same best, the same swing, no ghost.
+    const std::string config = folder.path() + "/config";
+    std::filesystem::create_directories(config + "/fenlark");
+    std::ofstream(config + "/fenlark/settings.ini")
+        << "window_width = " << windowWidth << "\nwindow_height = " << windowHeight
+        << "\nghost = no\n";
+    ASSERT_NO_FATAL_FAILURE(startRound({"XDG_CONFIG_HOME=" + config}));
+    EXPECT_EQ(0, strikeAndLook("no-ghost")) << "a ghost with the setting off";
+    ASSERT_NO_FATAL_FAILURE(quit());
 }
 
 } // namespace

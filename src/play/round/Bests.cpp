@@ -5,18 +5,30 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <new>
 #include <set>
 #include <system_error>
+#include <tuple>
 
 #include "core/ConsoleOutput.h"
 #include "core/FileReader.h"
 #include "core/FileWriter.h"
 #include "core/TextFile.h"
 #include "play/round/Hash.h"
+
+bool GhostStroke::operator==(const GhostStroke& o) const {
+    return std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(o.x) &&
+           std::bit_cast<std::uint32_t>(y) == std::bit_cast<std::uint32_t>(o.y) &&
+           std::bit_cast<std::uint32_t>(z) == std::bit_cast<std::uint32_t>(o.z) &&
+           std::bit_cast<std::uint32_t>(aim) == std::bit_cast<std::uint32_t>(o.aim) &&
+           std::bit_cast<std::uint32_t>(power) == std::bit_cast<std::uint32_t>(o.power);
+}
 
 namespace {
 
@@ -142,6 +154,90 @@ std::string roundLine(const RoundKey& key, const RoundBest& best) {
            key.course + "\n";
 }
 
+// The start of a ghost's stroke line: a comment to a reader that does not know it.
+constexpr std::string_view ghostMark = "#ghost";
+
+// A float as C's "%a" writes it, whatever the locale: it reads back bit for bit.
+std::string hexFloat(float v) {
+    char digits[64];
+    const float magnitude = std::fabs(v);
+    const auto written =
+        std::to_chars(digits, digits + sizeof digits, magnitude, std::chars_format::hex);
+    return std::string(std::signbit(v) ? "-0x" : "0x") + std::string(digits, written.ptr);
+}
+
+// A finite float written by hexFloat.
+bool readHexFloat(std::string_view s, float& value) {
+    bool negative = false;
+    if (!s.empty() && s.front() == '-') {
+        negative = true;
+        s.remove_prefix(1);
+    }
+    if (s.size() < 3 || s[0] != '0' || (s[1] != 'x' && s[1] != 'X') || s[2] == '-' || s[2] == '+')
+        return false;
+    s.remove_prefix(2);
+    float magnitude = 0.0f;
+    const auto read =
+        std::from_chars(s.data(), s.data() + s.size(), magnitude, std::chars_format::hex);
+    if (read.ec != std::errc() || read.ptr != s.data() + s.size() || !std::isfinite(magnitude))
+        return false;
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+std::string ghostLines(const RoundKey& key, const GhostRound& ghost) {
+    std::string text;
+    for (std::size_t h = 0; h < ghost.holes.size(); ++h)
+        for (std::size_t k = 0; k < ghost.holes[h].size(); ++k) {
+            const GhostStroke& g = ghost.holes[h][k];
+            text += std::string(ghostMark) + " " + std::to_string(ghost.strokes) + " " +
+                    std::to_string(h + 1) + " " + std::to_string(k + 1) + " " + hexFloat(g.x) +
+                    " " + hexFloat(g.y) + " " + hexFloat(g.z) + " " + hexFloat(g.aim) + " " +
+                    hexFloat(g.power) + " " + modeName(key.assisted) + " " +
+                    hash::toHex(ghost.hash) + " " + courseMark(key.played) + key.course + "\n";
+        }
+    return text;
+}
+
+// The ghost kept for a round best, when it is of that best.
+const GhostRound* ghostOf(const ScoreTable& table, const RoundKey& key, const RoundBest& best) {
+    const auto it = table.ghosts.find(key);
+    if (it == table.ghosts.end() || it->second.hash != best.hash ||
+        it->second.strokes != best.strokes)
+        return nullptr;
+    return &it->second;
+}
+
+// One stroke line, read after its "#ghost".
+struct GhostLine {
+    RoundKey key;
+    std::uint64_t hash = 0;
+    int roundStrokes = 0;
+    int hole = 0;
+    int stroke = 0;
+    GhostStroke stroke_;
+};
+
+bool readGhostLine(std::string_view rest, const std::string& where, GhostLine& line,
+                   std::string* reason) {
+    if (!readCount(rest, "round's strokes", ScoreTable::maxRoundStrokes, where, line.roundStrokes,
+                   reason) ||
+        !readCount(rest, "hole number", ScoreTable::maxHole, where, line.hole, reason) ||
+        !readCount(rest, "stroke number", ScoreTable::maxHoleStrokes, where, line.stroke, reason))
+        return false;
+    float* values[] = {&line.stroke_.x, &line.stroke_.y, &line.stroke_.z, &line.stroke_.aim,
+                       &line.stroke_.power};
+    const char* names[] = {"x", "y", "z", "aim", "power"};
+    for (std::size_t i = 0; i < std::size(values); ++i)
+        if (!readHexFloat(nextWord(rest), *values[i]))
+            return fail(reason, where + "the " + names[i] +
+                                    " must be a finite hexadecimal float such as 0x1.8p+3");
+    if (line.stroke_.power < 0.0f || line.stroke_.power > 1000.0f)
+        return fail(reason, where + "the power must be from 0 to 1000");
+    return readEntryEnd(rest, where, line.key.assisted, line.hash, line.key.played, line.key.course,
+                        reason);
+}
+
 // Keys of one hole or one round whatever the course they were played on.
 bool sameBest(const HoleKey& a, const HoleKey& b) {
     return a.course == b.course && a.hole == b.hole && a.assisted == b.assisted;
@@ -245,8 +341,75 @@ bool isScoresCourseName(std::string_view course) {
            !isBlank(course.back());
 }
 
+namespace {
+
+// The stroke lines read, put with their best rounds: a round's full set of strokes goes into
+// the table and its lines out of the file's (they are written after the round's line); lines
+// of no best kept are dropped; a set that is not whole (a stroke twice or one missing) is
+// reported and its lines stay as they are.
+void gatherGhosts(ScoresFile& read,
+                  const std::vector<std::pair<std::size_t, GhostLine>>& ghostLinesRead) {
+    struct Set {
+        GhostRound ghost;
+        std::map<std::pair<int, int>, GhostStroke> strokes;
+        std::vector<std::size_t> lines;
+        bool whole = true;
+    };
+    std::map<std::tuple<RoundKey, std::uint64_t, int>, Set> sets;
+    for (const auto& [index, line] : ghostLinesRead) {
+        Set& set = sets[{line.key, line.hash, line.roundStrokes}];
+        set.ghost.hash = line.hash;
+        set.ghost.strokes = line.roundStrokes;
+        set.lines.push_back(index);
+        if (!set.strokes.emplace(std::pair{line.hole, line.stroke}, line.stroke_).second) {
+            set.whole = false;
+            read.warnings.push_back("line " + std::to_string(index + 2) + ": stroke " +
+                                    std::to_string(line.stroke) + " of hole " +
+                                    std::to_string(line.hole) + " of a ghost is there twice");
+        }
+    }
+    std::vector<bool> drop(read.lines.size(), false);
+    for (auto& [id, set] : sets) {
+        const RoundKey& key = std::get<0>(id);
+        const auto best = read.table.rounds.find(key);
+        if (best == read.table.rounds.end() || best->second.hash != set.ghost.hash ||
+            best->second.strokes != set.ghost.strokes) {
+            for (std::size_t i : set.lines)
+                drop[i] = true; // of a round since beaten
+            continue;
+        }
+        for (const auto& [at, stroke] : set.strokes) {
+            auto& holes = set.ghost.holes;
+            if (holes.size() < std::size_t(at.first))
+                holes.resize(std::size_t(at.first));
+            auto& strokes = holes[std::size_t(at.first) - 1];
+            if (strokes.size() + 1 != std::size_t(at.second) && set.whole) {
+                set.whole = false;
+                read.warnings.push_back("stroke " + std::to_string(strokes.size() + 1) +
+                                        " of hole " + std::to_string(at.first) +
+                                        " of the ghost of " + entryName(key.course, key.played) +
+                                        " is missing");
+            }
+            strokes.push_back(stroke);
+        }
+        if (!set.whole)
+            continue;
+        read.table.ghosts[key] = std::move(set.ghost);
+        for (std::size_t i : set.lines)
+            drop[i] = true;
+    }
+    std::vector<ScoresLine> kept;
+    for (std::size_t i = 0; i < read.lines.size(); ++i)
+        if (!drop[i])
+            kept.push_back(std::move(read.lines[i]));
+    read.lines = std::move(kept);
+}
+
+} // namespace
+
 bool parseScoresFile(std::string_view text, ScoresFile& file, std::string* reason) {
     ScoresFile read;
+    std::vector<std::pair<std::size_t, GhostLine>> ghostLinesRead; // [index in read.lines]
     if (text.empty())
         return fail(reason, "the file is empty: no \"fenlark scores 1\" line");
     int lineNumber = 0;
@@ -281,6 +444,15 @@ bool parseScoresFile(std::string_view text, ScoresFile& file, std::string* reaso
             ScoresLine comment;
             comment.text = std::string(line);
             read.lines.push_back(std::move(comment));
+            if (rest.substr(0, ghostMark.size()) == ghostMark &&
+                (rest.size() == ghostMark.size() || isBlank(rest[ghostMark.size()]))) {
+                GhostLine ghost;
+                std::string why;
+                if (readGhostLine(rest.substr(ghostMark.size()), where, ghost, &why))
+                    ghostLinesRead.emplace_back(read.lines.size() - 1, std::move(ghost));
+                else
+                    read.warnings.push_back(why + " (the stroke is left as it is)");
+            }
             continue;
         }
         const std::string_view kind = nextWord(rest);
@@ -319,6 +491,7 @@ bool parseScoresFile(std::string_view text, ScoresFile& file, std::string* reaso
                         where + "unknown entry \"" + std::string(kind.substr(0, 20)) + "\"");
         }
     }
+    gatherGhosts(read, ghostLinesRead);
     file = std::move(read);
     return true;
 }
@@ -348,8 +521,11 @@ std::string formatScoresFile(const ScoresFile& file) {
             break;
         case ScoresLine::Kind::round:
             if (const auto it = file.table.rounds.find(line.round);
-                it != file.table.rounds.end() && roundsWritten.insert(line.round).second)
+                it != file.table.rounds.end() && roundsWritten.insert(line.round).second) {
                 text += roundLine(it->first, it->second);
+                if (const GhostRound* ghost = ghostOf(file.table, it->first, it->second))
+                    text += ghostLines(it->first, *ghost);
+            }
             break;
         }
     }
@@ -357,13 +533,16 @@ std::string formatScoresFile(const ScoresFile& file) {
         if (!holesWritten.count(key))
             text += holeLine(key, best);
     for (const auto& [key, best] : file.table.rounds)
-        if (!roundsWritten.count(key))
+        if (!roundsWritten.count(key)) {
             text += roundLine(key, best);
+            if (const GhostRound* ghost = ghostOf(file.table, key, best))
+                text += ghostLines(key, *ghost);
+        }
     return text;
 }
 
 std::string formatScores(const ScoreTable& table) {
-    return formatScoresFile(ScoresFile{table, gameComments()});
+    return formatScoresFile(ScoresFile{table, gameComments(), {}});
 }
 
 std::string Bests::defaultPath(const char* xdgDataHome, const char* home) {
@@ -423,7 +602,8 @@ bool Bests::recordHole(const HoleKey& key, std::uint64_t hash, int strokes) {
     return record(change);
 }
 
-bool Bests::recordRound(const RoundKey& key, std::uint64_t hash, int strokes, int par) {
+bool Bests::recordRound(const RoundKey& key, std::uint64_t hash, int strokes, int par,
+                        std::optional<GhostRound> ghost) {
     if (!isScoresCourseName(key.course) || strokes < 1 || strokes > ScoreTable::maxRoundStrokes ||
         par < 1 || par > ScoreTable::maxRoundStrokes)
         return false;
@@ -433,13 +613,48 @@ bool Bests::recordRound(const RoundKey& key, std::uint64_t hash, int strokes, in
     change.hash = hash;
     change.strokes = strokes;
     change.par = par;
+    if (ghost) {
+        ghost->hash = hash;
+        ghost->strokes = strokes;
+        if (ghost->holes.size() > std::size_t(ScoreTable::maxHole))
+            ghost->holes.resize(std::size_t(ScoreTable::maxHole));
+        for (auto& hole : ghost->holes)
+            if (hole.size() > std::size_t(ScoreTable::maxHoleStrokes))
+                hole.resize(std::size_t(ScoreTable::maxHoleStrokes));
+        change.ghost = std::move(ghost);
+    }
     return record(change);
 }
 
+std::optional<GhostRound> Bests::ghost(const RoundKey& key, std::uint64_t hash) const {
+    const std::lock_guard<std::mutex> held(guard);
+    if (state == State::off)
+        return std::nullopt;
+    const RoundBest* best = findBest(kept.table.rounds, key, hash);
+    if (!best)
+        return std::nullopt;
+    for (auto it = kept.table.ghosts.lower_bound(firstOf(key));
+         it != kept.table.ghosts.end() && sameBest(it->first, key); ++it)
+        if (it->second.hash == best->hash && it->second.strokes == best->strokes)
+            return it->second;
+    return std::nullopt;
+}
+
 bool Bests::apply(ScoresFile& into, const Change& change) {
-    if (change.isRound)
-        return keepIfBetter(into, into.table.rounds, change.round,
-                            RoundBest{change.hash, change.strokes, change.par});
+    if (change.isRound) {
+        auto& ghosts = into.table.ghosts;
+        const bool better = keepIfBetter(into, into.table.rounds, change.round,
+                                         RoundBest{change.hash, change.strokes, change.par});
+        if (better) {
+            if (change.ghost)
+                ghosts[change.round] = *change.ghost;
+            else
+                ghosts.erase(change.round);
+        }
+        for (auto it = ghosts.begin(); it != ghosts.end();)
+            it = into.table.rounds.count(it->first) ? std::next(it) : ghosts.erase(it);
+        return better;
+    }
     return keepIfBetter(into, into.table.holes, change.hole, HoleBest{change.hash, change.strokes});
 }
 
@@ -534,7 +749,7 @@ bool Bests::readFile(const std::string& path, ScoresFile& into) {
     std::string text, reason;
     switch (filereader::read(path, maxFileBytes, text, reason)) {
     case filereader::ReadStatus::missing:
-        into = ScoresFile{ScoreTable{}, gameComments()};
+        into = ScoresFile{ScoreTable{}, gameComments(), {}};
         return true;
     case filereader::ReadStatus::failed:
         reportOff(reason);
@@ -546,6 +761,11 @@ bool Bests::readFile(const std::string& path, ScoresFile& into) {
     if (!parseScoresFile(text, read, &reason)) {
         reportOff(reason);
         return false;
+    }
+    if (!warningsReported && !read.warnings.empty()) {
+        warningsReported = true;
+        for (const std::string& warning : read.warnings)
+            errors << "fenlark: " << path << ": " << warning << std::endl;
     }
     // The game's own note on the format, as an older version wrote it, is brought up to date;
     // every other comment is the owner's.

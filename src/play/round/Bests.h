@@ -33,6 +33,17 @@
 // kept in memory (shown and counted at once) and saved in the background as soon as the lock
 // is free. finish() saves what still waits before the game ends, and says what it could not.
 //
+// A best round may carry its strokes, for the ghost that replays it: one line a stroke, just
+// after the round's line,
+//   #ghost ROUNDSTROKES HOLE STROKE X Y Z AIM POWER plain|assisted HASH @COURSE TITLE
+// with the ball's lie at the release (X Y Z), the club's aim in degrees and the strike's
+// power, each a hexadecimal float ("0x1.8p+3") so that it reads back bit for bit. The line
+// begins with "#" so that the previous version of the game, which refuses an unknown entry,
+// takes it for a comment and keeps it. A stroke line belongs to the best round of its mode,
+// HASH and course whose strokes are ROUNDSTROKES; one of no such best (a round since beaten)
+// is dropped at the next save. A damaged stroke line is reported (ScoresFile::warnings) and
+// kept as it was; the rest of the file reads as ever.
+//
 // A file that cannot be read or parsed is reported once on the error stream and never
 // written: the game plays on without bests. A folder that cannot be written is reported once
 // and the bests are kept for this game only. Messages may come from the background saver.
@@ -84,6 +95,24 @@ struct RoundBest {
     bool operator==(const RoundBest&) const = default;
 };
 
+// One stroke of a best round, exactly as it was played: where the ball lay at the release,
+// the club's aim (degrees, Club's convention) and the strike's power (Club::prepareStrike).
+struct GhostStroke {
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    float aim = 0.0f;
+    float power = 0.0f;
+    bool operator==(const GhostStroke& o) const; // bit for bit
+};
+
+// The strokes of one best round: holes[h] holds hole h+1's strokes in order (none for a hole
+// picked up before a swing, or past the last one played).
+struct GhostRound {
+    std::uint64_t hash = 0; // of the best round it belongs to (RoundBest::hash)
+    int strokes = 0;        // and that round's strokes
+    std::vector<std::vector<GhostStroke>> holes;
+    bool operator==(const GhostRound&) const = default;
+};
+
 struct ScoreTable {
     static constexpr int maxHole = 99;
     static constexpr int maxHoleStrokes = 99;
@@ -91,6 +120,8 @@ struct ScoreTable {
 
     std::map<HoleKey, HoleBest> holes;
     std::map<RoundKey, RoundBest> rounds;
+    // The strokes of a best round in rounds, under its key, when they were kept.
+    std::map<RoundKey, GhostRound> ghosts;
     bool operator==(const ScoreTable&) const = default;
 };
 
@@ -110,6 +141,8 @@ struct ScoresLine {
 struct ScoresFile {
     ScoreTable table;
     std::vector<ScoresLine> lines; // after the header
+    // Stroke lines that could not be read ("line 7: ..."): kept in lines as text.
+    std::vector<std::string> warnings;
     bool operator==(const ScoresFile&) const = default;
 };
 
@@ -161,7 +194,12 @@ public:
     // same hash, or the first). Saves the file at once, or in the background while another
     // game holds the lock.
     bool recordHole(const HoleKey& key, std::uint64_t hash, int strokes);
-    bool recordRound(const RoundKey& key, std::uint64_t hash, int strokes, int par);
+    // A new best round keeps ghost's strokes (ghost.hash and ghost.strokes are set here);
+    // without them, a ghost kept for the round it beats goes with it.
+    bool recordRound(const RoundKey& key, std::uint64_t hash, int strokes, int par,
+                     std::optional<GhostRound> ghost = std::nullopt);
+    // The strokes of the best round round() gives, when they were kept.
+    std::optional<GhostRound> ghost(const RoundKey& key, std::uint64_t hash) const;
 
     // Whether some record still waits for the lock to be saved.
     bool savePending() const;
@@ -188,6 +226,7 @@ private:
         std::uint64_t hash = 0;
         int strokes = 0;
         int par = 0;
+        std::optional<GhostRound> ghost;
     };
     // Whether change is a new best in into; when it is, into keeps it.
     static bool apply(ScoresFile& into, const Change& change);
@@ -208,9 +247,10 @@ private:
     std::ostream& errors;
     mutable std::mutex guard; // everything below, and errors, between the game and the saver
     State state = State::saving;
-    ScoresFile kept;              // the file as last read, with the pending changes applied
-    std::vector<Change> pending;  // recorded, waiting for the lock
-    std::condition_variable wake; // the saver: something to save, or stop
+    bool warningsReported = false; // damaged stroke lines are told of once
+    ScoresFile kept;               // the file as last read, with the pending changes applied
+    std::vector<Change> pending;   // recorded, waiting for the lock
+    std::condition_variable wake;  // the saver: something to save, or stop
     bool stopping = false;
     std::thread saver;
 };

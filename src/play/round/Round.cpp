@@ -62,6 +62,7 @@ void Round::reset() {
     for (auto& card : scores)
         std::fill(card.begin(), card.end(), HoleScore{});
     std::fill(roundBests.begin(), roundBests.end(), 0);
+    swings.assign(std::size_t(players), std::vector<std::vector<GhostStroke>>(played.holes.size()));
     hole = 0;
     player = 0;
     strokes = 0;
@@ -87,6 +88,26 @@ bool Round::stroke() {
     ++strokes;
     strokeSinceHand = true;
     return true;
+}
+
+void Round::recordStroke(const GhostStroke& s) {
+    if (current != RoundState::playing || std::size_t(player) >= swings.size() ||
+        std::size_t(hole) >= swings[std::size_t(player)].size())
+        return;
+    swings[std::size_t(player)][std::size_t(hole)].push_back(s);
+}
+
+int Round::strokesRecorded() const {
+    if (std::size_t(player) >= swings.size() ||
+        std::size_t(hole) >= swings[std::size_t(player)].size())
+        return 0;
+    return int(swings[std::size_t(player)][std::size_t(hole)].size());
+}
+
+std::optional<GhostRound> Round::bestGhost() const {
+    if (!bests)
+        return std::nullopt;
+    return bests->ghost(RoundKey{played.title, assisted, played.holesHash()}, played.roundHash());
 }
 
 void Round::penalty() {
@@ -317,7 +338,8 @@ void Round::finishRound() {
     const RoundKey key{played.title, assisted, played.holesHash()};
     for (int p = 0; p < players; ++p)
         if (holedOut(p) && !movedByHand(p) &&
-            bests->recordRound(key, roundHash, total(p), parPlayed(p))) {
+            bests->recordRound(key, roundHash, total(p), parPlayed(p),
+                               GhostRound{0, 0, swings[std::size_t(p)]})) {
             roundBests[std::size_t(p)] = 1;
             console << named(playerName(p)) << "New best round: " << total(p) << " (par "
                     << parPlayed(p) << ", " << againstPar(total(p), parPlayed(p)) << ")"

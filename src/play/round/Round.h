@@ -122,6 +122,13 @@ public:
     // A counted swing. False, and nothing counted, when no swing may be played: the hole is
     // over, or its strokes have reached the limit (the player picks up).
     bool stroke();
+    // How the swing just counted on a hole of the course was played: kept for the player's
+    // round, so that a best round keeps its strokes for the ghost.
+    void recordStroke(const GhostStroke& played);
+    // The swings recorded for the current player on the current hole.
+    int strokesRecorded() const;
+    // The strokes of the best round kept for this course (bestRound's), when it has them.
+    std::optional<GhostRound> bestGhost() const;
     void penalty();     // one penalty stroke (the ball left the course)
     void ballStopped(); // the ball came to rest outside the cup
     void holedOut();
@@ -198,8 +205,9 @@ private:
     bool strokeSinceHand = false; // and a stroke was played since the last move
     int practiceStrokes = 0;
     std::string practiceName;
-    std::vector<std::vector<HoleScore>> scores; // [player][hole]
-    std::vector<std::string> names;             // [player], as shown
-    std::vector<char> roundBests;               // [player]: set the best round (newBestRound)
+    std::vector<std::vector<HoleScore>> scores;                // [player][hole]
+    std::vector<std::vector<std::vector<GhostStroke>>> swings; // [player][hole][swing]
+    std::vector<std::string> names;                            // [player], as shown
+    std::vector<char> roundBests; // [player]: set the best round (newBestRound)
     HoleResult result;
 };

@@ -109,9 +109,12 @@ bool RoundGame::maySwing() const {
     return game.state() == RoundState::playing && game.status().strokes < game.course().limit;
 }
 
-void RoundGame::stroked() {
+void RoundGame::stroked(std::optional<GhostStroke> played) {
     const bool wasPlaying = game.state() == RoundState::playing;
-    if (!game.stroke() && wasPlaying && game.state() != RoundState::playing) {
+    const bool counted = game.stroke();
+    if (counted && wasPlaying && played)
+        game.recordStroke(*played);
+    if (!counted && wasPlaying && game.state() != RoundState::playing) {
         showResult();
         nextTurn();
     }

@@ -61,8 +61,9 @@ public:
 
     // Whether a swing may start: only while a hole (or the practice hole) is being played.
     bool maySwing() const;
-    // A swing was counted (the program has already added it to the Scorecard).
-    void stroked();
+    // A swing was counted (the program has already added it to the Scorecard); played, when
+    // given, is how it was played (kept for the ghost of a best round).
+    void stroked(std::optional<GhostStroke> played = std::nullopt);
     // The stroke just counted was played with the shot preview shown: the round is assisted
     // from here on (its bests are kept apart from those played without help).
     void markAssisted() { game.markAssisted(); }
