@@ -295,19 +295,33 @@ bool HoleShape::bank(const Point& p, const Point& q, Milli depth, std::string* w
 
 bool HoleShape::bowl(Milli cx, Milli cz, Milli y, Milli r, Milli depth, const std::string& colour,
                      std::string* why) {
-    constexpr int half = 3; // cells from the centre to the edge
-    if (r <= 0 || r % half != 0 || depth <= 0) {
+    if (r <= 0 || r % 3 != 0 || depth <= 0) {
         fail(why, "a bowl needs a radius above 0 in steps of 0.003 and a depth above 0");
         return false;
     }
+    return dish(cx, cz, y, r, -depth, colour, why);
+}
+
+bool HoleShape::hill(Milli cx, Milli cz, Milli y, Milli r, Milli height, const std::string& colour,
+                     std::string* why) {
+    if (r <= 0 || r % 3 != 0 || height <= 0) {
+        fail(why, "a hill needs a radius above 0 in steps of 0.003 and a height above 0");
+        return false;
+    }
+    return dish(cx, cz, y, r, height, colour, why);
+}
+
+bool HoleShape::dish(Milli cx, Milli cz, Milli y, Milli r, Milli rise, const std::string& colour,
+                     std::string* why) {
+    constexpr int half = 3; // cells from the centre to the edge
     const Milli cell = r / half;
     auto at = [&](int i, int j) {
         const Milli dx = cell * (i - half), dz = cell * (j - half);
         const Wide d2 = Wide(dx) * dx + Wide(dz) * dz;
         const Wide r2 = Wide(r) * r;
-        // exact: the depth scaled by how far inside the rim, rounded down to the thousandth
-        const Milli dip = d2 >= r2 ? 0 : Milli(Wide(depth) * (r2 - d2) / r2);
-        return Point{cx + dx, y - dip, cz + dz};
+        // exact: the rise scaled by how far inside the rim, rounded toward the rim's height
+        const Milli lift = d2 >= r2 ? 0 : Milli(Wide(rise) * (r2 - d2) / r2);
+        return Point{cx + dx, y + lift, cz + dz};
     };
     for (int i = 0; i < 2 * half; ++i)
         for (int j = 0; j < 2 * half; ++j)

@@ -102,6 +102,10 @@ public:
     // cells of r / 3 each way; the square's edge stays at the ground's height.
     bool bowl(Milli cx, Milli cz, Milli y, Milli r, Milli depth, const std::string& colour,
               std::string* why = nullptr);
+    // A round mound of the given height, the bowl turned over: its square's edge stays at the
+    // ground's height, so it sits in a lane of flat ground with no step.
+    bool hill(Milli cx, Milli cz, Milli y, Milli r, Milli height, const std::string& colour,
+              std::string* why = nullptr);
 
     // Whether a ground face lies over (x, z) seen from above (its edges included).
     bool groundAt(Milli x, Milli z) const;
@@ -115,6 +119,9 @@ public:
 private:
     int vertex(const Point& p);
     bool facing(const Point& mid, const Point& normal, Point& toward, std::string* why) const;
+    // The bowl's and the hill's surface: the centre `rise` above y (below it when negative).
+    bool dish(Milli cx, Milli cz, Milli y, Milli r, Milli rise, const std::string& colour,
+              std::string* why);
 
     struct Face {
         int a, b, c;

@@ -268,11 +268,13 @@ bool Compiler::statement(const std::vector<std::string_view>& w, std::string& wh
         return shape.box(n[0], n[1], n[2], n[3], opt.empty() ? 0 : opt[0], n[4], colour::stone,
                          &why);
     }
-    if (op == "bowl") {
-        col = colour::green;
+    if (op == "bowl" || op == "hill") {
+        col = op == "bowl" ? colour::green : colour::ramp;
         if (!numbers(w, 1, 4, n, why) || !options(w, 5, 1, opt, col, why))
             return false;
-        return shape.bowl(n[0], n[1], opt.empty() ? 0 : opt[0], n[2], n[3], col, &why);
+        const Milli y = opt.empty() ? 0 : opt[0];
+        return op == "bowl" ? shape.bowl(n[0], n[1], y, n[2], n[3], col, &why)
+                            : shape.hill(n[0], n[1], y, n[2], n[3], col, &why);
     }
     if (op == "bridge") {
         if (!numbers(w, 1, 4, n, why) || !options(w, 5, 1, opt, col, why))
@@ -306,7 +308,7 @@ bool Compiler::statement(const std::vector<std::string_view>& w, std::string& wh
         return shape.bank(Point{n[0], y, n[1]}, Point{n[2], y, n[3]}, depth, &why);
     }
     why = "unknown statement \"" + std::string(op) +
-          "\" (tee, cup, colour, group, ground, lane, ramp, slope, walls, box, bowl, bridge, "
+          "\" (tee, cup, colour, group, ground, lane, ramp, slope, walls, box, bowl, hill, bridge, "
           "bank)";
     return false;
 }

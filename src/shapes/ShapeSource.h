@@ -22,6 +22,7 @@
 //                          point after "inside", or else the side where ground lies
 //   box X0 Z0 X1 Z1 H [Y]  a stone block standing on the ground
 //   bowl X Z R DEPTH [Y] [COLOUR]            a round dip in a square of ground of side 2 R
+//   hill X Z R HEIGHT [Y] [COLOUR]           a round mound, the bowl turned over
 //   bridge X0 Z0 X1 Z1 [Y] a deck over a gap, with its edges' faces hanging under it
 //   bank X0 Z0 X1 Z1 [Y] [DEPTH]             the face under a ground's edge (default depth 2),
 //                                            wound to let a ball in the water fall through

@@ -4,6 +4,7 @@
 // in order, exact numbers written, and each bad line refused with its number and the reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -152,6 +153,52 @@ TEST(Shapes, BlocksAndBowlsFaceOutAndUp) {
     EXPECT_GT(lowest, 4); // the bowl dips
 }
 
+// A hill is the bowl turned over: its top at the centre, the given height above the ground,
+// and its square's edge at the ground's height, so it meets the flat ground beside it with no
+// step; its faces face up and the checker finds nothing.
+TEST(Shapes, AHillRisesFromItsEdgeToItsTop) {
+    const std::string level = compiled("tee 0 1\ncup 0 14\nground -4 0 4 3\nhill 0 9 3 0.4 0.5\n"
+                                       "ground -4 12 4 16 0.5\nground -4 6 -3 12 0.5\n"
+                                       "ground 3 6 4 12 0.5\nramp z -4 3 4 6 0 0.5\n"
+                                       "walls 1 -4 0 4 0 4 3 4 6 at 0.5 4 16 at 0.5 -4 16 at 0.5 "
+                                       "-4 6 at 0.5 -4 3 -4 0\n");
+    const std::vector<fenlark_tools::Finding> f = fenlark_tools::checkLevelText(level);
+    EXPECT_TRUE(f.empty()) << (f.empty() ? "" : f.front().message);
+    Loaded l(level);
+    float top = -1.0f;
+    int raised = 0;
+    for (const Triangle* t : l.faces()) {
+        for (int k = 0; k < 3; ++k) {
+            const Vector3 p = t->corner(k);
+            if (std::fabs(p.x) <= 3.001f && p.z >= 5.999f && p.z <= 12.001f) {
+                EXPECT_GE(p.y, 0.5f - 1e-4f); // nowhere below the ground it stands on
+                top = std::max(top, p.y);
+                if (std::fabs(std::fabs(p.x) - 3.0f) < 1e-3f || std::fabs(p.z - 6.0f) < 1e-3f ||
+                    std::fabs(p.z - 12.0f) < 1e-3f) {
+                    EXPECT_NEAR(0.5f, p.y, 1e-4f); // the square's edge is the ground's height
+                }
+            }
+        }
+        if (centre(*t).y > 0.6f && t->normal().y > 0.5f)
+            ++raised;
+    }
+    EXPECT_NEAR(0.9f, top, 1e-4f);
+    EXPECT_GT(raised, 4);
+}
+
+// The shipped holes written in shapes: each compiles to exactly the level file the course
+// ships, so the source and the file never drift apart.
+TEST(Shapes, ShippedHolesAreTheirSourcesCompiled) {
+    for (const char* hole : {"hole1", "hole2", "hole3", "hole4", "hole5", "hole6"}) {
+        SCOPED_TRACE(hole);
+        const std::string levels = std::string(FENLARK_DATA) + "/levels/";
+        std::string source, shipped;
+        ASSERT_TRUE(fenlark_tools::readFile(levels + "src/" + hole + ".src", source));
+        ASSERT_TRUE(fenlark_tools::readFile(levels + hole + ".txt", shipped));
+        EXPECT_EQ(shipped, compiled(source));
+    }
+}
+
 struct BadLine {
     const char* source;
     int line;
@@ -160,7 +207,11 @@ struct BadLine {
 
 TEST(Shapes, ABadLineIsNamedWithItsNumberAndTheReason) {
     const BadLine cases[] = {
-        {"tee 0 0\ncup 1 1\nground 0 0 4 4\nhill 1 2\n", 4, "unknown statement \"hill\""},
+        {"tee 0 0\ncup 1 1\nground 0 0 4 4\nspiral 1 2\n", 4, "unknown statement \"spiral\""},
+        {"tee 0 0\ncup 1 1\nground 0 0 4 4\nhill 1 2\n", 4, "needs 4 numbers"},
+        {"tee 0 0\ncup 1 1\nhill 2 2 1 0.5\n", 3, "steps of 0.003"},
+        {"tee 0 0\ncup 1 1\nhill 2 2 3 0\n", 3, "height above 0"},
+        {"tee 0 0\ncup 1 1\nbowl 2 2 3 -0.5\n", 3, "depth above 0"},
         {"tee 0 0\ncup 1 1\nground 0 0 4 x\n", 3, "\"x\" is not a number"},
         {"tee 0 0\ncup 1 1\nground 0 0 4 4.0001\n", 3, "at most three decimals"},
         {"tee 0 0\ncup 1 1\nground 0 0 4\n", 3, "needs 4 numbers"},
