@@ -254,6 +254,14 @@ void CourseLook::prepare(const World& world, bool hazard, int holeNumber) {
     waterY_ = lo - waterDrop;
     const float heightRange = std::max(hi - lo, 1.0f);
 
+    findCreases(world);
+    // The edges' map is gone before the lists take their room in the driver.
+    compileTerrain(world, lo, heightRange);
+}
+
+void CourseLook::findCreases(const World& world) {
+    Triangle* const* faces = world.getTriangles();
+    const int count = world.getTriangleCount();
     // The creases: each edge shared by two faces whose normals part by more than the angle.
     std::map<std::pair<CornerKey, CornerKey>, int> edges;
     const double creaseCos = std::cos(creaseDegrees * pi / 180.0);
@@ -278,8 +286,6 @@ void CourseLook::prepare(const World& world, bool hazard, int holeNumber) {
                 creases_.insert(creases_.end(), {a.x, a.y, a.z, b.x, b.y, b.z});
         }
     }
-
-    compileTerrain(world, lo, heightRange);
 }
 
 void CourseLook::releaseTerrain() {

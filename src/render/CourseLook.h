@@ -96,6 +96,7 @@ public:
     void drawWorld(const World& world, Vector3 eye) const;
 
 private:
+    void findCreases(const World& world);
     void compileTerrain(const World& world, float lowest, float heightRange);
     void releaseTerrain();
     void drawTee(const World& world) const;
