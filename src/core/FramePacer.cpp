@@ -18,13 +18,13 @@ std::int64_t FramePacer::awaitBeat() {
     }
     const std::int64_t due = beatAt(beat);
     if (now < due) {
-        // The sleep ends the wake-early margin before the beat, which covers the lateness
-        // the sleeps have shown, and the clock is read for the rest, so that a busy
+        // The sleep ends the clock's wake-early margin before the beat, which covers the
+        // lateness its sleeps have shown, and the clock is read for the rest, so that a busy
         // machine's late wake does not make a long frame. The beat stays where it was.
-        const std::int64_t wake = due - wakeEarly;
+        const std::int64_t wake = due - clock.wakeEarlyMicros();
         if (wake > now) {
             clock.sleepUntilMicros(wake);
-            learnLateness(clock.nowMicros() - wake);
+            clock.learnLateness(clock.nowMicros() - wake);
         }
         while (clock.nowMicros() < due) {
         }
@@ -37,12 +37,6 @@ std::int64_t FramePacer::awaitBeat() {
     restartGrid(now);
     beat = 1;
     return now;
-}
-
-void FramePacer::learnLateness(std::int64_t lateMicros) {
-    const std::int64_t shrunk = wakeEarly - std::max<std::int64_t>(wakeEarly / shrinkDivisor, 1);
-    wakeEarly = std::clamp(std::max(shrunk, lateMicros + lateSpareMicros), leastWakeEarlyMicros,
-                           mostWakeEarlyMicros);
 }
 
 void FrameStats::frameStarted(std::int64_t moment, bool continuing) {

@@ -2,11 +2,8 @@
 // frames.
 //
 // A frame starts on a grid of fixed period (1/60 s) whatever the step and the drawing took:
-// the wait before a frame takes up what the last one left, asleep but for a wake-early
-// margin, which it reads through. The beat keeps its own margin, apart from the clock's: it
-// may grow further (a loaded machine wakes a sleeper several milliseconds late now and then)
-// and shrinks back slowly, so that one late wake in a stroke covers the next ones too. It
-// costs only while frames are drawn: at rest nothing waits. A frame that comes after its beat
+// the wait before a frame takes up what the last one left, asleep but for the clock's
+// wake-early margin (SleepClock), which it reads through. A frame that comes after its beat
 // (the last one took longer than a beat, or the loop rested) starts at once, and the grid
 // starts again from it: missed beats are dropped, never played back to back.
 //
@@ -24,15 +21,6 @@
 class FramePacer {
 public:
     static constexpr int defaultRate = 60;
-    // The bounds of the beat's wake-early margin and where it starts, microseconds.
-    static constexpr std::int64_t leastWakeEarlyMicros = 300;
-    static constexpr std::int64_t mostWakeEarlyMicros = 4000;
-    static constexpr std::int64_t firstWakeEarlyMicros = 1000;
-    // After a late wake the margin covers it with this to spare; each beat after, it shrinks
-    // by 1/shrinkDivisor, at least a microsecond (from the most to the least in about forty
-    // seconds of frames at sixty a second).
-    static constexpr std::int64_t lateSpareMicros = 250;
-    static constexpr std::int64_t shrinkDivisor = 1024;
 
     // rate: beats a second (at least 1). Beat n of a grid falls n * 1 000 000 / rate
     // microseconds, rounded down, after the grid's first, so sixty beats make one second
@@ -45,20 +33,16 @@ public:
     // The moment the next frame's beat falls on, were it awaited now (for a test, and for a
     // loop that would rather ask a timer to call it back).
     std::int64_t nextBeat() const { return beatAt(beat); }
-    // How long before its beat the next wait's sleep ends.
-    std::int64_t wakeEarlyMicros() const { return wakeEarly; }
 
 private:
     std::int64_t beatAt(std::int64_t n) const { return origin + n * 1000000 / rate; }
     void restartGrid(std::int64_t at);
-    void learnLateness(std::int64_t lateMicros);
 
     SleepClock& clock;
     std::int64_t rate;
     std::int64_t origin = 0; // the grid's first beat
     std::int64_t beat = 0;   // the next frame's beat on the grid
     bool started = false;
-    std::int64_t wakeEarly = firstWakeEarlyMicros;
 };
 
 class FrameStats {

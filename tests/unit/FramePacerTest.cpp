@@ -75,7 +75,7 @@ TEST(FramePacer, SleepsUntilTheMarginBeforeTheBeatAndReadsTheRest) {
     const std::int64_t origin = pacer.awaitBeat();
     for (std::int64_t n = 1; n <= 30; ++n) {
         clock.work(3000);
-        const std::int64_t margin = pacer.wakeEarlyMicros();
+        const std::int64_t margin = clock.wakeEarlyMicros();
         clock.sleeps.clear();
         EXPECT_EQ(beatOf(origin, n), pacer.awaitBeat());
         ASSERT_EQ(1u, clock.sleeps.size());
@@ -83,53 +83,8 @@ TEST(FramePacer, SleepsUntilTheMarginBeforeTheBeatAndReadsTheRest) {
         EXPECT_GE(clock.now, beatOf(origin, n));
         EXPECT_LT(clock.now, beatOf(origin, n) + 5) << "read on past the beat";
     }
-    // 700 us late each time, within the margin: it shrinks a microsecond a beat toward that
-    // lateness and its spare.
-    EXPECT_EQ(FramePacer::firstWakeEarlyMicros - 30, pacer.wakeEarlyMicros());
-}
-
-// The beat's margin is its own: it covers lateness beyond the clock's ceiling, up to its own;
-// after one late wake it stays wide enough for the same lateness a second later, then
-// shrinks back to its least, a little each beat; the clock's own margin is left alone.
-TEST(FramePacer, ItsMarginCoversALateWakeForSecondsAndThenShrinksBack) {
-    struct Case {
-        const char* name;
-        std::int64_t lateMicros;  // the two late wakes, a second apart
-        std::int64_t marginAfter; // the margin right after the first
-        bool secondCovered;       // whether the second one's frame still starts on its beat
-    };
-    const Case cases[] = {
-        {"0.5 ms late", 500, 999, true},
-        {"3 ms late, beyond the clock's ceiling", 3000, 3000 + FramePacer::lateSpareMicros, true},
-        {"8 ms late, beyond the beat's ceiling", 8000, FramePacer::mostWakeEarlyMicros, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        HandClock clock;
-        const std::int64_t clockMargin = clock.wakeEarlyMicros();
-        FramePacer pacer(clock);
-        pacer.awaitBeat();
-        clock.lateMicros = c.lateMicros;
-        clock.work(2000);
-        pacer.awaitBeat();
-        EXPECT_EQ(c.marginAfter, pacer.wakeEarlyMicros());
-        for (int beat = 1; beat <= 60; ++beat) {
-            clock.lateMicros = beat == 60 ? c.lateMicros : 0;
-            clock.work(2000);
-            const std::int64_t due = pacer.awaitBeat();
-            // A frame starts when the wait returns: on its beat, but for the reading.
-            const bool onTime = clock.now - due < 5;
-            EXPECT_EQ(beat < 60 || c.secondCovered, onTime) << "beat " << beat;
-        }
-        // Once the machine is quiet, the margin shrinks back to its least.
-        for (int beat = 0; beat < 5000; ++beat) {
-            clock.lateMicros = 0;
-            clock.work(2000);
-            pacer.awaitBeat();
-        }
-        EXPECT_EQ(FramePacer::leastWakeEarlyMicros, pacer.wakeEarlyMicros());
-        EXPECT_EQ(clockMargin, clock.wakeEarlyMicros());
-    }
+    // 700 us late each time: the margin settles on that and its spare.
+    EXPECT_EQ(700 + SleepClock::lateSpareMicros, clock.wakeEarlyMicros());
 }
 
 // A frame that ran past its beat (a slow frame, a new hole loading, the loop at rest): the
