@@ -183,7 +183,12 @@ void onMenu(Session& session, int value) {
 
 void installWorldHooks(const Session& session, World& world) {
     WorldHooks hooks;
-    hooks.terrainChanged = [](const World& w) { scene::rebuildTerrain(w); };
+    // The course's look compiles its own lists of the terrain and never draws the batch's,
+    // which would keep a second copy of every face in the driver.
+    hooks.terrainChanged = [&session](const World& w) {
+        if (!session.scenery.enabled())
+            scene::rebuildTerrain(w);
+    };
     hooks.buildBallModel = [&session](Ball& ball) {
         ball.buildModel(assetPath(session, scene::ballBitmapFile).c_str());
     };

@@ -98,28 +98,36 @@ void setMessageTimer(State& st) {
     glutTimerFunc(delay, messageTimer, 0);
 }
 
-// The terrain's faces the last frame drew, those in its view and all of them.
-std::string terrainFigures() {
+// The terrain's faces the last frame drew, those in its view and all of them: the look's
+// when it draws the terrain, the batch's otherwise.
+std::string terrainFigures(const Session& s) {
     const World* world = World::instance();
     if (world == nullptr)
         return "";
-    const TerrainBatch& batch = scene::terrainBatch();
-    const std::int64_t inView = batch.facesInView(world->getTriangles(), world->getTriangleCount());
+    std::int64_t drawn = 0, inView = 0;
+    if (s.scenery.enabled() && s.scenery.preparedFor(*world)) {
+        drawn = s.scenery.drawnFaces();
+        inView = s.scenery.facesInView(*world);
+    } else {
+        const TerrainBatch& batch = scene::terrainBatch();
+        drawn = batch.drawnFaces();
+        inView = batch.facesInView(world->getTriangles(), world->getTriangleCount());
+    }
     char text[160];
     std::snprintf(text, sizeof text, "; terrain %lld drawn, %lld in view, of %d",
-                  static_cast<long long>(batch.drawnFaces()), static_cast<long long>(inView),
+                  static_cast<long long>(drawn), static_cast<long long>(inView),
                   world->getTriangleCount());
     return text;
 }
 
-void report(const FrameStats& stats, const char* what) {
+void report(const Session& s, const FrameStats& stats, const char* what) {
     char line[200];
     std::snprintf(line, sizeof line,
                   "frames: %lld drawn; %zu intervals, mean %.2f ms, median %.2f ms, p99 %.2f ms, "
                   "max %.2f ms",
                   static_cast<long long>(stats.frames()), stats.intervals(), stats.meanMillis(),
                   stats.intervalMillis(0.5), stats.intervalMillis(0.99), stats.intervalMillis(1.0));
-    console::err() << line << terrainFigures() << "; " << what << std::endl;
+    console::err() << line << terrainFigures(s) << "; " << what << std::endl;
 }
 
 } // namespace
@@ -196,7 +204,7 @@ void endFrame(Session& s) {
     setMessageTimer(st);
     watchPad(s);
     if (st.stats)
-        report(*st.stats, "at rest");
+        report(s, *st.stats, "at rest");
 }
 
 void wake(Session& s) {

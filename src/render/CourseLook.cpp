@@ -9,12 +9,16 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "course/Triangle.h"
 #include "physics/Ball.h"
+#include "physics/ContactIndex.h"
 #include "physics/Hole.h"
 #include "physics/World.h"
 #include "render/LookTextures.h"
+#include "render/TerrainBatch.h"
+#include "render/WorkerContexts.h"
 
 namespace {
 
@@ -110,30 +114,57 @@ void lerp3(const float* a, const float* b, float t) {
     glColor3f(a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t);
 }
 
+// Whether the upward face t lies under (x, z) no higher than top, and then its height there.
+bool heightUnder(const Triangle& t, float x, float z, float top, float& y) {
+    if (t.isDegenerate() || t.normal().y < 0.3f)
+        return false;
+    const Vector3 &a = t.corner(0), &b = t.corner(1), &c = t.corner(2);
+    const double d =
+        (double(b.z) - c.z) * (double(a.x) - c.x) + (double(c.x) - b.x) * (double(a.z) - c.z);
+    if (d == 0.0)
+        return false;
+    const double u =
+        ((double(b.z) - c.z) * (double(x) - c.x) + (double(c.x) - b.x) * (double(z) - c.z)) / d;
+    const double v =
+        ((double(c.z) - a.z) * (double(x) - c.x) + (double(a.x) - c.x) * (double(z) - c.z)) / d;
+    if (u < -1e-6 || v < -1e-6 || u + v > 1.0 + 1e-6)
+        return false;
+    y = float(u * a.y + v * b.y + (1.0 - u - v) * c.y);
+    return y <= top;
+}
+
+// A face found within this distance of the vertical line still counts, which covers the
+// footprint test's tolerance on any face the index does not list as wide.
+constexpr double groundReach = 0.01;
+
 // The height of the highest upward face under (x, z) no higher than top; false when none is.
+// The cup follows the ground at some ninety points a frame, so the faces come from the
+// contact index (those near the line down from top to below the course) rather than from a
+// walk over every face, which at a million faces took most of a second a frame. The height
+// found is the same: the highest wins whatever order the faces come in.
 bool groundUnder(const World& world, float x, float z, float top, float& height) {
-    bool found = false;
     Triangle* const* faces = world.getTriangles();
-    for (int i = 0; i < world.getTriangleCount(); ++i) {
-        const Triangle& t = *faces[i];
-        if (t.isDegenerate() || t.normal().y < 0.3f)
-            continue;
-        const Vector3 &a = t.corner(0), &b = t.corner(1), &c = t.corner(2);
-        const double d =
-            (double(b.z) - c.z) * (double(a.x) - c.x) + (double(c.x) - b.x) * (double(a.z) - c.z);
-        if (d == 0.0)
-            continue;
-        const double u =
-            ((double(b.z) - c.z) * (double(x) - c.x) + (double(c.x) - b.x) * (double(z) - c.z)) / d;
-        const double v =
-            ((double(c.z) - a.z) * (double(x) - c.x) + (double(a.x) - c.x) * (double(z) - c.z)) / d;
-        if (u < -1e-6 || v < -1e-6 || u + v > 1.0 + 1e-6)
-            continue;
-        const float y = float(u * a.y + v * b.y + (1.0 - u - v) * c.y);
-        if (y <= top && (!found || y > height)) {
+    const int count = world.getTriangleCount();
+    static thread_local std::vector<std::int32_t> near;
+    const ContactIndex& index = world.getContactIndex();
+    const float floor = std::min(world.getLowestHeight(), top) - 1.0f;
+    const bool indexed = index.isBuilt() && index.triangleCount() == count &&
+                         index.query(Vector3(x, top, z), Vector3(x, floor, z), groundReach, near);
+    bool found = false;
+    auto consider = [&](int i) {
+        float y = 0.0f;
+        if (heightUnder(*faces[i], x, z, top, y) && (!found || y > height)) {
             height = y;
             found = true;
         }
+    };
+    if (indexed) {
+        for (const std::int32_t i : near)
+            if (i >= 0 && i < count)
+                consider(i);
+    } else {
+        for (int i = 0; i < count; ++i)
+            consider(i);
     }
     return found;
 }
@@ -223,6 +254,14 @@ void CourseLook::prepare(const World& world, bool hazard, int holeNumber) {
     waterY_ = lo - waterDrop;
     const float heightRange = std::max(hi - lo, 1.0f);
 
+    findCreases(world);
+    // The edges' map is gone before the lists take their room in the driver.
+    compileTerrain(world, lo, heightRange);
+}
+
+void CourseLook::findCreases(const World& world) {
+    Triangle* const* faces = world.getTriangles();
+    const int count = world.getTriangleCount();
     // The creases: each edge shared by two faces whose normals part by more than the angle.
     std::map<std::pair<CornerKey, CornerKey>, int> edges;
     const double creaseCos = std::cos(creaseDegrees * pi / 180.0);
@@ -247,25 +286,65 @@ void CourseLook::prepare(const World& world, bool hazard, int holeNumber) {
                 creases_.insert(creases_.end(), {a.x, a.y, a.z, b.x, b.y, b.z});
         }
     }
+}
 
-    if (terrainList_ == 0)
-        terrainList_ = glGenLists(1);
-    if (terrainList_ == 0)
+void CourseLook::releaseTerrain() {
+    if (firstList_ != 0)
+        glDeleteLists(firstList_, GLsizei(parts_.size()));
+    firstList_ = 0;
+    parts_.clear();
+}
+
+void CourseLook::compileTerrain(const World& world, float lo, float heightRange) {
+    releaseTerrain();
+    Triangle* const* faces = world.getTriangles();
+    const int count = world.getTriangleCount();
+    if (faces == nullptr || count <= 0)
         return;
-    glNewList(terrainList_, GL_COMPILE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    // Each face's material, materialCount for a degenerate one (never drawn).
+    std::vector<unsigned char> kind(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        kind[std::size_t(i)] = static_cast<unsigned char>(
+            faces[i]->isDegenerate() ? int(materialCount) : int(materialOf(*faces[i])));
+    const std::vector<TerrainBatch::Run> runs = TerrainBatch::gameRuns(faces, count);
+    // The parts by material, then run: the order of the faces in one list of every face.
+    std::vector<std::int32_t> partRun;
     for (int m = 0; m < materialCount; ++m) {
-        if (m == pool) {
-            glDisable(GL_TEXTURE_2D);
-        } else {
-            glEnable(GL_TEXTURE_2D);
-            glBindTexture(GL_TEXTURE_2D, textures_[m == grass ? 0 : (m == timber ? 1 : 2)]);
+        for (std::size_t k = 0; k < runs.size(); ++k) {
+            TerrainPart part{Frustum::emptyBox(), m, 0};
+            const std::int32_t end = runs[k].first + runs[k].count;
+            for (std::int32_t i = runs[k].first; i < end; ++i) {
+                if (kind[std::size_t(i)] != m)
+                    continue;
+                ++part.faces;
+                for (int j = 0; j < 3; ++j) {
+                    const Vector3& c = faces[i]->corner(j);
+                    Frustum::extend(part.box, c.x, c.y, c.z);
+                }
+            }
+            if (part.faces > 0) {
+                parts_.push_back(part);
+                partRun.push_back(std::int32_t(k));
+            }
         }
+    }
+    if (parts_.empty())
+        return;
+    firstList_ = glGenLists(GLsizei(parts_.size()));
+    if (firstList_ == 0) {
+        parts_.clear();
+        return;
+    }
+    auto compile = [&](std::size_t p) {
+        const int m = parts_[p].material;
+        const TerrainBatch::Run& run = runs[std::size_t(partRun[p])];
+        glNewList(firstList_ + GLuint(p), GL_COMPILE);
         glBegin(GL_TRIANGLES);
-        for (int i = 0; i < count; ++i) {
-            const Triangle& t = *faces[i];
-            if (t.isDegenerate() || materialOf(t) != m)
+        const std::int32_t end = run.first + run.count;
+        for (std::int32_t i = run.first; i < end; ++i) {
+            if (kind[std::size_t(i)] != m)
                 continue;
+            const Triangle& t = *faces[i];
             const Vector3 n = t.normal();
             glNormal3f(n.x, n.y, n.z);
             const float* c = t.getDiffuseColor();
@@ -295,9 +374,21 @@ void CourseLook::prepare(const World& world, bool hazard, int holeNumber) {
             }
         }
         glEnd();
+        glEndList();
+    };
+    // A large course's lists compile on several threads, as the terrain batch's do.
+    if (count >= TerrainBatch::parallelFrom) {
+        render::runWithSharedLists(parts_.size(), compile);
+    } else {
+        for (std::size_t p = 0; p < parts_.size(); ++p)
+            compile(p);
     }
-    glDisable(GL_TEXTURE_2D);
-    glEndList();
+}
+
+std::int64_t CourseLook::facesInView(const World& world) const {
+    if (!viewSeen_)
+        return -1;
+    return TerrainBatch::facesInside(lastView_, world.getTriangles(), world.getTriangleCount());
 }
 
 void CourseLook::ensureTextures() const {
@@ -463,8 +554,35 @@ void CourseLook::drawWorld(const World& world, Vector3 eye) const {
     // The faces sit a hair deeper than their creases and the cup, which then win every tie.
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.0f, 1.0f);
-    if (preparedFor(world) && terrainList_ != 0)
-        glCallList(terrainList_);
+    drawnFaces_ = 0;
+    if (preparedFor(world) && firstList_ != 0) {
+        // The chunks wholly outside the view give no pixel: only the others are drawn.
+        GLfloat projection[16], modelview[16];
+        glGetFloatv(GL_PROJECTION_MATRIX, projection);
+        glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+        lastView_ = Frustum::fromMatrices(projection, modelview);
+        viewSeen_ = true;
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        int bound = -1;
+        for (std::size_t p = 0; p < parts_.size(); ++p) {
+            const TerrainPart& part = parts_[p];
+            if (culling_ && lastView_.excludes(part.box))
+                continue;
+            if (part.material != bound) {
+                bound = part.material;
+                if (bound == pool) {
+                    glDisable(GL_TEXTURE_2D);
+                } else {
+                    glEnable(GL_TEXTURE_2D);
+                    glBindTexture(GL_TEXTURE_2D,
+                                  textures_[bound == grass ? 0 : (bound == timber ? 1 : 2)]);
+                }
+            }
+            glCallList(firstList_ + GLuint(p));
+            drawnFaces_ += part.faces;
+        }
+        glDisable(GL_TEXTURE_2D);
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);

@@ -11,8 +11,11 @@
 // advance() is told so each frame, and animating() says whether the picture is still changing
 // on its own, so that a frame loop may stop drawing once it is false.
 //
-// The terrain is compiled into one display list when the hole changes (prepare). Every draw
-// call leaves the GL state as it found it. World units, seconds. Needs the window's GL context.
+// The terrain is compiled into display lists when the hole changes (prepare): one for each
+// material of each chunk of the course as the terrain batch cuts it, so that a frame leaves
+// out the chunks wholly outside its view, and draws the rest in the order of one list of
+// every face, material by material. Every draw call leaves the GL state as it found it. World
+// units, seconds. Needs the window's GL context.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "core/Vector3.h"
+#include "render/Frustum.h"
 
 class World;
 
@@ -71,6 +75,12 @@ public:
     bool hasWater() const { return water_; }
     float waterLevel() const { return waterY_; }
     std::size_t creaseCount() const { return creases_.size() / 6; }
+    // The terrain's faces the last drawWorld drew, and of the world's faces those inside its
+    // view (-1 before the first), for the frame report.
+    std::int64_t drawnFaces() const { return drawnFaces_; }
+    std::int64_t facesInView(const World& world) const;
+    // With culling off every chunk is drawn (for comparing the pictures); on by default.
+    void setCulling(bool on) { culling_ = on; }
 
     // The frame's time (seconds, any fixed origin) and whether anything else moved in it.
     // Moves the water and the flag, notices the ball falling into the water; true when the
@@ -87,7 +97,9 @@ public:
     void drawWorld(const World& world, Vector3 eye) const;
 
 private:
-    void drawTerrain() const;
+    void findCreases(const World& world);
+    void compileTerrain(const World& world, float lowest, float heightRange);
+    void releaseTerrain();
     void drawTee(const World& world) const;
     void drawCup(const World& world, Vector3 eye) const;
     void drawFlag(const World& world, Vector3 eye) const;
@@ -100,7 +112,18 @@ private:
 
     const World* world_ = nullptr;
     std::uint64_t serial_ = 0;
-    unsigned int terrainList_ = 0;
+    // A material's faces in one chunk of the course, by material, then in the course's order.
+    struct TerrainPart {
+        Frustum::Box box;
+        int material;
+        std::int32_t faces;
+    };
+    std::vector<TerrainPart> parts_;
+    unsigned int firstList_ = 0; // part k's list is firstList_ + k
+    mutable std::int64_t drawnFaces_ = 0;
+    mutable Frustum lastView_;
+    mutable bool viewSeen_ = false;
+    bool culling_ = true;
     std::vector<float> creases_;  // segments: x0 y0 z0 x1 y1 z1 each
     float box_[4] = {0, 0, 0, 0}; // the course's extent: min x, min z, max x, max z
     float lowest_ = 0.0f;

@@ -141,6 +141,18 @@ TerrainBatch::Cutting TerrainBatch::gameCutting(Triangle* const* triangles, std:
     return cutting;
 }
 
+std::vector<TerrainBatch::Run> TerrainBatch::gameRuns(Triangle* const* triangles,
+                                                      std::int32_t count) {
+    std::vector<Run> runs;
+    if (triangles == nullptr || count <= 0)
+        return runs;
+    const std::vector<Chunk> chunks = cutRuns(triangles, count, gameCutting(triangles, count));
+    runs.reserve(chunks.size());
+    for (const Chunk& c : chunks)
+        runs.push_back(Run{c.box, c.first, c.count});
+    return runs;
+}
+
 void TerrainBatch::release() {
     if (firstList != 0)
         glDeleteLists(firstList, GLsizei(chunks.size()));
@@ -284,6 +296,11 @@ void TerrainBatch::draw(bool cull) const {
 std::int64_t TerrainBatch::facesInView(Triangle* const* triangles, std::int32_t count) const {
     if (!lastCulled)
         return -1;
+    return facesInside(lastView, triangles, count);
+}
+
+std::int64_t TerrainBatch::facesInside(const Frustum& view, Triangle* const* triangles,
+                                       std::int32_t count) {
     std::int64_t seen = 0;
     for (std::int32_t i = 0; i < count; ++i) {
         if (triangles == nullptr || triangles[i] == nullptr)
@@ -293,7 +310,7 @@ std::int64_t TerrainBatch::facesInView(Triangle* const* triangles, std::int32_t 
             const Vector3 c = triangles[i]->corner(j);
             Frustum::extend(box, c.x, c.y, c.z);
         }
-        if (!lastView.excludes(box))
+        if (!view.excludes(box))
             ++seen;
     }
     return seen;

@@ -81,6 +81,18 @@ public:
     // while the course would fall into more than chunkBudget chunks and it is below
     // maxChunkExtent.
     static Cutting gameCutting(Triangle* const* triangles, std::int32_t count);
+    // A run of consecutive faces and the box around their corners.
+    struct Run {
+        Frustum::Box box;
+        std::int32_t first;
+        std::int32_t count;
+    };
+    // The chunks the game's cut makes of these faces, for another picture of the terrain
+    // that culls as the batch does.
+    static std::vector<Run> gameRuns(Triangle* const* triangles, std::int32_t count);
+    // Of the count triangles, those whose own box the view does not exclude.
+    static std::int64_t facesInside(const Frustum& view, Triangle* const* triangles,
+                                    std::int32_t count);
     void release();
     // Draws the compiled faces; nothing when there is no list. With cull, the chunks wholly
     // outside the view of the current projection and modelview matrices are left out.

@@ -9,12 +9,15 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "GlWindow.h"
 #include "TempFolder.h"
+#include "TerrainSupport.h"
 #include "course/Level.h"
 #include "physics/Ball.h"
+#include "physics/Hole.h"
 #include "physics/World.h"
 #include "render/CourseLook.h"
 #include "render/LookTextures.h"
@@ -335,4 +338,113 @@ TEST(CourseLookDrawing, LeavesTheGlStateAsItFoundIt) {
     look.drawWorld(world, Vector3(0.0f, 8.0f, 12.0f));
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
     EXPECT_EQ(before, state());
+}
+
+// The look's terrain is drawn from lists, one for each material of each chunk of the
+// course, and the chunks wholly outside the view are left out: the picture is the one of
+// drawing every chunk, at views that leave out much of a large course and on shipped holes of
+// walls, blocks and water. Far from the start, the cup follows the ground through the contact
+// index and must still sit on the faces under it.
+TEST(CourseLookDrawing, CullingTheChunksOutsideTheViewKeepsThePicture) {
+    REQUIRE_GL();
+    struct Course {
+        const char* name;
+        std::string text; // the level, or empty for file
+        std::string file;
+    };
+    terrain_support::Grid bumpy{.squares = 90, .size = 1.0f, .bump = 0.8f};
+    bumpy.tee[0] = bumpy.tee[2] = 45.0f;
+    bumpy.cup[0] = bumpy.cup[2] = 48.0f;
+    const Course courses[] = {
+        {"bumpy grid", terrain_support::gridText(bumpy, 11u), ""},
+        {"hole 3", "", std::string(FENLARK_DATA) + "/levels/hole3.txt"},
+        {"hole 6", "", std::string(FENLARK_DATA) + "/levels/hole6.txt"},
+    };
+    struct View {
+        Vector3 eye, target;
+    };
+    ASSERT_TRUE(gltest::ensureWindow());
+    for (const Course& course : courses) {
+        SCOPED_TRACE(course.name);
+        Ball ball(Vector3(), Vector3(), 0.3f);
+        World* world = World::instance(&ball);
+        world->setPacing(false);
+        world->setHooks(WorldHooks{});
+        Level level;
+        ASSERT_TRUE(course.text.empty() ? level.load(course.file.c_str())
+                                        : level.loadText(course.text));
+        world->setLevel(level);
+        const Vector3 cup = world->getHole()->getPosition();
+        const View views[] = {
+            {Vector3(cup.x, cup.y + 6.0f, cup.z + 9.0f), cup},
+            {Vector3(cup.x - 3.0f, cup.y + 1.0f, cup.z - 2.0f), cup},
+            {Vector3(cup.x, cup.y + 40.0f, cup.z + 1.0f), cup},
+            {Vector3(cup.x + 4.0f, cup.y + 2.0f, cup.z), Vector3(cup.x + 30.0f, cup.y, cup.z)},
+        };
+        CourseLook look;
+        look.setEnabled(true);
+        look.prepare(*world, course.text.empty(), 2);
+        int culledViews = 0;
+        for (const View& v : views) {
+            look.setCulling(false);
+            const std::vector<gltest::Pixel> every = picture(look, *world, v.eye, v.target);
+            const std::int64_t all = look.drawnFaces();
+            look.setCulling(true);
+            const std::vector<gltest::Pixel> culled = picture(look, *world, v.eye, v.target);
+            EXPECT_TRUE(same(every, culled))
+                << "eye " << v.eye.x << " " << v.eye.y << " " << v.eye.z;
+            EXPECT_LE(look.drawnFaces(), all);
+            EXPECT_GE(look.drawnFaces(), look.facesInView(*world));
+            if (look.drawnFaces() < all)
+                ++culledViews;
+        }
+        if (!course.text.empty()) {
+            EXPECT_GE(culledViews, 3) << "views that leave out part of the grid";
+        }
+    }
+}
+
+// The cup follows the ground under it, found through the contact index: on a steady slope
+// every point of its rim and inside lies on the slope, so seen from above its dark inside
+// shows whole. Laid flat at the cup's height instead, it would sink into the slope uphill.
+TEST(CourseLookDrawing, TheCupLiesOnTheSlopeUnderIt) {
+    REQUIRE_GL();
+    constexpr int k = 40;
+    std::string text =
+        "@teePosition 10 4 10\n@holePosition 20 4 20\n" + std::to_string((k + 1) * (k + 1)) + "\n";
+    for (int j = 0; j <= k; ++j)
+        for (int i = 0; i <= k; ++i)
+            text +=
+                std::to_string(i) + " " + std::to_string(0.2 * i) + " " + std::to_string(j) + "\n";
+    text += std::to_string(2 * k * k) + "\n";
+    for (int j = 0; j < k; ++j)
+        for (int i = 0; i < k; ++i) {
+            const int a = j * (k + 1) + i, b = a + 1, c = a + k + 2, d = a + k + 1;
+            for (const auto& f : {std::array<int, 3>{a, b, c}, std::array<int, 3>{a, c, d}})
+                text += std::to_string(f[0]) + " " + std::to_string(f[1]) + " " +
+                        std::to_string(f[2]) + " 0.3 0.7 0.3 1\n";
+        }
+    Ball ball(Vector3(), Vector3(), 0.3f);
+    World* world = World::instance(&ball);
+    world->setPacing(false);
+    world->setHooks(WorldHooks{});
+    Level level;
+    ASSERT_TRUE(level.loadText(text));
+    world->setLevel(level);
+    ASSERT_TRUE(world->getContactIndex().isBuilt());
+    CourseLook look;
+    look.setEnabled(true);
+    gltest::ensureWindow();
+    look.prepare(*world, false, 1);
+    const Vector3 cup = world->getHole()->getPosition();
+    const std::vector<gltest::Pixel> above =
+        picture(look, *world, Vector3(cup.x, cup.y + 2.5f, cup.z + 0.01f), cup);
+    // The middle of the picture, a square well inside the cup, is its dark inside.
+    int dark = 0, seen = 0;
+    for (int y = gltest::windowHeight / 2 - 30; y < gltest::windowHeight / 2 + 30; ++y)
+        for (int x = gltest::windowWidth / 2 - 30; x < gltest::windowWidth / 2 + 30; ++x) {
+            ++seen;
+            dark += brightness(above[std::size_t(y) * gltest::windowWidth + x]) < 200 ? 1 : 0;
+        }
+    EXPECT_GT(dark, seen * 9 / 10) << "the inside of the cup shows whole";
 }
