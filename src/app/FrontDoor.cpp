@@ -165,6 +165,8 @@ void applySetting(Session& s, SettingsMenu::Row row) {
         s.scenery.setAntialias(smoothingWanted(d));
         return;
     case SettingsMenu::Row::framedCamera:
+        s.round.frameAtRest = d.settings.framedCamera;
+        return;
     case SettingsMenu::Row::ghost:
     case SettingsMenu::Row::back:
         return;

@@ -249,7 +249,7 @@ bool placeCamera(State& round, Camera& camera, Vector3 position, bool replay) {
     const shotview::Terrain terrain = terrainOf(*world);
     const bool resting = world->isBallAtRest();
     if (!replay) {
-        if (resting && !round.viewResting) {
+        if (resting && !round.viewResting && round.frameAtRest) {
             frameShot(round, *world, false);
         } else if (resting && club->getAimDegrees() != round.viewAim) {
             round.view.orbit(float(double(shotview::azimuthBehind(club->getAimDegrees())) -

@@ -42,6 +42,10 @@ struct State {
     ShotCamera view;          // the framed camera; the single hole keeps the orbiting one
     float viewAim = 0.0f;     // the club's aim the view last turned with, degrees
     bool viewResting = false; // the ball lay still at the last frame
+    // The view framed afresh each time the ball comes to rest (the settings' framed camera);
+    // without it the view only swings behind the aim and "c" frames it. A new hole is always
+    // framed from its tee.
+    bool frameAtRest = true;
 
     // The window's notices, along its bottom edge (the most pressing one shown):
     std::string question;        // asked on the screen, waiting for its key

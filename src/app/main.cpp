@@ -442,6 +442,7 @@ int main(int argc, char** argv) {
     initGame(session, levelLoad);
     if (newMode) {
         InputController::instance()->setAimSensitivity(session.door.settings.mouseSensitivity);
+        session.round.frameAtRest = session.door.settings.framedCamera;
         wave::setVolume(session.door.settings.sound ? session.door.settings.volume : 0);
     }
     frameloop::start(session, newMode);

@@ -211,6 +211,55 @@ TEST_F(ControlsWindow, OShowsTheWholeHoleAndCFramesTheShotAgain) {
     ASSERT_NO_FATAL_FAILURE(quitWith("key q"));
 }
 
+// With the framed camera (the default) the view is framed afresh when the ball comes to rest,
+// so "c" then changes little; with it turned off in the settings the view stays where the
+// player put it ("o": the whole hole), and only "c" frames the shot.
+struct FramingCase {
+    const char* name;
+    bool framedCamera;
+};
+
+class FramingWindow : public ControlsWindow, public ::testing::WithParamInterface<FramingCase> {
+protected:
+    std::vector<std::string> extraEnvironment() override {
+        const std::string config = folder.path() + "/config";
+        std::filesystem::create_directories(config + "/fenlark");
+        std::ofstream(config + "/fenlark/settings.ini")
+            << "window_width = " << windowWidth << "\nwindow_height = " << windowHeight
+            << "\nframed_camera = " << (GetParam().framedCamera ? "yes" : "no") << "\n";
+        return {"XDG_CONFIG_HOME=" + config};
+    }
+};
+
+TEST_P(FramingWindow, TheViewIsFramedAtRestOnlyWithTheFramedCamera) {
+    x.xdotool("key shift");
+    (void)settledPicture();
+    x.xdotool("key o");
+    (void)settledPicture();
+    // A short stroke toward the cup, from the whole hole's view.
+    const std::size_t from = game.output().size();
+    ASSERT_TRUE(eventually([&] {
+        x.xdotool("keydown space sleep 0.15 keyup space");
+        return game.waitFor("Score: 1\n", from, std::chrono::seconds(3)) != std::string::npos;
+    })) << "Space did not swing";
+    ASSERT_TRUE(waitForClub());
+    const Image atRest = settledPicture();
+    x.screenshot(shotPath("at-rest"));
+    x.xdotool("key c");
+    const Image framed = settledPicture();
+    x.screenshot(shotPath("after-c"));
+    if (GetParam().framedCamera)
+        EXPECT_LT(changedPixels(atRest, framed), 1500) << "the rest was not framed";
+    else
+        EXPECT_GT(changedPixels(atRest, framed), 5000) << "the rest was framed all the same";
+    ASSERT_NO_FATAL_FAILURE(quitWith("key q"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, FramingWindow,
+                         ::testing::Values(FramingCase{"framed", true},
+                                           FramingCase{"unframed", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Caps Lock on: the window system reports capitals, which the round takes as its keys; q
 // still quits, after o has shown the whole hole.
 TEST_F(ControlsWindow, CapsLockLeavesTheKeysWorking) {
