@@ -28,6 +28,7 @@ namespace fs = std::filesystem;
 
 const ImVec4 gold(1.0f, 0.82f, 0.1f, 1.0f);
 const ImVec4 refusalRed(1.0f, 0.45f, 0.4f, 1.0f);
+constexpr int eagerAfterChange = 6;
 
 // The request asked for, its folders and its round's players; false with error when it
 // cannot be made (a test variable of the wrong form, no cache folder).
@@ -64,6 +65,7 @@ bool resolve(State& d, bool day, const std::string& seedText, std::string& error
               ("." + daily::folderName(request) + ".making-" + std::to_string(long(getpid()))))
                  .string();
     d.wanted = true;
+    d.eagerFrames = eagerAfterChange;
     d.failure.clear();
     d.done = 0;
     d.of = request.holes;
@@ -117,6 +119,7 @@ bool fromCache(Session& s) {
 void fail(Session& s, const std::string& why) {
     State& d = s.daily;
     d.failure = why;
+    d.eagerFrames = eagerAfterChange;
     if (d.child)
         d.child->stop();
     std::error_code ec;
@@ -136,13 +139,14 @@ void launch(Session& s) {
     fs::create_directories(d.root, ec);
     fs::remove_all(d.work, ec);
     d.child = std::make_unique<platform::ChildProcess>();
+    d.lastError.clear();
     std::string reason;
     if (!d.child->start(program, daily::generatorArguments(d.request, d.work), reason)) {
         fail(s, program + ": " + reason);
         return;
     }
     console::out() << console::printable(daily::makingTitle(d.request)) << ": " << d.request.holes
-                   << " holes to prove" << std::endl;
+                   << (d.request.holes == 1 ? " hole" : " holes") << " to prove" << std::endl;
 }
 
 void begin(Session& s) {
@@ -197,10 +201,9 @@ void poll(Session& s) {
                            << " of " << of << " proved" << std::endl;
         }
     }
-    std::string lastError;
     for (const std::string& line : d.child->takeErrorLines()) {
         console::err() << console::printable(line) << std::endl;
-        lastError = line;
+        d.lastError = line;
     }
     if (!ended)
         return;
@@ -212,7 +215,7 @@ void poll(Session& s) {
     fail(s, "fenlark-gen " +
                 (status < 0 ? std::string("was stopped by a signal")
                             : "ended with status " + std::to_string(status)) +
-                (lastError.empty() ? "" : ": " + lastError));
+                (d.lastError.empty() ? "" : ": " + d.lastError));
 }
 
 void cancel(Session& s) {
@@ -246,8 +249,8 @@ void draw(Session& s) {
     ImGui::SetWindowFontScale(1.0f);
     if (d.failure.empty()) {
         const float part = d.of > 0 ? float(d.done) / float(d.of) : 0.0f;
-        const std::string label =
-            std::to_string(d.done) + " of " + std::to_string(d.of) + " holes proved";
+        const std::string label = std::to_string(d.done) + " of " + std::to_string(d.of) +
+                                  (d.of == 1 ? " hole" : " holes") + " proved";
         ImGui::ProgressBar(part, ImVec2(-1.0f, 0.0f), label.c_str());
         ImGui::TextDisabled("Each hole is played on the real physics before it is offered.");
         ImGui::TextDisabled(d.fromTitle ? "Esc: back to the title   Q: quit" : "Esc or Q: quit");
@@ -335,6 +338,8 @@ bool display(Session& s) {
     State& d = s.daily;
     if (!d.wanted || !s.door.gui)
         return false;
+    if (d.eagerFrames > 0)
+        --d.eagerFrames;
     poll(s);
     // The round may have begun, or the title come back, in the poll.
     if (!d.wanted)
@@ -367,7 +372,7 @@ bool keyboard(Session& s, unsigned char key) {
 
 bool needsFrames(const Session& s) {
     // The generator's lines are read once a frame.
-    return s.daily.wanted && s.daily.child != nullptr;
+    return s.daily.wanted && (s.daily.child != nullptr || s.daily.eagerFrames > 0);
 }
 
 void stop(Session& s) {

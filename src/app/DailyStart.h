@@ -33,8 +33,12 @@ struct State {
     std::vector<std::string> names;
     bool fromTitle = false; // Esc goes back to the title screen
     std::unique_ptr<platform::ChildProcess> child;
-    int done = 0, of = 0;     // holes proved, of how many
-    std::string failure;      // shown on the screen once the making failed
+    int done = 0, of = 0;  // holes proved, of how many
+    std::string failure;   // shown on the screen once the making failed
+    std::string lastError; // the generator's last line on its error stream
+    // Frames still to draw after the screen changed: the Gui sizes a new window a frame or two
+    // after it is first drawn.
+    int eagerFrames = 0;
     std::string announcement; // printed as the round begins
     Timer clock;
     double lastFrame = 0.0;
