@@ -90,6 +90,30 @@ void toggleFullScreen(State& d) {
     commands::quitGame(s);
 }
 
+// The title's players, names and aids, kept for the round and the next game.
+void keepChoices(Session& s) {
+    State& d = s.door;
+    const TitleMenu& t = *d.title;
+    d.settings.names = t.allNames();
+    // A name as typed is trimmed and checked as one from the command line; one that is no
+    // name (blank, too long) leaves its player unnamed.
+    d.names.clear();
+    for (const std::string& typed : t.playerNames()) {
+        std::string name, why;
+        d.names.push_back(settings::readName(typed, name, why) ? name : std::string());
+    }
+    d.settings.players = t.players();
+    d.settings.aids = t.aids();
+    d.settings.preview = t.preview();
+    s.aids.setEnabled(t.aids());
+    s.aids.setPreview(t.preview());
+}
+
+void startDaily(Session& s) {
+    keepChoices(s);
+    dailystart::fromTitle(s, s.door.title->players(), s.door.names);
+}
+
 void startFromTitle(Session& s) {
     State& d = s.door;
     const TitleMenu& t = *d.title;
@@ -104,20 +128,8 @@ void startFromTitle(Session& s) {
     } else {
         bests = openBests(d.program);
     }
-    d.settings.names = t.allNames();
-    // A name as typed is trimmed and checked as one from the command line; one that is no
-    // name (blank, too long) leaves its player unnamed.
-    d.names.clear();
-    for (const std::string& typed : t.playerNames()) {
-        std::string name, why;
-        d.names.push_back(settings::readName(typed, name, why) ? name : std::string());
-    }
-    d.settings.players = t.players();
-    d.settings.aids = t.aids();
-    d.settings.preview = t.preview();
+    keepChoices(s);
     s.assetFolder = chooseAssetFolder(course.folder);
-    s.aids.setEnabled(t.aids());
-    s.aids.setPreview(t.preview());
     roundplay::setup(s.round, std::move(course), t.players(), std::move(bests), d.names);
     d.title.reset();
     d.paused = false;
@@ -173,6 +185,8 @@ std::string rowText(const TitleMenu& t, const TitleMenu::Entry& e, bool focused)
         return std::string("Shot preview:  ") + (t.preview() ? "on" : "off");
     case TitleMenu::Row::start:
         return "Start";
+    case TitleMenu::Row::daily:
+        return "Today's nine (" + t.dailyDate() + ")";
     case TitleMenu::Row::quit:
         return "Quit";
     }
@@ -242,11 +256,14 @@ void drawTitle(Session& s) {
                 ImGui::End();
                 quit(s);
             }
-            if (a == TitleMenu::Action::start) {
+            if (a == TitleMenu::Action::start || a == TitleMenu::Action::daily) {
                 ImGui::PopID();
                 ImGui::EndChild();
                 ImGui::End();
-                startFromTitle(s);
+                if (a == TitleMenu::Action::daily)
+                    startDaily(s);
+                else
+                    startFromTitle(s);
                 return;
             }
         }
@@ -570,6 +587,9 @@ void openTitle(Session& s) {
         list.push_back(menuCourseOf(e, bests.get()));
     d.title = std::make_unique<TitleMenu>(std::move(list), d.settings.names, d.settings.aids,
                                           d.settings.preview, d.settings.players);
+    std::string noDay;
+    if (const std::string day = dailystart::today(noDay); !day.empty())
+        d.title->offerDaily(day);
     d.paused = false;
     d.endShown = false;
     d.eagerFrames = eagerAfterInput;
@@ -657,6 +677,9 @@ bool keyboard(Session& s, unsigned char key) {
         switch (d.title->key(mk, key)) {
         case TitleMenu::Action::start:
             startFromTitle(s);
+            break;
+        case TitleMenu::Action::daily:
+            startDaily(s);
             break;
         case TitleMenu::Action::quit:
             quit(s);

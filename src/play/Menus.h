@@ -41,12 +41,12 @@ public:
     static constexpr int maxPlayers = 4;
     static constexpr int maxNameLength = 20; // characters
 
-    enum class Row { course, hole, players, name, aids, preview, start, quit };
+    enum class Row { course, hole, players, name, aids, preview, start, daily, quit };
     struct Entry {
         Row row;
         int player = 0; // Row::name: whose name, 0-based
     };
-    enum class Action { none, start, quit };
+    enum class Action { none, start, daily, quit };
 
     TitleMenu(std::vector<MenuCourse> courses, std::vector<std::string> names, bool aids,
               bool preview, int players = 1);
@@ -73,6 +73,10 @@ public:
     const std::string& refusal() const { return refused; }
     // The focus on the course at index (a click on the course list).
     void chooseCourse(int index);
+    // Offers today's nine (of the date YYYY-MM-DD) in a row after Start; Enter or a click on
+    // it is Action::daily.
+    void offerDaily(const std::string& date) { today = date; }
+    const std::string& dailyDate() const { return today; }
 
 private:
     Action activate();
@@ -88,6 +92,7 @@ private:
     bool previewOn = false;
     int focused = 0;
     std::string refused;
+    std::string today; // "" while today's nine is not offered
 };
 
 // The pause menu of a round and its pages.

@@ -107,7 +107,7 @@ protected:
                             folder.path() + "/stderr.txt"));
     }
     void quit(Process& p) {
-        x.xdotool("mousemove --sync 300 200");
+        x.xdotool("mousemove 300 201");
         x.xdotool("key q");
         int code = -1;
         ASSERT_TRUE(p.waitExit(code));
