@@ -4,9 +4,12 @@
 #include <GL/glut.h>
 #include <imgui.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <ostream>
 #include <unistd.h>
 
@@ -16,6 +19,7 @@
 #include "app/Startup.h"
 #include "core/ConsoleOutput.h"
 #include "core/DaySeed.h"
+#include "core/TextFile.h"
 #include "platform/DataDirectory.h"
 #include "play/CommandLine.h"
 #include "render/Camera.h"
@@ -128,6 +132,26 @@ void fail(Session& s, const std::string& why) {
                    << std::endl;
 }
 
+// Folders a game left while it made this nine and then crashed: the game named in each is
+// gone, so nothing will finish them.
+void removeAbandoned(const State& d) {
+    const std::string prefix = "." + daily::folderName(d.request) + ".making-";
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(d.root, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind(prefix, 0) != 0)
+            continue;
+        int pid = 0;
+        if (!textfile::readWholeNumber(std::string_view(name).substr(prefix.size()), 1,
+                                       std::numeric_limits<int>::max(), pid))
+            continue;
+        if (kill(pid_t(pid), 0) != 0 && errno == ESRCH) {
+            std::error_code removed;
+            fs::remove_all(e.path(), removed);
+        }
+    }
+}
+
 void launch(Session& s) {
     State& d = s.daily;
     const std::string program = platform::generatorProgram();
@@ -138,6 +162,7 @@ void launch(Session& s) {
     std::error_code ec;
     fs::create_directories(d.root, ec);
     fs::remove_all(d.work, ec);
+    removeAbandoned(d);
     d.child = std::make_unique<platform::ChildProcess>();
     d.lastError.clear();
     std::string reason;
