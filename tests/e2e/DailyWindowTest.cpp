@@ -42,6 +42,10 @@ bool isBarBlue(int r, int g, int b) {
 bool isSteel(int r, int g, int b) {
     return r > 140 && g > 140 && b > 150 && b > r && std::abs(r - g) < 25;
 }
+// A lane's mown grass.
+bool isLaneGreen(int r, int g, int b) {
+    return g > 120 && g > r + 40 && g > b + 40;
+}
 // The failure's red words.
 bool isRefusalRed(int r, int g, int b) {
     return r > 200 && g > 80 && g < 150 && b > 70 && b < 140;
@@ -141,6 +145,13 @@ protected:
 
 TEST_F(DailyWindow, TheNineIsMadeWithAProgressBarThenPlayedFromTheCache) {
     withStandIn();
+    // What a crashed game left while it made the nine is removed; what a running one (this
+    // test, say) is making is left alone.
+    const std::string abandoned = cache + "/fenlark/.daily-2026-12-21.making-999999999";
+    const std::string running =
+        cache + "/fenlark/.daily-2026-12-21.making-" + std::to_string(long(getpid()));
+    fs::create_directories(abandoned);
+    fs::create_directories(running);
     start(game, {"--daily"});
     ASSERT_NE(std::string::npos,
               game.waitFor("Making today's nine (2026-12-21): 9 holes to prove\n"));
@@ -168,7 +179,9 @@ TEST_F(DailyWindow, TheNineIsMadeWithAProgressBarThenPlayedFromTheCache) {
     x.screenshot(shotPath("hole1"));
     EXPECT_EQ(std::string::npos, game.output().find("from the cache"));
     quit(game);
-    EXPECT_TRUE(leftovers().empty());
+    EXPECT_FALSE(fs::exists(abandoned));
+    EXPECT_EQ(std::vector<std::string>{running}, leftovers());
+    fs::remove(running);
     EXPECT_TRUE(fs::exists(cache + "/fenlark/daily-2026-12-21/complete"));
 
     // The second start of the day plays the kept nine: no generator runs (the stand-in would
@@ -259,6 +272,72 @@ TEST_F(DailyWindow, ADamagedCacheIsMadeAgain) {
     quit(game);
     std::uint32_t code = 0;
     EXPECT_EQ(daily::CacheStatus::complete, daily::check(kept, code, reason)) << reason;
+}
+
+// The day's real nine, as fenlark-gen --daily 2026-12-21 writes it (kept in the fixtures), put
+// in the cache and sealed as the game seals what the generator leaves: the game plays it at
+// once and names it by the code that every machine gives it.
+TEST_F(DailyWindow, TheDaysRealNineFromTheCacheHasItsPinnedCode) {
+    const std::string kept = cache + "/fenlark/daily-2026-12-21";
+    fs::create_directories(kept);
+    const std::string nine = fixtureDir + "/daily/nine-2026-12-21";
+    for (const auto& e : fs::directory_iterator(nine))
+        ASSERT_TRUE(copyFile(e.path().string(), kept + "/" + e.path().filename().string()));
+    std::string reason;
+    ASSERT_TRUE(daily::seal(kept, reason)) << reason;
+    start(game, {"--daily"});
+    const std::size_t taken = game.waitFor("The nine is taken from the cache: " + kept + "\n");
+    ASSERT_NE(std::string::npos, taken);
+    ASSERT_NE(std::string::npos,
+              game.waitFor("Daily nine for 2026-12-21: 9 holes, par 21, code 1c20e793\n"
+                           "Daily nine 2026-12-21: 9 holes, par 21\n",
+                           taken));
+    ASSERT_NE(std::string::npos, game.waitFor("Hole 1 of 9: Bold Lane, par 2\n", taken));
+    EXPECT_EQ(std::string::npos, game.output().find("to prove"));
+    // The hole is drawn: its lane's grass fills much of the window.
+    EXPECT_TRUE(eventually(
+        [&] { return countPixels(x.screenshot(), wholeWindow, isLaneGreen).count > 20000; }));
+    x.screenshot(shotPath("hole1"));
+    quit(game);
+}
+
+// The real generator beside the real game, for the first hole of the day's seeds: its proof
+// takes minutes on a loaded machine, so the deadline is long, but nothing waits on the clock.
+TEST_F(DailyWindow, TheRealGeneratorMakesTheDaysFirstHoleWithItsPinnedCode) {
+    ASSERT_TRUE(fs::exists(fs::path(FENLARK_BINARY).parent_path() / "fenlark-gen"))
+        << "the build puts fenlark-gen beside the game";
+    ASSERT_TRUE(game.start({FENLARK_BINARY, "--daily"}, folder.path() + "/elsewhere",
+                           {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy",
+                            "XDG_CACHE_HOME=" + cache, "XDG_DATA_HOME=" + folder.path() + "/xdg",
+                            "FENLARK_TEST_DATE=2026-12-21", "FENLARK_TEST_HOLES=1"},
+                           folder.path() + "/stderr.txt"));
+    ASSERT_NE(std::string::npos,
+              game.waitFor("Making today's nine (2026-12-21): 1 hole to prove\n"));
+    ASSERT_TRUE(eventually([&] {
+        return countPixels(x.screenshot(), {0, 155, windowWidth, 180}, isBarBlue).count > 4000;
+    })) << "the empty bar";
+    x.screenshot(shotPath("progress"));
+    const std::size_t made = game.waitFor("Making today's nine (2026-12-21): hole 1 of 1 proved\n",
+                                          0, std::chrono::minutes(20));
+    ASSERT_NE(std::string::npos, made);
+    ASSERT_NE(std::string::npos,
+              game.waitFor("Daily nine for 2026-12-21: 1 hole, par 2, code 6a2516b6\n"
+                           "Seed 20261221000: 1 hole, par 2\n",
+                           made));
+    ASSERT_NE(std::string::npos, game.waitFor("Hole 1 of 1: Bold Lane, par 2\n", made));
+    // The progress screen has given way to the hole.
+    EXPECT_TRUE(eventually([&] {
+        return countPixels(x.screenshot(), {0, 155, windowWidth, 180}, isBarBlue).count < 500;
+    }));
+    x.screenshot(shotPath("hole1"));
+    quit(game);
+    std::uint32_t code = 0;
+    std::string reason;
+    EXPECT_EQ(daily::CacheStatus::complete,
+              daily::check(cache + "/fenlark/daily-2026-12-21-1-holes", code, reason))
+        << reason;
+    EXPECT_EQ(0x6a2516b6u, code);
+    EXPECT_TRUE(leftovers().empty());
 }
 
 TEST_F(DailyWindow, ATestDateOfAnotherFormIsRefusedBeforeAnyWindow) {
