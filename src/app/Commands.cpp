@@ -43,6 +43,7 @@ void zoomIn(Session& session) {
 }
 
 void quitGame(Session& session) {
+    dailystart::stop(session);
     frontdoor::leave(session);
     // Each is created here if it does not exist yet, so that all four are released alike.
     World::instance();

@@ -156,8 +156,8 @@ void wake() {
 void display() {
     Session& s = session();
     frameloop::beginFrame(s);
-    // The title screen takes the whole frame while it is shown.
-    if (!frontdoor::display(s))
+    // The title screen, or the making of a nine, takes the whole frame while it is shown.
+    if (!dailystart::display(s) && !frontdoor::display(s))
         drawFrame(s);
     frameloop::endFrame(s);
 }
@@ -178,7 +178,7 @@ void keyboard(unsigned char key, int x, int y) {
 void pressKey(unsigned char key, int x, int y) {
     Session& s = session();
     // The screens see the key as typed: a name keeps its capitals.
-    if (frontdoor::keyboard(s, key))
+    if (dailystart::keyboard(s, key) || frontdoor::keyboard(s, key))
         return;
     if (InputController::instance()->hasRoundControls())
         key = InputController::foldCapitals(key);
@@ -225,6 +225,9 @@ void mouse(int button, int state, int x, int y) {
     wake();
     // GLUT reports only presses and releases; anything else is not a button event.
     if (state != GLUT_DOWN && state != GLUT_UP)
+        return;
+    // Nothing to click while a nine is made.
+    if (dailystart::shown(session()))
         return;
     if (frontdoor::mouse(session(), button, state == GLUT_DOWN, x, y))
         return;

@@ -156,6 +156,7 @@ void start(Session& s, bool newMode) {
     st.demand.addSource([&s] { return !roundplay::viewSettled(s.round); });
     st.demand.addSource([&s] { return roundplay::announcing(s.round); });
     st.demand.addSource([&s] { return frontdoor::needsFrames(s); });
+    st.demand.addSource([&s] { return dailystart::needsFrames(s); });
     // The water and the flag settle a few seconds after the last motion.
     st.demand.addSource([&s] { return lookframe::animating(s); });
     st.demand.addSource([&s] { return ghostplay::moving(s); });

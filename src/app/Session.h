@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/AidsFrame.h"
+#include "app/DailyStart.h"
 #include "app/FrameLoop.h"
 #include "app/FrontDoor.h"
 #include "app/GhostPlay.h"
@@ -49,8 +50,9 @@ struct Session {
     std::string assetFolder;
     // The round's and the named hole's gamepad; never started for the single hole.
     platform::Gamepad gamepad;
-    frontdoor::State door;  // the title screen and the menus of the new modes
-    ghostplay::State ghost; // the best round's ghost in a round
+    frontdoor::State door;   // the title screen and the menus of the new modes
+    ghostplay::State ghost;  // the best round's ghost in a round
+    dailystart::State daily; // a nine made from a seed, while it is made
 };
 
 // The file a picture or a sound is read from: name in the session's asset folder.

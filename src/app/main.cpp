@@ -133,9 +133,13 @@ void initGame(Session& session, LevelLoad& levelLoad) {
     Ball* ball = theBall();
 
     if (roundplay::active(session.round)) {
+        dailystart::announce(session);
         beginRound(session);
         return;
     }
+    // A nine not in the cache is made first, with its progress on the screen.
+    if (dailystart::startWindow(session))
+        return;
 
     // A level still being read is a large one: its terrain's lists will compile on several
     // threads, whose contexts are made meanwhile.
@@ -314,6 +318,11 @@ void readCommandLine(Session& session, int argc, char** argv, LevelLoad& levelLo
         std::exit(0);
     case CommandLine::Mode::round:
         break;
+    case CommandLine::Mode::daily:
+    case CommandLine::Mode::seed:
+        dailystart::fromCommandLine(session, parsed.line.mode == CommandLine::Mode::daily,
+                                    parsed.line.seed, parsed.line.players, parsed.line.names);
+        return;
     case CommandLine::Mode::file:
         if (Level level; readNamedFile(session, program, parsed.line, level)) {
             levelLoad.hand(level);
@@ -400,7 +409,7 @@ int main(int argc, char** argv) {
     // that it plays silently; the single hole stays as quiet about it as it always was.
     if (newMode)
         wave::setNotices(&console::err());
-    if (!roundplay::active(session.round) && !session.namedHole)
+    if (!roundplay::active(session.round) && !session.namedHole && !dailystart::shown(session))
         levelLoad.start(session.holeFile);
     // A large terrain's lists compile on several threads, each with its own context on the
     // game's X connection: the connection must be thread-safe from the start.

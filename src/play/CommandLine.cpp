@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/ConsoleOutput.h"
+#include "core/DaySeed.h"
 #include "core/TextFile.h"
 #include "fenlark/Version.h"
 #include "play/Settings.h"
@@ -70,7 +71,7 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
     };
 
     bool haveCourse = false, havePlayers = false, haveFile = false;
-    bool help = false, version = false, menu = false;
+    bool help = false, version = false, menu = false, daily = false, haveSeed = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i] ? argv[i] : "";
         bool glut = false;
@@ -122,6 +123,23 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
             if (inlineValue)
                 return failWith("--version takes no value");
             version = true;
+        } else if (name == "--daily") {
+            if (inlineValue)
+                return failWith(
+                    "--daily takes no value: it is today's nine (--seed N for another)");
+            daily = true;
+        } else if (name == "--seed") {
+            if (haveSeed)
+                return failWith("--seed is given twice");
+            std::string_view seed;
+            if (!takeValue(seed))
+                return failWith("--seed needs a seed, a whole number");
+            std::uint64_t checked = 0;
+            if (!dayseed::readSeed(seed, checked))
+                return failWith(optionText("--seed", seed) +
+                                "not a whole number from 0 to 18446744073709551615");
+            r.line.seed = std::string(seed);
+            haveSeed = true;
         } else if (name == "--course") {
             if (haveCourse)
                 return failWith("--course is given twice");
@@ -174,8 +192,14 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
         r.line.mode = CommandLine::Mode::version;
     else if (menu && (haveCourse || haveFile || havePlayers))
         return failWith("--menu opens the title screen: a course and players are chosen there");
+    else if (int(menu) + int(daily) + int(haveSeed) + int(haveCourse || haveFile) > 1)
+        return failWith("give one of a course, --menu, --daily and --seed");
     else if (menu)
         r.line.mode = CommandLine::Mode::menu;
+    else if (daily)
+        r.line.mode = CommandLine::Mode::daily;
+    else if (haveSeed)
+        r.line.mode = CommandLine::Mode::seed;
     else if (haveCourse && haveFile)
         return failWith("a file and --course: name the course either way, not both");
     else if (haveCourse)
@@ -226,7 +250,7 @@ bool readOptionCount(std::string_view option, std::string_view text, int low, in
 
 std::string usageText(const std::string& program) {
     return "Usage: " + program +
-           " [FILE | --course FILE] [--players N]\n"
+           " [FILE | --course FILE | --daily | --seed N] [--players N]\n"
            "A mini-golf game in three dimensions.\n"
            "\n"
            "  (no option)          play the hole \"level.txt\" of the current folder\n"
@@ -234,6 +258,9 @@ std::string usageText(const std::string& program) {
            "                       play its round (told apart by the file's lines)\n"
            "  --course FILE        play the round of a course file, hole by hole\n"
            "  --menu               open the title screen: choose a course, players, options\n"
+           "  --daily              play today's nine: nine holes made from the date (UTC),\n"
+           "                       each proven playable, the same on every machine\n"
+           "  --seed N             play the nine made from seed N (0 to 2^64 - 1)\n"
            "  --players N          1 to 4 players taking turns on each hole of a course\n"
            "                       (default 1)\n"
            "  --name NAME          a player's name, once for each player in turn order\n"
@@ -241,6 +268,10 @@ std::string usageText(const std::string& program) {
            "  --help               show this text and exit\n"
            "  --version            show the version and exit\n"
            "\n"
+           "The nine of --daily and --seed is made by fenlark-gen, with a progress bar, and\n"
+           "kept in $XDG_CACHE_HOME/fenlark (~/.cache/fenlark): the next start plays it at\n"
+           "once. Its code, printed at the start, is a hash of its holes: the same code is\n"
+           "the same nine on every machine.\n"
            "GLUT's options (-display, -geometry, ...) are passed on to GLUT.\n"
            "A mistake on the command line, or a course that cannot be played, exits with\n"
            "status 2.\n";

@@ -4,6 +4,8 @@
 //   fenlark FILE [--players N] [--name NAME]...   a level file alone, or a course file's round
 //   fenlark --course FILE [--players N] [--name NAME]...
 //   fenlark --menu                    the title screen: a course, players and options chosen
+//   fenlark --daily [--players N] [--name NAME]...   the nine of today's date (UTC)
+//   fenlark --seed N [--players N] [--name NAME]...  the nine made from seed N
 //   fenlark --help | --version
 //
 // GLUT's own options (-display NAME, -geometry WxH+X+Y, -direct, -indirect, -iconic,
@@ -20,8 +22,10 @@ struct CommandLine {
     enum class Mode {
         singleHole, // no option of the game's own
         round,
-        file, // a file named alone: the program tells a level from a course by its lines
-        menu, // the title screen
+        file,  // a file named alone: the program tells a level from a course by its lines
+        menu,  // the title screen
+        daily, // today's nine, made from the date
+        seed,  // the nine made from a seed
         help,
         version,
     };
@@ -31,6 +35,7 @@ struct CommandLine {
     Mode mode = Mode::singleHole;
     std::string courseFile; // Mode::round
     std::string file;       // Mode::file
+    std::string seed;       // Mode::seed: digits, checked against the seeds' range
     int players = 1;
     // --name, once a player in turn order (at most players of them), trimmed and checked as
     // settings::readName checks a name.

@@ -83,6 +83,8 @@ std::vector<TitleMenu::Entry> TitleMenu::entries() const {
     rows.push_back({Row::aids});
     rows.push_back({Row::preview});
     rows.push_back({Row::start});
+    if (!today.empty())
+        rows.push_back({Row::daily});
     rows.push_back({Row::settings});
     rows.push_back({Row::quit});
     return rows;
@@ -154,6 +156,8 @@ TitleMenu::Action TitleMenu::activate() {
         return Action::start;
     case Row::settings:
         return Action::settings;
+    case Row::daily:
+        return Action::daily;
     case Row::quit:
         return Action::quit;
     case Row::aids:
@@ -222,8 +226,8 @@ TitleMenu::Action TitleMenu::click(int index) {
     const bool again = focused == index;
     focused = index;
     const Row row = entries()[std::size_t(index)].row;
-    if (row == Row::start || row == Row::settings || row == Row::quit || row == Row::aids ||
-        row == Row::preview)
+    if (row == Row::start || row == Row::daily || row == Row::settings || row == Row::quit ||
+        row == Row::aids || row == Row::preview)
         return activate();
     // A second click on a choice steps it on, so that the mouse alone sets every row.
     if (again && (row == Row::course || row == Row::hole || row == Row::players))

@@ -42,12 +42,12 @@ public:
     static constexpr int maxPlayers = 4;
     static constexpr int maxNameLength = 20; // characters
 
-    enum class Row { course, hole, players, name, aids, preview, start, settings, quit };
+    enum class Row { course, hole, players, name, aids, preview, start, daily, settings, quit };
     struct Entry {
         Row row;
         int player = 0; // Row::name: whose name, 0-based
     };
-    enum class Action { none, start, settings, quit };
+    enum class Action { none, start, daily, settings, quit };
 
     TitleMenu(std::vector<MenuCourse> courses, std::vector<std::string> names, bool aids,
               bool preview, int players = 1);
@@ -76,6 +76,10 @@ public:
     void chooseCourse(int index);
     // The aids' and the preview's defaults as the settings page left them.
     void setAidsAndPreview(bool aids, bool preview);
+    // Offers today's nine (of the date YYYY-MM-DD) in a row after Start; Enter or a click on
+    // it is Action::daily.
+    void offerDaily(const std::string& date) { today = date; }
+    const std::string& dailyDate() const { return today; }
 
 private:
     Action activate();
@@ -91,6 +95,7 @@ private:
     bool previewOn = false;
     int focused = 0;
     std::string refused;
+    std::string today; // "" while today's nine is not offered
 };
 
 // The pause menu of a round and its pages.

@@ -98,9 +98,9 @@ TEST_F(MenuWindow, TwoNamedPlayersGiveUpAHoleThroughThePauseMenuAndLeaveByTheTit
     x.xdotool("getwindowgeometry " + x.gameWindow(), &geometry);
     EXPECT_NE(std::string::npos, geometry.find("Geometry: 800x576")) << geometry;
 
-    // Start, Settings, Quit, then the course row (the fixture course, the broken one after
-    // it), the holes, the players: two; their names; the aids, the preview, Start.
-    keys("Down Down Down Down Down Right Down");
+    // Start, today's nine, Settings, Quit, then the course row (the fixture course, the broken
+    // one after it), the holes, the players: two; their names; the aids, the preview, Start.
+    keys("Down Down Down Down Down Down Right Down");
     x.xdotool("type --delay 120 Ann");
     keys("Down");
     x.xdotool("type --delay 120 Bo");

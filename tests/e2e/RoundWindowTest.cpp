@@ -766,7 +766,10 @@ TEST_F(RoundWindow, CommandLineMistakesEndWithStatusTwoBeforeAnyWindow) {
         const char* stderrHas;   // a piece of the message on standard error ("" none)
     };
     const Case cases[] = {
-        {{"--help"}, 0, "Usage: fenlark [FILE | --course FILE] [--players N]\n", ""},
+        {{"--help"},
+         0,
+         "Usage: fenlark [FILE | --course FILE | --daily | --seed N] [--players N]\n",
+         ""},
         {{"--version"}, 0, "fenlark ", ""},
         {{"--frobnicate"}, 2, "", "fenlark: unknown option \"--frobnicate\""},
         {{"--course", "../course/course.txt", "--players", "0"},

@@ -45,6 +45,10 @@ TEST(CommandLine, EachArgumentListHasItsOutcome) {
         {{"-display", ":5", "-geometry", "800x600", "--course", "c.txt"}, Mode::round, "c.txt", 1},
         {{"-iconic", "-sync", "-direct", "-indirect", "-gldebug"}, Mode::singleHole, "", 1},
         {{"-display", "--course"}, Mode::singleHole, "", 1},
+        {{"--daily"}, Mode::daily, "", 1},
+        {{"--daily", "--players", "2"}, Mode::daily, "", 2},
+        {{"--seed", "42"}, Mode::seed, "", 1},
+        {{"--seed=18446744073709551615", "--players=3"}, Mode::seed, "", 3},
     };
     for (const auto& g : good) {
         const CommandLineResult r = parse(g.args);
@@ -97,6 +101,20 @@ TEST(CommandLine, EachArgumentListHasItsOutcome) {
         {{"--help=yes"}, "fenlark: --help takes no value"},
         {{"--version=1"}, "fenlark: --version takes no value"},
         {{"--menu=1"}, "fenlark: --menu takes no value"},
+        {{"--daily=2026-12-21"},
+         "fenlark: --daily takes no value: it is today's nine (--seed N for another)"},
+        {{"--seed"}, "fenlark: --seed needs a seed, a whole number"},
+        {{"--seed", "-1"}, "fenlark: --seed -1: not a whole number from 0 to 18446744073709551615"},
+        {{"--seed", "18446744073709551616"},
+         "fenlark: --seed 18446744073709551616: not a whole number from 0 to "
+         "18446744073709551615"},
+        {{"--seed", "4x"}, "fenlark: --seed 4x: not a whole number from 0 to 18446744073709551615"},
+        {{"--seed", "1", "--seed", "2"}, "fenlark: --seed is given twice"},
+        {{"--daily", "--seed", "3"}, "fenlark: give one of a course, --menu, --daily and --seed"},
+        {{"--daily", "c.course"}, "fenlark: give one of a course, --menu, --daily and --seed"},
+        {{"--seed", "3", "--course", "c"},
+         "fenlark: give one of a course, --menu, --daily and --seed"},
+        {{"--menu", "--daily"}, "fenlark: give one of a course, --menu, --daily and --seed"},
         {{"--menu", "c.course"},
          "fenlark: --menu opens the title screen: a course and players are chosen there"},
         {{"--menu", "--course", "c"},
@@ -172,10 +190,12 @@ TEST(CommandLine, MessagesNameTheProgramAsItWasStarted) {
 
 TEST(CommandLine, TheUsageShowsEveryOption) {
     const std::string usage = usageText("fenlark");
-    EXPECT_EQ(0u, usage.rfind("Usage: fenlark [FILE | --course FILE] [--players N]\n", 0));
+    EXPECT_EQ(0u,
+              usage.rfind(
+                  "Usage: fenlark [FILE | --course FILE | --daily | --seed N] [--players N]\n", 0));
     for (const char* option :
-         {"--course FILE", "--players N", "--name NAME", "--menu", "--help", "--version",
-          "status 2"})
+         {"--course FILE", "--players N", "--name NAME", "--menu", "--daily", "--seed N", "--help",
+          "--version", "status 2", "$XDG_CACHE_HOME/fenlark", "same code"})
         EXPECT_NE(std::string::npos, usage.find(option)) << option;
     EXPECT_EQ('\n', usage.back());
     EXPECT_EQ(0u, versionText().rfind("fenlark ", 0));

@@ -9,14 +9,15 @@
 #include "Pack.h"
 #include "ShotPlay.h"
 #include "core/ConsoleOutput.h"
+#include "core/DaySeed.h"
 #include "shapes/ShapeSource.h"
 
 namespace fenlark_tools {
 
 const char* const genUsage =
     "usage: fenlark-gen --compile HOLE.src [-o OUT]\n"
-    "       fenlark-gen --seed N [--holes K] --out DIR [--threads T]\n"
-    "       fenlark-gen --daily YYYY-MM-DD --out DIR [--threads T]\n"
+    "       fenlark-gen --seed N [--holes K] --out DIR [--threads T] [--progress]\n"
+    "       fenlark-gen --daily YYYY-MM-DD --out DIR [--threads T] [--progress]\n"
     "       fenlark-gen --pack COURSE DIR [--force]\n"
     "  --compile HOLE.src  compile a hole written in shapes into a level file, on standard\n"
     "                      output or to OUT\n"
@@ -30,6 +31,7 @@ const char* const genUsage =
     "  --out DIR           where the holes (holeN.txt, holeN.src) and course.course go\n"
     "  --threads T         threads to prove on, 1 to 256 (default: one a core); the holes\n"
     "                      are the same whatever the number\n"
+    "  --progress          print \"hole K of N proved\" as each hole is found (the same holes)\n"
     "Exit status: 0 done, 1 too few holes passed the proof, 2 errors.\n";
 
 namespace {
@@ -93,15 +95,37 @@ int compile(const std::string& file, const std::string& output, std::ostream& ou
     return 0;
 }
 
+// The holes proven one after the other, each the first seed to pass after the one before, with
+// a line "hole K of N proved" on out as each is found: the same holes as proven all at once,
+// for a program that shows the progress. The tries are counted over the whole course.
+CourseProof proveWithProgress(std::uint64_t seed, int holes, unsigned threads, int maxTries,
+                              std::ostream& out) {
+    CourseProof course;
+    std::uint64_t next = seed;
+    for (int k = 0; k < holes && course.seedsTried < maxTries; ++k) {
+        CourseProof one = proveCourse(next, 1, threads, maxTries - course.seedsTried);
+        course.seedsTried += one.seedsTried;
+        if (one.holes.empty())
+            break;
+        next = one.holes.front().seed + 1;
+        course.holes.push_back(std::move(one.holes.front()));
+        out << "hole " << (k + 1) << " of " << holes << " proved" << std::endl;
+    }
+    course.complete = int(course.holes.size()) == holes;
+    return course;
+}
+
 int generate(std::uint64_t seed, int holes, unsigned threads, const std::string& dir,
-             const std::string& daily, std::ostream& out, std::ostream& err) {
+             const std::string& daily, bool progress, std::ostream& out, std::ostream& err) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec || !std::filesystem::is_directory(dir, ec)) {
         err << console::printable(dir) << ": cannot make the folder\n";
         return 2;
     }
-    const CourseProof course = proveCourse(seed, holes, threads, holes * triesPerHole);
+    const CourseProof course =
+        progress ? proveWithProgress(seed, holes, threads, holes * triesPerHole, out)
+                 : proveCourse(seed, holes, threads, holes * triesPerHole);
     const std::filesystem::path folder(dir);
     std::string courseText =
         daily.empty()
@@ -152,18 +176,7 @@ int generate(std::uint64_t seed, int holes, unsigned threads, const std::string&
 } // namespace
 
 bool dailySeed(const std::string& date, std::uint64_t& seed) {
-    if (date.size() != 10 || date[4] != '-' || date[7] != '-')
-        return false;
-    std::uint64_t y, m, d;
-    if (!wholeNumber(date.substr(0, 4), 9999, y) || !wholeNumber(date.substr(5, 2), 12, m) ||
-        !wholeNumber(date.substr(8, 2), 31, d) || y < 1970 || m < 1 || d < 1)
-        return false;
-    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    if (d > std::uint64_t(days[m - 1] + (m == 2 && leap ? 1 : 0)))
-        return false;
-    seed = (y * 10000 + m * 100 + d) * 1000;
-    return true;
+    return dayseed::readDay(date, seed);
 }
 
 int runGen(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -171,7 +184,7 @@ int runGen(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return runPack(args, out, err);
     std::string compileFile, output, dir, daily;
     std::uint64_t seed = 0, holes = 9, threads = 0;
-    bool haveSeed = false, haveHoles = false;
+    bool haveSeed = false, haveHoles = false, progress = false;
     auto bad = [&](const std::string& what) {
         err << "fenlark-gen: " << console::printable(what) << '\n' << genUsage;
         return 2;
@@ -181,6 +194,10 @@ int runGen(const std::vector<std::string>& args, std::ostream& out, std::ostream
         if (a == "--help" || a == "-h") {
             out << genUsage;
             return 0;
+        }
+        if (a == "--progress") {
+            progress = true;
+            continue;
         }
         const bool takesValue = a == "--compile" || a == "-o" || a == "--seed" || a == "--holes" ||
                                 a == "--out" || a == "--daily" || a == "--threads";
@@ -215,8 +232,8 @@ int runGen(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (modes != 1)
         return bad("give one of --compile, --seed and --daily");
     if (!compileFile.empty()) {
-        if (!dir.empty() || haveHoles)
-            return bad("--compile takes -o, not --out or --holes");
+        if (!dir.empty() || haveHoles || progress)
+            return bad("--compile takes -o, not --out, --holes or --progress");
         return compile(compileFile, output, out, err);
     }
     if (!output.empty())
@@ -225,7 +242,7 @@ int runGen(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return bad("--out DIR: where the holes go");
     if (!daily.empty() && haveHoles)
         return bad("the day's course is nine holes: --holes goes with --seed");
-    return generate(seed, int(holes), unsigned(threads), dir, daily, out, err);
+    return generate(seed, int(holes), unsigned(threads), dir, daily, progress, out, err);
 }
 
 } // namespace fenlark_tools

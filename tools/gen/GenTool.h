@@ -5,6 +5,8 @@
 //                                             K holes (default 9) from seed N on, each proven,
 //                                             written to DIR with a course file
 //   fenlark-gen --daily YYYY-MM-DD --out DIR   the nine of that day
+//   --progress                                "hole K of N proved" on standard output, flushed,
+//                                             as each hole is found
 //
 // Holes are seeds N, N + 1, ...: a seed whose hole fails the proof (HoleProof.h) is passed
 // over for the next. The day's nine starts at the seed made of the date's digits times 1000
