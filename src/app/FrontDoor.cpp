@@ -179,576 +179,571 @@ void carryOut(Session& s, SettingsMenu::Action a) {
         applySetting(s, d.settingsPage->changedRow());
     else if (a == SettingsMenu::Action::back)
         closeSettings(s);
-    // The title's players, names and aids, kept for the round and the next game.
-    void keepChoices(Session & s) {
-        State& d = s.door;
-        const TitleMenu& t = *d.title;
-        d.settings.names = t.allNames();
-        // A name as typed is trimmed and checked as one from the command line; one that is no
-        // name (blank, too long) leaves its player unnamed.
-        d.names.clear();
-        for (const std::string& typed : t.playerNames()) {
-            std::string name, why;
-            d.names.push_back(settings::readName(typed, name, why) ? name : std::string());
+}
+
+// The title's players, names and aids, kept for the round and the next game.
+void keepChoices(Session& s) {
+    State& d = s.door;
+    const TitleMenu& t = *d.title;
+    d.settings.names = t.allNames();
+    // A name as typed is trimmed and checked as one from the command line; one that is no
+    // name (blank, too long) leaves its player unnamed.
+    d.names.clear();
+    for (const std::string& typed : t.playerNames()) {
+        std::string name, why;
+        d.names.push_back(settings::readName(typed, name, why) ? name : std::string());
+    }
+    d.settings.players = t.players();
+    d.settings.aids = t.aids();
+    d.settings.preview = t.preview();
+    s.aids.setEnabled(t.aids());
+    s.aids.setPreview(t.preview());
+}
+
+void startDaily(Session& s) {
+    keepChoices(s);
+    dailystart::fromTitle(s, s.door.title->players(), s.door.names);
+}
+
+void startFromTitle(Session& s) {
+    State& d = s.door;
+    const TitleMenu& t = *d.title;
+    const CourseEntry& entry = d.courses[std::size_t(t.courseIndex())];
+    Course course = entry.course;
+    std::unique_ptr<Bests> bests;
+    if (t.hole() > 0 && t.hole() <= int(course.holes.size())) {
+        // One hole practised alone: a round of that hole, whose score is no best of the course.
+        const CourseHole hole = course.holes[std::size_t(t.hole() - 1)];
+        course.holes = {hole};
+        course.title += ", hole " + std::to_string(t.hole());
+    } else {
+        bests = openBests(d.program);
+    }
+    keepChoices(s);
+    s.assetFolder = chooseAssetFolder(course.folder);
+    roundplay::setup(s.round, std::move(course), t.players(), std::move(bests), d.names);
+    d.title.reset();
+    d.paused = false;
+    d.endShown = false;
+    d.introHole = d.introPlayer = -1;
+    beginRound(s);
+}
+
+MenuCourse menuCourseOf(const CourseEntry& entry, const Bests* bests) {
+    MenuCourse c;
+    c.title = entry.title;
+    c.file = entry.file;
+    c.ok = entry.ok;
+    c.error = entry.error;
+    if (!entry.ok)
+        return c;
+    for (const CourseHole& h : entry.course.holes) {
+        c.holeNames.push_back(h.name);
+        c.holePars.push_back(h.par);
+    }
+    if (bests != nullptr && bests->enabled()) {
+        const RoundKey key{entry.course.title, false, entry.course.holesHash()};
+        if (const std::optional<RoundBest> best = bests->round(key, entry.course.roundHash()))
+            c.best = best->strokes;
+    }
+    return c;
+}
+
+std::string rowText(const TitleMenu& t, const TitleMenu::Entry& e, bool focused) {
+    const std::vector<MenuCourse>& courses = t.courses();
+    const MenuCourse* course = courses.empty() ? nullptr : &courses[std::size_t(t.courseIndex())];
+    switch (e.row) {
+    case TitleMenu::Row::course:
+        return "Course:  < " + (course ? course->title : std::string("none")) + " >";
+    case TitleMenu::Row::hole: {
+        if (t.hole() == 0 || course == nullptr)
+            return "Holes:  < the whole course >";
+        const std::size_t i = std::size_t(t.hole() - 1);
+        return "Holes:  < hole " + std::to_string(t.hole()) + " alone: " + course->holeNames[i] +
+               ", par " + std::to_string(course->holePars[i]) + " >";
+    }
+    case TitleMenu::Row::players:
+        return "Players:  < " + std::to_string(t.players()) + " >";
+    case TitleMenu::Row::name: {
+        const std::string& name = t.allNames()[std::size_t(e.player)];
+        return "Player " + std::to_string(e.player + 1) + ":  " +
+               (name.empty() && !focused ? std::string("(type a name)") : name) +
+               (focused ? "_" : "");
+    }
+    case TitleMenu::Row::aids:
+        return std::string("Aids:  ") + (t.aids() ? "on" : "off");
+    case TitleMenu::Row::preview:
+        return std::string("Shot preview:  ") + (t.preview() ? "on" : "off");
+    case TitleMenu::Row::start:
+        return "Start";
+    case TitleMenu::Row::settings:
+        return "Settings";
+    case TitleMenu::Row::daily:
+        return "Today's nine (" + t.dailyDate() + ")";
+    case TitleMenu::Row::quit:
+        return "Quit";
+    }
+    return "";
+}
+
+// A square of a player's ball colour, a line high, with a dark edge (the white ball's shows).
+void ballSwatch(const BallColour& c) {
+    const float side = ImGui::GetTextLineHeight();
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    list->AddRectFilled(at, ImVec2(at.x + side, at.y + side), IM_COL32(0, 0, 0, 255));
+    list->AddRectFilled(ImVec2(at.x + 2.0f, at.y + 2.0f),
+                        ImVec2(at.x + side - 2.0f, at.y + side - 2.0f),
+                        ImGui::GetColorU32(ImVec4(c.red, c.green, c.blue, 1.0f)));
+    ImGui::Dummy(ImVec2(side, side));
+}
+
+void heading(const char* text, float scale, const ImVec4& colour = gold) {
+    ImGui::SetWindowFontScale(scale);
+    ImGui::TextColored(colour, "%s", text);
+    ImGui::SetWindowFontScale(1.0f);
+}
+
+// A full-window screen of its own.
+bool beginScreen(const char* name, float alpha) {
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+    ImGui::SetNextWindowSize(io.DisplaySize);
+    ImGui::SetNextWindowBgAlpha(alpha);
+    return ImGui::Begin(name, nullptr, screenFlags);
+}
+
+// The settings page's rows in the window begun: a switch a row, the volume and the mouse's
+// sensitivity with their sliders, and what smoothing needs to change.
+void drawSettings(Session& s) {
+    State& d = s.door;
+    SettingsMenu& page = *d.settingsPage;
+    heading("Settings", 1.3f);
+    const std::vector<std::string> rows = SettingsMenu::rows(d.settings);
+    const float labelWidth = ImGui::GetContentRegionAvail().x * 0.55f;
+    SettingsMenu::Action action = SettingsMenu::Action::none;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto row = SettingsMenu::Row(i);
+        ImGui::PushID(int(i));
+        const bool focused = int(i) == page.focus();
+        const bool slider = SettingsMenu::slider(row);
+        if (ImGui::Selectable(rows[i].c_str(), focused, 0,
+                              ImVec2(slider ? labelWidth : 0.0f, 0.0f)))
+            action = page.click(int(i), d.settings);
+        if (row == SettingsMenu::Row::volume) {
+            ImGui::SameLine();
+            ImGui::SetNextItemWidth(-1.0f);
+            int v = d.settings.volume;
+            if (ImGui::SliderInt("##volume", &v, 0, 100, "%d%%"))
+                action = page.setVolume(v, d.settings);
+        } else if (row == SettingsMenu::Row::sensitivity) {
+            ImGui::SameLine();
+            ImGui::SetNextItemWidth(-1.0f);
+            float v = d.settings.mouseSensitivity;
+            if (ImGui::SliderFloat("##sensitivity", &v, Settings::minSensitivity,
+                                   Settings::maxSensitivity, "%.2f", ImGuiSliderFlags_Logarithmic))
+                action = page.setSensitivity(v, d.settings);
         }
-        d.settings.players = t.players();
-        d.settings.aids = t.aids();
-        d.settings.preview = t.preview();
-        s.aids.setEnabled(t.aids());
-        s.aids.setPreview(t.preview());
+        ImGui::PopID();
     }
+    ImGui::Spacing();
+    ImGui::PushTextWrapPos(0.0f);
+    // A window's samples are chosen when it opens: smoothing a window opened without them
+    // waits for the next start.
+    const bool wanted = smoothingWanted(d);
+    if (wanted && !s.scenery.samplesAvailable())
+        ImGui::TextColored(refusalRed, "Smooth edges: this window was opened without them; they "
+                                       "come when the game starts again.");
+    else
+        ImGui::TextDisabled("Smooth edges: a change may need the game started again.");
+    ImGui::PopTextWrapPos();
+    ImGui::TextDisabled("Up, Down: choose   Left, Right, Enter: change   Esc: back");
+    carryOut(s, action);
+}
 
-    void startDaily(Session & s) {
-        keepChoices(s);
-        dailystart::fromTitle(s, s.door.title->players(), s.door.names);
+void drawTitle(Session& s) {
+    State& d = s.door;
+    TitleMenu& t = *d.title;
+    const ImGuiIO& io = ImGui::GetIO();
+    beginScreen("title", 1.0f);
+    if (d.settingsPage) {
+        heading("Fenlark", 2.4f);
+        ImGui::Separator();
+        drawSettings(s);
+        ImGui::End();
+        return;
     }
+    heading("Fenlark", 2.4f);
+    ImGui::TextDisabled("Mini-golf in three dimensions");
+    ImGui::Separator();
+    const float footer = ImGui::GetTextLineHeightWithSpacing() * 2.0f;
+    const float columnWidth = io.DisplaySize.x * 0.46f;
 
-    void startFromTitle(Session & s) {
-        State& d = s.door;
-        const TitleMenu& t = *d.title;
-        const CourseEntry& entry = d.courses[std::size_t(t.courseIndex())];
-        Course course = entry.course;
-        std::unique_ptr<Bests> bests;
-        if (t.hole() > 0 && t.hole() <= int(course.holes.size())) {
-            // One hole practised alone: a round of that hole, whose score is no best of the course.
-            const CourseHole hole = course.holes[std::size_t(t.hole() - 1)];
-            course.holes = {hole};
-            course.title += ", hole " + std::to_string(t.hole());
+    ImGui::BeginChild("courses", ImVec2(columnWidth, -footer), true);
+    ImGui::TextColored(gold, "Courses");
+    for (std::size_t i = 0; i < t.courses().size(); ++i) {
+        const MenuCourse& c = t.courses()[i];
+        ImGui::PushID(int(i));
+        if (ImGui::Selectable(c.title.c_str(), int(i) == t.courseIndex()))
+            t.chooseCourse(int(i));
+        if (c.ok) {
+            std::string line = "    " + std::to_string(c.holeNames.size()) + " holes, par " +
+                               std::to_string(c.totalPar()) + ", best " +
+                               (c.best ? std::to_string(*c.best) : std::string("none yet"));
+            ImGui::TextDisabled("%s", line.c_str());
         } else {
-            bests = openBests(d.program);
+            ImGui::PushTextWrapPos(0.0f);
+            ImGui::TextColored(refusalRed, "    %s", c.error.c_str());
+            ImGui::PopTextWrapPos();
         }
-        keepChoices(s);
-        s.assetFolder = chooseAssetFolder(course.folder);
-        roundplay::setup(s.round, std::move(course), t.players(), std::move(bests), d.names);
-        d.title.reset();
+        ImGui::PopID();
+    }
+    ImGui::EndChild();
+    ImGui::SameLine();
+
+    ImGui::BeginChild("setup", ImVec2(0.0f, -footer), true);
+    ImGui::TextColored(gold, "Round");
+    const std::vector<TitleMenu::Entry> rows = t.entries();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const bool focused = int(i) == t.focus();
+        ImGui::PushID(int(i));
+        const std::string text = rowText(t, rows[i], focused);
+        if (rows[i].row == TitleMenu::Row::name) {
+            ballSwatch(ballColour(rows[i].player));
+            ImGui::SameLine();
+        }
+        if (ImGui::Selectable(text.c_str(), focused)) {
+            const TitleMenu::Action a = t.click(int(i));
+            if (a == TitleMenu::Action::quit) {
+                ImGui::PopID();
+                ImGui::EndChild();
+                ImGui::End();
+                quit(s);
+            }
+            if (a == TitleMenu::Action::start || a == TitleMenu::Action::daily) {
+                ImGui::PopID();
+                ImGui::EndChild();
+                ImGui::End();
+                if (a == TitleMenu::Action::daily)
+                    startDaily(s);
+                else
+                    startFromTitle(s);
+                return;
+            }
+            if (a == TitleMenu::Action::settings)
+                openSettings(s);
+        }
+        ImGui::PopID();
+    }
+    if (!t.refusal().empty()) {
+        ImGui::PushTextWrapPos(0.0f);
+        ImGui::TextColored(refusalRed, "%s", t.refusal().c_str());
+        ImGui::PopTextWrapPos();
+    }
+    ImGui::EndChild();
+    ImGui::TextDisabled("Up, Down, Tab: choose   Left, Right: change   Enter: start   Esc: quit   "
+                        "F11: full screen");
+    ImGui::End();
+}
+
+// The card as a table: a column a header cell.
+void drawCard(const CardText& card) {
+    ImGui::TextColored(gold, "%s", card.title.c_str());
+    const int columns = int(card.header.size());
+    if (columns > 0 && ImGui::BeginTable("card", columns,
+                                         ImGuiTableFlags_Borders | ImGuiTableFlags_RowBg |
+                                             ImGuiTableFlags_SizingStretchProp)) {
+        for (const std::string& h : card.header)
+            ImGui::TableSetupColumn(h.c_str());
+        // The players' columns (between the hole's three and the best) headed in their balls'
+        // colours when two or more play.
+        const int players = columns - 4;
+        ImGui::TableNextRow(ImGuiTableRowFlags_Headers);
+        for (int c = 0; c < columns; ++c) {
+            ImGui::TableSetColumnIndex(c);
+            const bool coloured = players > 1 && c >= 3 && c < 3 + players;
+            if (coloured) {
+                const BallColour b = ballColour(c - 3);
+                ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(b.red, b.green, b.blue, 1.0f));
+            }
+            ImGui::TableHeader(card.header[std::size_t(c)].c_str());
+            if (coloured)
+                ImGui::PopStyleColor();
+        }
+        for (std::size_t r = 0; r < card.rows.size(); ++r) {
+            ImGui::TableNextRow();
+            const bool totals = r + 1 == card.rows.size();
+            for (int c = 0; c < columns && c < int(card.rows[r].size()); ++c) {
+                ImGui::TableSetColumnIndex(c);
+                const std::string& cell = card.rows[r][std::size_t(c)];
+                // A best set in this round: a green cell, its score in white.
+                if (card.isNewBest(r, std::size_t(c))) {
+                    ImGui::TableSetBgColor(ImGuiTableBgTarget_CellBg,
+                                           ImGui::GetColorU32(newBestGreen));
+                    ImGui::TextColored(introWhite, "%s", cell.c_str());
+                } else if (c + 1 == columns)
+                    ImGui::TextColored(gold, "%s", cell.c_str());
+                else if (totals)
+                    ImGui::TextColored(ImVec4(0.75f, 0.85f, 1.0f, 1.0f), "%s", cell.c_str());
+                else
+                    ImGui::TextUnformatted(cell.c_str());
+            }
+        }
+        ImGui::EndTable();
+    }
+    for (const std::string& note : card.notes) {
+        if (note == newBestNote) {
+            // The label in the marked cells' green.
+            const ImVec2 at = ImGui::GetCursorScreenPos();
+            const ImVec2 size = ImGui::CalcTextSize(note.c_str());
+            ImGui::GetWindowDrawList()->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y),
+                                                      ImGui::GetColorU32(newBestGreen));
+            ImGui::TextColored(introWhite, "%s", note.c_str());
+        } else {
+            ImGui::TextDisabled("%s", note.c_str());
+        }
+    }
+}
+
+// Rows to pick from; the index of the one clicked, or -1.
+int drawRows(const std::vector<std::string>& rows, int focus) {
+    int clicked = -1;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        ImGui::PushID(int(i));
+        if (ImGui::Selectable(rows[i].c_str(), int(i) == focus))
+            clicked = int(i);
+        ImGui::PopID();
+    }
+    return clicked;
+}
+
+void carryOut(Session& s, PauseMenu::Action a) {
+    State& d = s.door;
+    switch (a) {
+    case PauseMenu::Action::none:
+        return;
+    case PauseMenu::Action::resume:
         d.paused = false;
+        return;
+    case PauseMenu::Action::giveUp:
+        d.paused = false;
+        if (s.round.game)
+            s.round.game->giveUp();
+        return;
+    case PauseMenu::Action::restart:
+        d.paused = false;
+        d.introHole = d.introPlayer = -1;
+        roundplay::restart(s.round);
+        return;
+    case PauseMenu::Action::title:
+        d.paused = false;
+        openTitle(s);
+        return;
+    case PauseMenu::Action::quit:
+        quit(s);
+    case PauseMenu::Action::settings:
+        openSettings(s);
+        return;
+    }
+}
+
+void carryOut(Session& s, EndMenu::Action a) {
+    State& d = s.door;
+    switch (a) {
+    case EndMenu::Action::none:
+        return;
+    case EndMenu::Action::again:
         d.endShown = false;
         d.introHole = d.introPlayer = -1;
-        beginRound(s);
-    }
-
-    MenuCourse menuCourseOf(const CourseEntry& entry, const Bests* bests) {
-        MenuCourse c;
-        c.title = entry.title;
-        c.file = entry.file;
-        c.ok = entry.ok;
-        c.error = entry.error;
-        if (!entry.ok)
-            return c;
-        for (const CourseHole& h : entry.course.holes) {
-            c.holeNames.push_back(h.name);
-            c.holePars.push_back(h.par);
-        }
-        if (bests != nullptr && bests->enabled()) {
-            const RoundKey key{entry.course.title, false, entry.course.holesHash()};
-            if (const std::optional<RoundBest> best = bests->round(key, entry.course.roundHash()))
-                c.best = best->strokes;
-        }
-        return c;
-    }
-
-    std::string rowText(const TitleMenu& t, const TitleMenu::Entry& e, bool focused) {
-        const std::vector<MenuCourse>& courses = t.courses();
-        const MenuCourse* course =
-            courses.empty() ? nullptr : &courses[std::size_t(t.courseIndex())];
-        switch (e.row) {
-        case TitleMenu::Row::course:
-            return "Course:  < " + (course ? course->title : std::string("none")) + " >";
-        case TitleMenu::Row::hole: {
-            if (t.hole() == 0 || course == nullptr)
-                return "Holes:  < the whole course >";
-            const std::size_t i = std::size_t(t.hole() - 1);
-            return "Holes:  < hole " + std::to_string(t.hole()) +
-                   " alone: " + course->holeNames[i] + ", par " +
-                   std::to_string(course->holePars[i]) + " >";
-        }
-        case TitleMenu::Row::players:
-            return "Players:  < " + std::to_string(t.players()) + " >";
-        case TitleMenu::Row::name: {
-            const std::string& name = t.allNames()[std::size_t(e.player)];
-            return "Player " + std::to_string(e.player + 1) + ":  " +
-                   (name.empty() && !focused ? std::string("(type a name)") : name) +
-                   (focused ? "_" : "");
-        }
-        case TitleMenu::Row::aids:
-            return std::string("Aids:  ") + (t.aids() ? "on" : "off");
-        case TitleMenu::Row::preview:
-            return std::string("Shot preview:  ") + (t.preview() ? "on" : "off");
-        case TitleMenu::Row::start:
-            return "Start";
-        case TitleMenu::Row::settings:
-            return "Settings";
-        case TitleMenu::Row::daily:
-            return "Today's nine (" + t.dailyDate() + ")";
-        case TitleMenu::Row::quit:
-            return "Quit";
-        }
-        return "";
-    }
-
-    // A square of a player's ball colour, a line high, with a dark edge (the white ball's shows).
-    void ballSwatch(const BallColour& c) {
-        const float side = ImGui::GetTextLineHeight();
-        const ImVec2 at = ImGui::GetCursorScreenPos();
-        ImDrawList* list = ImGui::GetWindowDrawList();
-        list->AddRectFilled(at, ImVec2(at.x + side, at.y + side), IM_COL32(0, 0, 0, 255));
-        list->AddRectFilled(ImVec2(at.x + 2.0f, at.y + 2.0f),
-                            ImVec2(at.x + side - 2.0f, at.y + side - 2.0f),
-                            ImGui::GetColorU32(ImVec4(c.red, c.green, c.blue, 1.0f)));
-        ImGui::Dummy(ImVec2(side, side));
-    }
-
-    void heading(const char* text, float scale, const ImVec4& colour = gold) {
-        ImGui::SetWindowFontScale(scale);
-        ImGui::TextColored(colour, "%s", text);
-        ImGui::SetWindowFontScale(1.0f);
-    }
-
-    // A full-window screen of its own.
-    bool beginScreen(const char* name, float alpha) {
-        const ImGuiIO& io = ImGui::GetIO();
-        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
-        ImGui::SetNextWindowSize(io.DisplaySize);
-        ImGui::SetNextWindowBgAlpha(alpha);
-        return ImGui::Begin(name, nullptr, screenFlags);
-    }
-
-    // The settings page's rows in the window begun: a switch a row, the volume and the mouse's
-    // sensitivity with their sliders, and what smoothing needs to change.
-    void drawSettings(Session & s) {
-        State& d = s.door;
-        SettingsMenu& page = *d.settingsPage;
-        heading("Settings", 1.3f);
-        const std::vector<std::string> rows = SettingsMenu::rows(d.settings);
-        const float labelWidth = ImGui::GetContentRegionAvail().x * 0.55f;
-        SettingsMenu::Action action = SettingsMenu::Action::none;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const auto row = SettingsMenu::Row(i);
-            ImGui::PushID(int(i));
-            const bool focused = int(i) == page.focus();
-            const bool slider = SettingsMenu::slider(row);
-            if (ImGui::Selectable(rows[i].c_str(), focused, 0,
-                                  ImVec2(slider ? labelWidth : 0.0f, 0.0f)))
-                action = page.click(int(i), d.settings);
-            if (row == SettingsMenu::Row::volume) {
-                ImGui::SameLine();
-                ImGui::SetNextItemWidth(-1.0f);
-                int v = d.settings.volume;
-                if (ImGui::SliderInt("##volume", &v, 0, 100, "%d%%"))
-                    action = page.setVolume(v, d.settings);
-            } else if (row == SettingsMenu::Row::sensitivity) {
-                ImGui::SameLine();
-                ImGui::SetNextItemWidth(-1.0f);
-                float v = d.settings.mouseSensitivity;
-                if (ImGui::SliderFloat("##sensitivity", &v, Settings::minSensitivity,
-                                       Settings::maxSensitivity, "%.2f",
-                                       ImGuiSliderFlags_Logarithmic))
-                    action = page.setSensitivity(v, d.settings);
-            }
-            ImGui::PopID();
-        }
-        ImGui::Spacing();
-        ImGui::PushTextWrapPos(0.0f);
-        // A window's samples are chosen when it opens: smoothing a window opened without them
-        // waits for the next start.
-        const bool wanted = smoothingWanted(d);
-        if (wanted && !s.scenery.samplesAvailable())
-            ImGui::TextColored(refusalRed,
-                               "Smooth edges: this window was opened without them; they "
-                               "come when the game starts again.");
-        else
-            ImGui::TextDisabled("Smooth edges: a change may need the game started again.");
-        ImGui::PopTextWrapPos();
-        ImGui::TextDisabled("Up, Down: choose   Left, Right, Enter: change   Esc: back");
-        carryOut(s, action);
-    }
-
-    void drawTitle(Session & s) {
-        State& d = s.door;
-        TitleMenu& t = *d.title;
-        const ImGuiIO& io = ImGui::GetIO();
-        beginScreen("title", 1.0f);
-        if (d.settingsPage) {
-            heading("Fenlark", 2.4f);
-            ImGui::Separator();
-            drawSettings(s);
-            ImGui::End();
-            return;
-        }
-        heading("Fenlark", 2.4f);
-        ImGui::TextDisabled("Mini-golf in three dimensions");
-        ImGui::Separator();
-        const float footer = ImGui::GetTextLineHeightWithSpacing() * 2.0f;
-        const float columnWidth = io.DisplaySize.x * 0.46f;
-
-        ImGui::BeginChild("courses", ImVec2(columnWidth, -footer), true);
-        ImGui::TextColored(gold, "Courses");
-        for (std::size_t i = 0; i < t.courses().size(); ++i) {
-            const MenuCourse& c = t.courses()[i];
-            ImGui::PushID(int(i));
-            if (ImGui::Selectable(c.title.c_str(), int(i) == t.courseIndex()))
-                t.chooseCourse(int(i));
-            if (c.ok) {
-                std::string line = "    " + std::to_string(c.holeNames.size()) + " holes, par " +
-                                   std::to_string(c.totalPar()) + ", best " +
-                                   (c.best ? std::to_string(*c.best) : std::string("none yet"));
-                ImGui::TextDisabled("%s", line.c_str());
-            } else {
-                ImGui::PushTextWrapPos(0.0f);
-                ImGui::TextColored(refusalRed, "    %s", c.error.c_str());
-                ImGui::PopTextWrapPos();
-            }
-            ImGui::PopID();
-        }
-        ImGui::EndChild();
-        ImGui::SameLine();
-
-        ImGui::BeginChild("setup", ImVec2(0.0f, -footer), true);
-        ImGui::TextColored(gold, "Round");
-        const std::vector<TitleMenu::Entry> rows = t.entries();
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const bool focused = int(i) == t.focus();
-            ImGui::PushID(int(i));
-            const std::string text = rowText(t, rows[i], focused);
-            if (rows[i].row == TitleMenu::Row::name) {
-                ballSwatch(ballColour(rows[i].player));
-                ImGui::SameLine();
-            }
-            if (ImGui::Selectable(text.c_str(), focused)) {
-                const TitleMenu::Action a = t.click(int(i));
-                if (a == TitleMenu::Action::quit) {
-                    ImGui::PopID();
-                    ImGui::EndChild();
-                    ImGui::End();
-                    quit(s);
-                }
-                if (a == TitleMenu::Action::start || a == TitleMenu::Action::daily) {
-                    ImGui::PopID();
-                    ImGui::EndChild();
-                    ImGui::End();
-                    if (a == TitleMenu::Action::daily)
-                        startDaily(s);
-                    else
-                        startFromTitle(s);
-                    return;
-                }
-                if (a == TitleMenu::Action::settings)
-                    openSettings(s);
-            }
-            ImGui::PopID();
-        }
-        if (!t.refusal().empty()) {
-            ImGui::PushTextWrapPos(0.0f);
-            ImGui::TextColored(refusalRed, "%s", t.refusal().c_str());
-            ImGui::PopTextWrapPos();
-        }
-        ImGui::EndChild();
-        ImGui::TextDisabled(
-            "Up, Down, Tab: choose   Left, Right: change   Enter: start   Esc: quit   "
-            "F11: full screen");
-        ImGui::End();
-    }
-
-    // The card as a table: a column a header cell.
-    void drawCard(const CardText& card) {
-        ImGui::TextColored(gold, "%s", card.title.c_str());
-        const int columns = int(card.header.size());
-        if (columns > 0 && ImGui::BeginTable("card", columns,
-                                             ImGuiTableFlags_Borders | ImGuiTableFlags_RowBg |
-                                                 ImGuiTableFlags_SizingStretchProp)) {
-            for (const std::string& h : card.header)
-                ImGui::TableSetupColumn(h.c_str());
-            // The players' columns (between the hole's three and the best) headed in their balls'
-            // colours when two or more play.
-            const int players = columns - 4;
-            ImGui::TableNextRow(ImGuiTableRowFlags_Headers);
-            for (int c = 0; c < columns; ++c) {
-                ImGui::TableSetColumnIndex(c);
-                const bool coloured = players > 1 && c >= 3 && c < 3 + players;
-                if (coloured) {
-                    const BallColour b = ballColour(c - 3);
-                    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(b.red, b.green, b.blue, 1.0f));
-                }
-                ImGui::TableHeader(card.header[std::size_t(c)].c_str());
-                if (coloured)
-                    ImGui::PopStyleColor();
-            }
-            for (std::size_t r = 0; r < card.rows.size(); ++r) {
-                ImGui::TableNextRow();
-                const bool totals = r + 1 == card.rows.size();
-                for (int c = 0; c < columns && c < int(card.rows[r].size()); ++c) {
-                    ImGui::TableSetColumnIndex(c);
-                    const std::string& cell = card.rows[r][std::size_t(c)];
-                    // A best set in this round: a green cell, its score in white.
-                    if (card.isNewBest(r, std::size_t(c))) {
-                        ImGui::TableSetBgColor(ImGuiTableBgTarget_CellBg,
-                                               ImGui::GetColorU32(newBestGreen));
-                        ImGui::TextColored(introWhite, "%s", cell.c_str());
-                    } else if (c + 1 == columns)
-                        ImGui::TextColored(gold, "%s", cell.c_str());
-                    else if (totals)
-                        ImGui::TextColored(ImVec4(0.75f, 0.85f, 1.0f, 1.0f), "%s", cell.c_str());
-                    else
-                        ImGui::TextUnformatted(cell.c_str());
-                }
-            }
-            ImGui::EndTable();
-        }
-        for (const std::string& note : card.notes) {
-            if (note == newBestNote) {
-                // The label in the marked cells' green.
-                const ImVec2 at = ImGui::GetCursorScreenPos();
-                const ImVec2 size = ImGui::CalcTextSize(note.c_str());
-                ImGui::GetWindowDrawList()->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y),
-                                                          ImGui::GetColorU32(newBestGreen));
-                ImGui::TextColored(introWhite, "%s", note.c_str());
-            } else {
-                ImGui::TextDisabled("%s", note.c_str());
-            }
-        }
-    }
-
-    // Rows to pick from; the index of the one clicked, or -1.
-    int drawRows(const std::vector<std::string>& rows, int focus) {
-        int clicked = -1;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            ImGui::PushID(int(i));
-            if (ImGui::Selectable(rows[i].c_str(), int(i) == focus))
-                clicked = int(i);
-            ImGui::PopID();
-        }
-        return clicked;
-    }
-
-    void carryOut(Session & s, PauseMenu::Action a) {
-        State& d = s.door;
-        switch (a) {
-        case PauseMenu::Action::none:
-            return;
-        case PauseMenu::Action::resume:
-            d.paused = false;
-            return;
-        case PauseMenu::Action::giveUp:
-            d.paused = false;
-            if (s.round.game)
-                s.round.game->giveUp();
-            return;
-        case PauseMenu::Action::restart:
-            d.paused = false;
-            d.introHole = d.introPlayer = -1;
-            roundplay::restart(s.round);
-            return;
-        case PauseMenu::Action::title:
-            d.paused = false;
-            openTitle(s);
-            return;
-        case PauseMenu::Action::quit:
-            quit(s);
-        case PauseMenu::Action::settings:
-            openSettings(s);
-            return;
-        }
-    }
-
-    void carryOut(Session & s, EndMenu::Action a) {
-        State& d = s.door;
-        switch (a) {
-        case EndMenu::Action::none:
-            return;
-        case EndMenu::Action::again:
-            d.endShown = false;
-            d.introHole = d.introPlayer = -1;
-            roundplay::restart(s.round);
-            return;
-        case EndMenu::Action::title:
-            d.endShown = false;
-            openTitle(s);
-            return;
-        case EndMenu::Action::quit:
-            quit(s);
-        }
-    }
-
-    void drawPause(Session & s) {
-        State& d = s.door;
-        const ImGuiIO& io = ImGui::GetIO();
-        const RoundGame* game = s.round.game.get();
-        const bool wide = d.pause.page() == PauseMenu::Page::scorecard;
-        // As tall as its rows: the scene stays in view around it.
-        const ImVec2 size(io.DisplaySize.x * (wide ? 0.9f : d.settingsPage ? 0.7f : 0.5f), 0.0f);
-        ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f),
-                                ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-        ImGui::SetNextWindowSize(size);
-        ImGui::SetNextWindowBgAlpha(0.92f);
-        ImGui::Begin("pause", nullptr, screenFlags & ~ImGuiWindowFlags_NoBringToFrontOnFocus);
-        heading("Paused", 1.6f);
-        ImGui::Separator();
-        if (d.settingsPage) {
-            drawSettings(s);
-            ImGui::End();
-            return;
-        }
-        switch (d.pause.page()) {
-        case PauseMenu::Page::scorecard:
-            if (game)
-                drawCard(scorecardText(game->round(), game->bestsKept()));
-            break;
-        case PauseMenu::Page::description: {
-            if (game) {
-                const RoundStatus st = game->round().status();
-                const std::string line = "Hole " + std::to_string(st.hole) + ": " + st.name +
-                                         ", par " + std::to_string(st.par);
-                ImGui::TextColored(gold, "%s", line.c_str());
-            }
-            ImGui::PushTextWrapPos(0.0f);
-            if (d.introLines.empty())
-                ImGui::TextDisabled("The hole's file says nothing more about it.");
-            for (const std::string& l : d.introLines)
-                ImGui::TextUnformatted(l.c_str());
-            ImGui::PopTextWrapPos();
-            break;
-        }
-        case PauseMenu::Page::confirmGiveUp:
-            ImGui::TextUnformatted("Give up this hole? It counts as the course's limit.");
-            break;
-        case PauseMenu::Page::confirmRestart:
-            ImGui::TextUnformatted("Restart the round? Every score of it is lost.");
-            break;
-        case PauseMenu::Page::main:
-            break;
-        }
-        ImGui::Spacing();
-        const int clicked = drawRows(d.pause.rows(), d.pause.focus());
-        ImGui::End();
-        if (clicked >= 0)
-            carryOut(s, d.pause.click(clicked));
-    }
-
-    // The scorecard over the whole window below the heads-up band, its text as large as the rows
-    // leave room for; at the end of the round, the choices of what comes next below it.
-    void drawCardScreen(Session & s, bool end) {
-        State& d = s.door;
-        const RoundGame* game = s.round.game.get();
-        if (!game)
-            return;
-        const ImGuiIO& io = ImGui::GetIO();
-        const float top = float(hud::bandPixels());
-        ImGui::SetNextWindowPos(ImVec2(0.0f, top));
-        ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x, std::max(io.DisplaySize.y - top, 1.0f)));
-        ImGui::PushStyleColor(ImGuiCol_WindowBg, cardBlue);
-        ImGui::Begin("card", nullptr, screenFlags & ~ImGuiWindowFlags_NoBringToFrontOnFocus);
-        ImGui::PopStyleColor();
-        const CardText card = scorecardText(game->round(), game->bestsKept());
-        d.gui->pushLargeFont();
-        // Title, header, the rows, the notes, and the end's choices: each a line of the table's
-        // height (a row's text and its padding). Room for the choices is kept during the round
-        // too, so that the card keeps its size when the round ends.
-        const float lines =
-            float(card.rows.size() + card.notes.size()) + 4.0f + float(EndMenu::rows().size());
-        const float line =
-            ImGui::GetTextLineHeightWithSpacing() + ImGui::GetStyle().CellPadding.y * 2;
-        const float room = io.DisplaySize.y - top - ImGui::GetStyle().WindowPadding.y * 2;
-        const float scale = std::clamp(room / (lines * line), 0.3f, 1.0f);
-        ImGui::SetWindowFontScale(scale);
-        drawCard(card);
-        int clicked = -1;
-        if (end) {
-            ImGui::Spacing();
-            clicked = drawRows(EndMenu::rows(), d.end.focus());
-        }
-        ImGui::SetWindowFontScale(1.0f);
-        d.gui->popLargeFont();
-        ImGui::End();
-        if (clicked >= 0)
-            carryOut(s, d.end.click(clicked));
-    }
-
-    // The end's choices before the card comes up (the last ball still dropping away).
-    void drawEnd(Session & s) {
-        State& d = s.door;
-        const ImGuiIO& io = ImGui::GetIO();
-        ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.98f, io.DisplaySize.y * 0.97f),
-                                ImGuiCond_Always, ImVec2(1.0f, 1.0f));
-        ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x * 0.34f, 0.0f));
-        ImGui::PushStyleColor(ImGuiCol_WindowBg, cardBlue);
-        ImGui::Begin("end", nullptr, screenFlags & ~ImGuiWindowFlags_NoBringToFrontOnFocus);
-        ImGui::PopStyleColor();
-        const int clicked = drawRows(EndMenu::rows(), d.end.focus());
-        ImGui::End();
-        if (clicked >= 0)
-            carryOut(s, d.end.click(clicked));
-    }
-
-    void drawIntro(Session & s) {
-        State& d = s.door;
-        const RoundGame* game = s.round.game.get();
-        if (!game)
-            return;
-        const RoundStatus st = game->round().status();
-        const ImGuiIO& io = ImGui::GetIO();
-        ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.18f),
-                                ImGuiCond_Always, ImVec2(0.5f, 0.0f));
-        ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x * 0.6f, 0.0f));
-        // Nearly opaque: the course's bright grass must not show through the words.
-        ImGui::SetNextWindowBgAlpha(0.92f);
-        ImGui::Begin("intro", nullptr, screenFlags | ImGuiWindowFlags_NoInputs);
-        const std::string title = "Hole " + std::to_string(st.hole) + " of " +
-                                  std::to_string(st.holeCount) + ": " + st.name;
-        // White: gold below the heads-up band belongs to the card's bests alone.
-        heading(title.c_str(), 1.5f, introWhite);
-        std::string par = "Par " + std::to_string(st.par);
-        if (st.playerCount > 1) {
-            const std::size_t i = std::size_t(st.player - 1);
-            const bool named = i < d.names.size() && !d.names[i].empty();
-            par +=
-                "   " + (named ? d.names[i] : "Player " + std::to_string(st.player)) + " to play";
-        }
-        ImGui::TextUnformatted(par.c_str());
-        ImGui::PushTextWrapPos(0.0f);
-        for (const std::string& l : d.introLines)
-            ImGui::TextDisabled("%s", l.c_str());
-        ImGui::PopTextWrapPos();
-        ImGui::End();
-    }
-
-    // The intro of a new turn, and the end card of a round just over.
-    void follow(Session & s) {
-        State& d = s.door;
-        const RoundGame* game = s.round.game.get();
-        if (!game)
-            return;
-        const RoundStatus st = game->round().status();
-        if (st.state == RoundState::roundOver) {
-            if (!d.endShown)
-                d.end = EndMenu();
-            d.endShown = true;
-            d.introShown = false;
-            return;
-        }
+        roundplay::restart(s.round);
+        return;
+    case EndMenu::Action::title:
         d.endShown = false;
-        if (st.state != RoundState::playing)
-            return;
-        if (st.hole != d.introHole || st.player != d.introPlayer) {
-            d.introHole = st.hole;
-            d.introPlayer = st.player;
-            d.introShown = true;
-            d.introUntil = now(d) + introSeconds;
-            d.introFramesLeft = introFrames;
-            d.introLines.clear();
-            const std::vector<CourseHole>& holes = game->round().course().holes;
-            if (st.hole >= 1 && st.hole <= int(holes.size())) {
-                std::string text, why;
-                if (filereader::read(holes[std::size_t(st.hole - 1)].file, Course::maxHoleBytes,
-                                     text, why, filereader::Ending::firstZeroByte) ==
-                    filereader::ReadStatus::ok)
-                    d.introLines = holeDescription(text);
-            }
-        }
-        if (d.introFramesLeft > 0)
-            --d.introFramesLeft;
-        if (d.introShown && now(d) >= d.introUntil && d.introFramesLeft == 0)
-            d.introShown = false;
+        openTitle(s);
+        return;
+    case EndMenu::Action::quit:
+        quit(s);
     }
+}
+
+void drawPause(Session& s) {
+    State& d = s.door;
+    const ImGuiIO& io = ImGui::GetIO();
+    const RoundGame* game = s.round.game.get();
+    const bool wide = d.pause.page() == PauseMenu::Page::scorecard;
+    // As tall as its rows: the scene stays in view around it.
+    const ImVec2 size(io.DisplaySize.x * (wide ? 0.9f : d.settingsPage ? 0.7f : 0.5f), 0.0f);
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f),
+                            ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSize(size);
+    ImGui::SetNextWindowBgAlpha(0.92f);
+    ImGui::Begin("pause", nullptr, screenFlags & ~ImGuiWindowFlags_NoBringToFrontOnFocus);
+    heading("Paused", 1.6f);
+    ImGui::Separator();
+    if (d.settingsPage) {
+        drawSettings(s);
+        ImGui::End();
+        return;
+    }
+    switch (d.pause.page()) {
+    case PauseMenu::Page::scorecard:
+        if (game)
+            drawCard(scorecardText(game->round(), game->bestsKept()));
+        break;
+    case PauseMenu::Page::description: {
+        if (game) {
+            const RoundStatus st = game->round().status();
+            const std::string line = "Hole " + std::to_string(st.hole) + ": " + st.name + ", par " +
+                                     std::to_string(st.par);
+            ImGui::TextColored(gold, "%s", line.c_str());
+        }
+        ImGui::PushTextWrapPos(0.0f);
+        if (d.introLines.empty())
+            ImGui::TextDisabled("The hole's file says nothing more about it.");
+        for (const std::string& l : d.introLines)
+            ImGui::TextUnformatted(l.c_str());
+        ImGui::PopTextWrapPos();
+        break;
+    }
+    case PauseMenu::Page::confirmGiveUp:
+        ImGui::TextUnformatted("Give up this hole? It counts as the course's limit.");
+        break;
+    case PauseMenu::Page::confirmRestart:
+        ImGui::TextUnformatted("Restart the round? Every score of it is lost.");
+        break;
+    case PauseMenu::Page::main:
+        break;
+    }
+    ImGui::Spacing();
+    const int clicked = drawRows(d.pause.rows(), d.pause.focus());
+    ImGui::End();
+    if (clicked >= 0)
+        carryOut(s, d.pause.click(clicked));
+}
+
+// The scorecard over the whole window below the heads-up band, its text as large as the rows
+// leave room for; at the end of the round, the choices of what comes next below it.
+void drawCardScreen(Session& s, bool end) {
+    State& d = s.door;
+    const RoundGame* game = s.round.game.get();
+    if (!game)
+        return;
+    const ImGuiIO& io = ImGui::GetIO();
+    const float top = float(hud::bandPixels());
+    ImGui::SetNextWindowPos(ImVec2(0.0f, top));
+    ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x, std::max(io.DisplaySize.y - top, 1.0f)));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, cardBlue);
+    ImGui::Begin("card", nullptr, screenFlags & ~ImGuiWindowFlags_NoBringToFrontOnFocus);
+    ImGui::PopStyleColor();
+    const CardText card = scorecardText(game->round(), game->bestsKept());
+    d.gui->pushLargeFont();
+    // Title, header, the rows, the notes, and the end's choices: each a line of the table's
+    // height (a row's text and its padding). Room for the choices is kept during the round
+    // too, so that the card keeps its size when the round ends.
+    const float lines =
+        float(card.rows.size() + card.notes.size()) + 4.0f + float(EndMenu::rows().size());
+    const float line = ImGui::GetTextLineHeightWithSpacing() + ImGui::GetStyle().CellPadding.y * 2;
+    const float room = io.DisplaySize.y - top - ImGui::GetStyle().WindowPadding.y * 2;
+    const float scale = std::clamp(room / (lines * line), 0.3f, 1.0f);
+    ImGui::SetWindowFontScale(scale);
+    drawCard(card);
+    int clicked = -1;
+    if (end) {
+        ImGui::Spacing();
+        clicked = drawRows(EndMenu::rows(), d.end.focus());
+    }
+    ImGui::SetWindowFontScale(1.0f);
+    d.gui->popLargeFont();
+    ImGui::End();
+    if (clicked >= 0)
+        carryOut(s, d.end.click(clicked));
+}
+
+// The end's choices before the card comes up (the last ball still dropping away).
+void drawEnd(Session& s) {
+    State& d = s.door;
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.98f, io.DisplaySize.y * 0.97f),
+                            ImGuiCond_Always, ImVec2(1.0f, 1.0f));
+    ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x * 0.34f, 0.0f));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, cardBlue);
+    ImGui::Begin("end", nullptr, screenFlags & ~ImGuiWindowFlags_NoBringToFrontOnFocus);
+    ImGui::PopStyleColor();
+    const int clicked = drawRows(EndMenu::rows(), d.end.focus());
+    ImGui::End();
+    if (clicked >= 0)
+        carryOut(s, d.end.click(clicked));
+}
+
+void drawIntro(Session& s) {
+    State& d = s.door;
+    const RoundGame* game = s.round.game.get();
+    if (!game)
+        return;
+    const RoundStatus st = game->round().status();
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.18f),
+                            ImGuiCond_Always, ImVec2(0.5f, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x * 0.6f, 0.0f));
+    // Nearly opaque: the course's bright grass must not show through the words.
+    ImGui::SetNextWindowBgAlpha(0.92f);
+    ImGui::Begin("intro", nullptr, screenFlags | ImGuiWindowFlags_NoInputs);
+    const std::string title =
+        "Hole " + std::to_string(st.hole) + " of " + std::to_string(st.holeCount) + ": " + st.name;
+    // White: gold below the heads-up band belongs to the card's bests alone.
+    heading(title.c_str(), 1.5f, introWhite);
+    std::string par = "Par " + std::to_string(st.par);
+    if (st.playerCount > 1) {
+        const std::size_t i = std::size_t(st.player - 1);
+        const bool named = i < d.names.size() && !d.names[i].empty();
+        par += "   " + (named ? d.names[i] : "Player " + std::to_string(st.player)) + " to play";
+    }
+    ImGui::TextUnformatted(par.c_str());
+    ImGui::PushTextWrapPos(0.0f);
+    for (const std::string& l : d.introLines)
+        ImGui::TextDisabled("%s", l.c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::End();
+}
+
+// The intro of a new turn, and the end card of a round just over.
+void follow(Session& s) {
+    State& d = s.door;
+    const RoundGame* game = s.round.game.get();
+    if (!game)
+        return;
+    const RoundStatus st = game->round().status();
+    if (st.state == RoundState::roundOver) {
+        if (!d.endShown)
+            d.end = EndMenu();
+        d.endShown = true;
+        d.introShown = false;
+        return;
+    }
+    d.endShown = false;
+    if (st.state != RoundState::playing)
+        return;
+    if (st.hole != d.introHole || st.player != d.introPlayer) {
+        d.introHole = st.hole;
+        d.introPlayer = st.player;
+        d.introShown = true;
+        d.introUntil = now(d) + introSeconds;
+        d.introFramesLeft = introFrames;
+        d.introLines.clear();
+        const std::vector<CourseHole>& holes = game->round().course().holes;
+        if (st.hole >= 1 && st.hole <= int(holes.size())) {
+            std::string text, why;
+            if (filereader::read(holes[std::size_t(st.hole - 1)].file, Course::maxHoleBytes, text,
+                                 why,
+                                 filereader::Ending::firstZeroByte) == filereader::ReadStatus::ok)
+                d.introLines = holeDescription(text);
+        }
+    }
+    if (d.introFramesLeft > 0)
+        --d.introFramesLeft;
+    if (d.introShown && now(d) >= d.introUntil && d.introFramesLeft == 0)
+        d.introShown = false;
+}
 
 } // namespace
 
@@ -889,6 +884,7 @@ bool menuKey(Session& s, MenuKey mk) {
             break;
         case TitleMenu::Action::settings:
             openSettings(s);
+            break;
         case TitleMenu::Action::daily:
             startDaily(s);
             break;
