@@ -16,6 +16,7 @@
 // result never depends on how many there were.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,6 +44,8 @@ struct HoleProofResult {
 
 // Generates the seed's hole and proves it.
 HoleProofResult proveSeed(std::uint64_t seed);
+// The same, given up as soon as stop is set (then the result is of no use).
+HoleProofResult proveSeed(std::uint64_t seed, const std::atomic<bool>* stop);
 
 struct CourseProof {
     std::vector<HoleProofResult> holes; // the offered holes, in seed order
