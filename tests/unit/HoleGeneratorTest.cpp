@@ -146,13 +146,19 @@ TEST(HoleProof, EveryOfferedHoleKeepsTheRulesWhenPlayedAgainAndThreadsChangeNoth
     ASSERT_TRUE(course.complete);
     ASSERT_EQ(std::size_t(provenHoles), course.holes.size());
     std::uint64_t expected = proofSeed;
+    std::size_t over = 0;
     for (const HoleProofResult& h : course.holes) {
         expectKeepsTheRules(h);
-        // the seeds passed over before it failed the proof on their own, with a reason
+        // the seeds passed over before it failed the proof on their own, with a reason, and
+        // the course reports each with that rule (never a proof given up half way)
         for (; expected < h.seed; ++expected) {
             const HoleProofResult skipped = proveSeed(expected);
             EXPECT_FALSE(skipped.passed) << "seed " << expected;
             EXPECT_FALSE(skipped.reason.empty());
+            ASSERT_LT(over, course.passedOver.size()) << "seed " << expected;
+            EXPECT_EQ(expected, course.passedOver[over].seed);
+            EXPECT_EQ(skipped.reason, course.passedOver[over].reason);
+            ++over;
         }
         ++expected;
         // Proven again alone on this thread, the first seed gives the same hole and figures:
@@ -170,6 +176,25 @@ TEST(HoleProof, EveryOfferedHoleKeepsTheRulesWhenPlayedAgainAndThreadsChangeNoth
         EXPECT_EQ(h.sweep.unfinished, alone.sweep.unfinished);
     }
     EXPECT_EQ(int(expected - proofSeed), course.seedsTried);
+    EXPECT_EQ(over, course.passedOver.size());
+}
+
+TEST(HoleProof, ACourseReportsEachSeedPassedOverWithItsRule) {
+    // The fifth and sixth seeds of 2026-12-21 are aced too often; with two tries only, the
+    // course is incomplete and lists both, in order, whatever the threads.
+    for (const unsigned threads : {1u, 2u}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        const CourseProof course = proveCourse(20261221004u, 1, threads, 2);
+        EXPECT_FALSE(course.complete);
+        EXPECT_TRUE(course.holes.empty());
+        EXPECT_EQ(2, course.seedsTried);
+        ASSERT_EQ(2u, course.passedOver.size());
+        for (std::size_t k = 0; k < 2; ++k) {
+            EXPECT_EQ(20261221004u + k, course.passedOver[k].seed);
+            EXPECT_EQ("more than one stroke in ten of the sweep holes in one",
+                      course.passedOver[k].reason);
+        }
+    }
 }
 
 TEST(HoleProof, ASeedThatFailsIsPassedOverWithItsReason) {

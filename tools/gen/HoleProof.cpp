@@ -266,6 +266,8 @@ CourseProof proveCourse(std::uint64_t first, int count, unsigned threads, int ma
         ++out.seedsTried;
         if (r.passed)
             out.holes.push_back(std::move(r));
+        else
+            out.passedOver.push_back(PassedOver{r.seed, r.reason});
     }
     out.complete = int(out.holes.size()) == count;
     return out;

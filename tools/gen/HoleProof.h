@@ -47,8 +47,15 @@ HoleProofResult proveSeed(std::uint64_t seed);
 // The same, given up as soon as stop is set (then the result is of no use).
 HoleProofResult proveSeed(std::uint64_t seed, const std::atomic<bool>* stop);
 
+// A seed passed over and the rule its hole failed.
+struct PassedOver {
+    std::uint64_t seed = 0;
+    std::string reason;
+};
+
 struct CourseProof {
     std::vector<HoleProofResult> holes; // the offered holes, in seed order
+    std::vector<PassedOver> passedOver; // the seeds before the last hole that failed, in order
     int seedsTried = 0;                 // passed over included
     bool complete = false;              // all the holes asked for were found
 };
