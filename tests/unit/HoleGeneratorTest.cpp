@@ -12,6 +12,7 @@
 #include "HoleProof.h"
 #include "LevelCheck.h"
 #include "ShotPlay.h"
+#include "ShotSweep.h"
 #include "shapes/HoleGenerator.h"
 #include "shapes/Random.h"
 #include "shapes/ShapeSource.h"
@@ -177,6 +178,34 @@ TEST(HoleProof, EveryOfferedHoleKeepsTheRulesWhenPlayedAgainAndThreadsChangeNoth
     }
     EXPECT_EQ(int(expected - proofSeed), course.seedsTried);
     EXPECT_EQ(over, course.passedOver.size());
+}
+
+// The follow-ups the proof keeps between pars answer as a fresh question would, whatever order
+// the strokes left are asked in: lies from a few first strokes of a generated hole, asked with
+// one, two and three strokes left.
+TEST(HoleProof, FollowUpsRememberedBetweenQuestionsAnswerAsFreshOnes) {
+    HeadlessHole hole(true);
+    ASSERT_TRUE(hole.loadText(levelOf(proofSeed, 2)));
+    ASSERT_TRUE(hole.ballRestsOnTee());
+    const HoleState tee = hole.save();
+    int changed = 0; // lies missed with one stroke left and holed with more
+    for (const Shot shot : {Shot{0.0f, 4.0f}, Shot{30.0f, 9.0f}, Shot{200.0f, 6.0f}}) {
+        hole.restore(tee);
+        const ShotResult r = hole.play(shot);
+        ASSERT_EQ(StrokeEnd::rest, r.end) << shot.aimDegrees;
+        const HoleState lie = hole.save();
+        bool fresh[4] = {};
+        for (int k = 1; k <= 3; ++k)
+            fresh[k] = holesWithin(hole, lie, k);
+        FollowUps rising(lie), falling(lie);
+        for (int k = 1; k <= 3; ++k)
+            EXPECT_EQ(fresh[k], rising.holesWithin(hole, k)) << shot.aimDegrees << " " << k;
+        for (int k = 3; k >= 1; --k)
+            EXPECT_EQ(fresh[k], falling.holesWithin(hole, k)) << shot.aimDegrees << " " << k;
+        EXPECT_FALSE(rising.holesWithin(hole, 0));
+        changed += !fresh[1] && fresh[3] ? 1 : 0;
+    }
+    EXPECT_GT(changed, 0) << "no lie needed more than one stroke: the test shows nothing";
 }
 
 TEST(HoleProof, ACourseReportsEachSeedPassedOverWithItsRule) {
