@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
+#include <bit>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -18,13 +18,31 @@ namespace fenlark_tools {
 
 namespace {
 
-// Whether two lies are the same to the bit, so that every stroke from them goes the same
-// way: the ball's whole state (its rest detection's memory too) and the strokes counted.
-// Padding could only make two equal lies look different, which costs time, not truth.
+bool sameBits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+bool sameBits(const Vector3& a, const Vector3& b) {
+    return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z);
+}
+
+// Whether every stroke from two lies goes the same way: the strokes counted and the ball
+// the same to the bit in all that moves it, its rest detection's memory of recent moves
+// included (where in its ring that memory starts does not matter). Only settled balls are
+// compared, so that nothing of a settling still under way is hidden from the comparison;
+// others are never taken for the same.
 bool sameLie(const HoleState& a, const HoleState& b) {
-    return a.strokes == b.strokes && a.holed == b.holed &&
-           std::memcmp(static_cast<const void*>(&a.ball), static_cast<const void*>(&b.ball),
-                       sizeof(Ball)) == 0;
+    const Ball &p = a.ball, &q = b.ball;
+    if (a.strokes != b.strokes || a.holed != b.holed || !p.isSettled() || !q.isSettled() ||
+        !sameBits(p.getRadius(), q.getRadius()) || p.historySize() != q.historySize())
+        return false;
+    const BallState s = p.getState(), t = q.getState();
+    if (!sameBits(s.position, t.position) || !sameBits(s.velocity, t.velocity))
+        return false;
+    for (int i = 0; i < p.historySize(); ++i)
+        if (!sameBits(p.historyAt(i), q.historyAt(i)))
+            return false;
+    return true;
 }
 
 const char* const abandoned = "abandoned: the course was settled without it";

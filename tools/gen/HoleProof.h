@@ -14,6 +14,11 @@
 // A seed whose hole fails any of these is passed over for the next one. The proofs of
 // different seeds are independent, so they run on as many threads as there are cores and the
 // result never depends on how many there were.
+// The rules are judged cheapest first, each verdict the same as judging them in the order
+// above: the sweep's first strokes are played once and its aces, unfinished strokes and
+// strokes off an enclosed hole judged on them alone; only then are the follow-ups played, par
+// by par, each fan played once (FollowUps). Proofs of seeds after a settled course are
+// abandoned.
 #pragma once
 
 #include <atomic>
