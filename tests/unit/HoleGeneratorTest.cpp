@@ -12,6 +12,7 @@
 #include "HoleProof.h"
 #include "LevelCheck.h"
 #include "ShotPlay.h"
+#include "ShotSweep.h"
 #include "shapes/HoleGenerator.h"
 #include "shapes/Random.h"
 #include "shapes/ShapeSource.h"
@@ -146,13 +147,19 @@ TEST(HoleProof, EveryOfferedHoleKeepsTheRulesWhenPlayedAgainAndThreadsChangeNoth
     ASSERT_TRUE(course.complete);
     ASSERT_EQ(std::size_t(provenHoles), course.holes.size());
     std::uint64_t expected = proofSeed;
+    std::size_t over = 0;
     for (const HoleProofResult& h : course.holes) {
         expectKeepsTheRules(h);
-        // the seeds passed over before it failed the proof on their own, with a reason
+        // the seeds passed over before it failed the proof on their own, with a reason, and
+        // the course reports each with that rule (never a proof given up half way)
         for (; expected < h.seed; ++expected) {
             const HoleProofResult skipped = proveSeed(expected);
             EXPECT_FALSE(skipped.passed) << "seed " << expected;
             EXPECT_FALSE(skipped.reason.empty());
+            ASSERT_LT(over, course.passedOver.size()) << "seed " << expected;
+            EXPECT_EQ(expected, course.passedOver[over].seed);
+            EXPECT_EQ(skipped.reason, course.passedOver[over].reason);
+            ++over;
         }
         ++expected;
         // Proven again alone on this thread, the first seed gives the same hole and figures:
@@ -170,6 +177,53 @@ TEST(HoleProof, EveryOfferedHoleKeepsTheRulesWhenPlayedAgainAndThreadsChangeNoth
         EXPECT_EQ(h.sweep.unfinished, alone.sweep.unfinished);
     }
     EXPECT_EQ(int(expected - proofSeed), course.seedsTried);
+    EXPECT_EQ(over, course.passedOver.size());
+}
+
+// The follow-ups the proof keeps between pars answer as a fresh question would, whatever order
+// the strokes left are asked in: lies from a few first strokes of a generated hole, asked with
+// one, two and three strokes left.
+TEST(HoleProof, FollowUpsRememberedBetweenQuestionsAnswerAsFreshOnes) {
+    HeadlessHole hole(true);
+    ASSERT_TRUE(hole.loadText(levelOf(proofSeed, 2)));
+    ASSERT_TRUE(hole.ballRestsOnTee());
+    const HoleState tee = hole.save();
+    int changed = 0; // lies missed with one stroke left and holed with more
+    for (const Shot shot : {Shot{0.0f, 4.0f}, Shot{30.0f, 9.0f}, Shot{200.0f, 6.0f}}) {
+        hole.restore(tee);
+        const ShotResult r = hole.play(shot);
+        ASSERT_EQ(StrokeEnd::rest, r.end) << shot.aimDegrees;
+        const HoleState lie = hole.save();
+        bool fresh[4] = {};
+        for (int k = 1; k <= 3; ++k)
+            fresh[k] = holesWithin(hole, lie, k);
+        FollowUps rising(lie), falling(lie);
+        for (int k = 1; k <= 3; ++k)
+            EXPECT_EQ(fresh[k], rising.holesWithin(hole, k)) << shot.aimDegrees << " " << k;
+        for (int k = 3; k >= 1; --k)
+            EXPECT_EQ(fresh[k], falling.holesWithin(hole, k)) << shot.aimDegrees << " " << k;
+        EXPECT_FALSE(rising.holesWithin(hole, 0));
+        changed += !fresh[1] && fresh[3] ? 1 : 0;
+    }
+    EXPECT_GT(changed, 0) << "no lie needed more than one stroke: the test shows nothing";
+}
+
+TEST(HoleProof, ACourseReportsEachSeedPassedOverWithItsRule) {
+    // The fifth and sixth seeds of 2026-12-21 are aced too often; with two tries only, the
+    // course is incomplete and lists both, in order, whatever the threads.
+    for (const unsigned threads : {1u, 2u}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        const CourseProof course = proveCourse(20261221004u, 1, threads, 2);
+        EXPECT_FALSE(course.complete);
+        EXPECT_TRUE(course.holes.empty());
+        EXPECT_EQ(2, course.seedsTried);
+        ASSERT_EQ(2u, course.passedOver.size());
+        for (std::size_t k = 0; k < 2; ++k) {
+            EXPECT_EQ(20261221004u + k, course.passedOver[k].seed);
+            EXPECT_EQ("more than one stroke in ten of the sweep holes in one",
+                      course.passedOver[k].reason);
+        }
+    }
 }
 
 TEST(HoleProof, ASeedThatFailsIsPassedOverWithItsReason) {

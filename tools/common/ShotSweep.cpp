@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "ShotSearch.h"
 
@@ -70,8 +71,16 @@ float aimToward(const Vector3& from, const Vector3& to) {
 }
 
 bool holesWithin(HeadlessHole& hole, const HoleState& from, int strokesLeft) {
-    if (strokesLeft <= 0)
-        return false;
+    FollowUps tree(from);
+    return tree.holesWithin(hole, strokesLeft);
+}
+
+FollowUps::FollowUps(const HoleState& from, const std::atomic<bool>* stop)
+    : from(from), stop(stop) {}
+FollowUps::~FollowUps() = default;
+
+void FollowUps::playFan(HeadlessHole& hole) {
+    played = true;
     const Vector3 cup = hole.world().getHolePosition();
     const Vector3 at = from.ball.getState().position;
     const float line = aimToward(at, cup);
@@ -79,6 +88,8 @@ bool holesWithin(HeadlessHole& hole, const HoleState& from, int strokesLeft) {
         HoleState state;
         double distance;
     };
+    // The lies are kept even when one stroke is left: a later question with more strokes
+    // left plays on from them without playing the fan again.
     std::vector<Lie> lies;
     for (int k = 0; k * followAimStep <= 180.0f; ++k)
         for (int side : {1, -1}) {
@@ -87,33 +98,45 @@ bool holesWithin(HeadlessHole& hole, const HoleState& from, int strokesLeft) {
             if (k * followAimStep == 180.0f && side < 0)
                 continue;
             const float aim = line + float(side * k) * followAimStep;
+            if (stop && stop->load(std::memory_order_relaxed))
+                return;
             for (float power = 1.0f; power <= 30.0f; power += followPowerStep) {
                 hole.restore(from);
                 const ShotResult r = hole.play(Shot{aim, power});
-                if (r.end == StrokeEnd::holed)
-                    return true;
-                if (strokesLeft > 1 && r.end == StrokeEnd::rest)
+                if (r.end == StrokeEnd::holed) {
+                    holes = true;
+                    return;
+                }
+                if (r.end == StrokeEnd::rest)
                     lies.push_back(Lie{hole.save(), flatDistance(r.restPosition, cup)});
             }
         }
-    if (strokesLeft == 1)
-        return false;
     std::sort(lies.begin(), lies.end(),
               [](const Lie& a, const Lie& b) { return a.distance < b.distance; });
-    std::vector<const Lie*> kept;
     for (const Lie& l : lies) {
         bool apart = true;
-        for (const Lie* k : kept)
-            if (flatDistance(k->state.ball.getState().position, l.state.ball.getState().position) <
+        for (const auto& k : next)
+            if (flatDistance(k->from.ball.getState().position, l.state.ball.getState().position) <
                 followApart)
                 apart = false;
         if (apart)
-            kept.push_back(&l);
-        if (int(kept.size()) == followBeam)
+            next.push_back(std::make_unique<FollowUps>(l.state, stop));
+        if (int(next.size()) == followBeam)
             break;
     }
-    for (const Lie* k : kept)
-        if (holesWithin(hole, k->state, strokesLeft - 1))
+}
+
+bool FollowUps::holesWithin(HeadlessHole& hole, int strokesLeft) {
+    if (strokesLeft <= 0)
+        return false;
+    if (!played)
+        playFan(hole);
+    if (holes)
+        return true;
+    if (strokesLeft == 1)
+        return false;
+    for (const auto& k : next)
+        if (k->holesWithin(hole, strokesLeft - 1))
             return true;
     return false;
 }
@@ -167,10 +190,8 @@ bool bestHoleInOne(HeadlessHole& hole, Shot& line) {
     return true;
 }
 
-SweepFigures sweepShots(HeadlessHole& hole, const Shot& line, int par, const SweepGrid& grid,
-                        std::vector<SweptStroke>* played) {
-    SweepFigures f;
-    const HoleState start = hole.save();
+std::vector<Shot> sweepStrokes(const Shot& line, const SweepGrid& grid) {
+    std::vector<Shot> shots;
     const int aims = int(std::lround(double(grid.aimSpan) / grid.aimStep));
     const int powers = int(std::lround(double(grid.powerSpan) / grid.powerStep));
     for (int i = -aims; i <= aims; ++i)
@@ -178,41 +199,50 @@ SweepFigures sweepShots(HeadlessHole& hole, const Shot& line, int par, const Swe
             const Shot s{float(double(line.aimDegrees) + double(i) * grid.aimStep),
                          float(double(line.power) + double(j) * grid.powerStep)};
             // Powers the club cannot give are left out, not piled up at the limits.
-            if (!(s.power >= 0.5f && s.power <= 30.0f))
-                continue;
-            hole.restore(start);
-            const ShotResult r = hole.play(s);
-            ++f.shots;
-            switch (r.end) {
-            case StrokeEnd::holed:
-                ++f.holedInOne;
+            if (s.power >= 0.5f && s.power <= 30.0f)
+                shots.push_back(s);
+        }
+    return shots;
+}
+
+SweepFigures sweepShots(HeadlessHole& hole, const Shot& line, int par, const SweepGrid& grid,
+                        std::vector<SweptStroke>* played) {
+    SweepFigures f;
+    const HoleState start = hole.save();
+    for (const Shot& s : sweepStrokes(line, grid)) {
+        hole.restore(start);
+        const ShotResult r = hole.play(s);
+        ++f.shots;
+        switch (r.end) {
+        case StrokeEnd::holed:
+            ++f.holedInOne;
+            ++f.withinPar;
+            ++f.withinParOnCourse;
+            break;
+        case StrokeEnd::offCourse:
+            ++f.fellOff;
+            if (holesWithin(hole, hole.save(), par - r.strokes))
+                ++f.withinPar;
+            break;
+        case StrokeEnd::rest:
+            if (holesWithin(hole, hole.save(), par - r.strokes)) {
                 ++f.withinPar;
                 ++f.withinParOnCourse;
-                break;
-            case StrokeEnd::offCourse:
-                ++f.fellOff;
-                if (holesWithin(hole, hole.save(), par - r.strokes))
-                    ++f.withinPar;
-                break;
-            case StrokeEnd::rest:
-                if (holesWithin(hole, hole.save(), par - r.strokes)) {
-                    ++f.withinPar;
-                    ++f.withinParOnCourse;
-                }
-                break;
-            case StrokeEnd::frameCap:
-            case StrokeEnd::refused: // a headless hole always has its ball: never seen
-                ++f.unfinished;
-                f.unfinishedShots.push_back(s);
-                break;
             }
-            if (played)
-                played->push_back(SweptStroke{s, r});
-            if (grid.stopAfterMisses > 0 && f.shots - f.withinPar >= grid.stopAfterMisses) {
-                hole.restore(start);
-                return f;
-            }
+            break;
+        case StrokeEnd::frameCap:
+        case StrokeEnd::refused: // a headless hole always has its ball: never seen
+            ++f.unfinished;
+            f.unfinishedShots.push_back(s);
+            break;
         }
+        if (played)
+            played->push_back(SweptStroke{s, r});
+        if (grid.stopAfterMisses > 0 && f.shots - f.withinPar >= grid.stopAfterMisses) {
+            hole.restore(start);
+            return f;
+        }
+    }
     hole.restore(start);
     return f;
 }

@@ -12,6 +12,8 @@
 // power from chosen places, which counts the strokes that leave the course.
 #pragma once
 
+#include <atomic>
+#include <memory>
 #include <vector>
 
 #include "ShotPlay.h"
@@ -59,12 +61,43 @@ float aimToward(const Vector3& from, const Vector3& to);
 // The hole is left in an unspecified state; restore it afterwards.
 bool holesWithin(HeadlessHole& hole, const HoleState& from, int strokesLeft);
 
+// The same question asked of one lie again and again with more strokes left: each fan is
+// played once, and the lies it keeps are remembered for the next question, so asking with
+// 2, then 3, then 4 strokes left costs no more than asking with 4 once. The answers are
+// those of holesWithin.
+class FollowUps {
+public:
+    // stop, when given, is watched between strokes: once it is set the answers mean nothing
+    // (a caller that no longer needs them gives up sooner).
+    explicit FollowUps(const HoleState& from, const std::atomic<bool>* stop = nullptr);
+    ~FollowUps();
+    FollowUps(const FollowUps&) = delete;
+    FollowUps& operator=(const FollowUps&) = delete;
+    FollowUps(FollowUps&&) = default;
+    FollowUps& operator=(FollowUps&&) = default;
+
+    // Leaves the hole in an unspecified state, as holesWithin does.
+    bool holesWithin(HeadlessHole& hole, int strokesLeft);
+
+private:
+    void playFan(HeadlessHole& hole);
+
+    HoleState from;
+    const std::atomic<bool>* stop = nullptr;
+    bool played = false;
+    bool holes = false;                           // a stroke of the fan holes out
+    std::vector<std::unique_ptr<FollowUps>> next; // the lies played on from
+};
+
 // The simplest first stroke that holes out, from a scan of aims every 2 degrees and powers 1
 // to 30 by 1: the fewest wall contacts along its path, then the most holing strokes about it,
 // then the aim nearest the line to the cup. The sweep centred there shows how often the hole is
 // holed in one at its easiest. False when no stroke of the scan holes out; the hole is restored
 // either way.
 bool bestHoleInOne(HeadlessHole& hole, Shot& line);
+
+// The first strokes of a sweep around `line`, in the order they are played.
+std::vector<Shot> sweepStrokes(const Shot& line, const SweepGrid& grid);
 
 // Sweeps first strokes around `line` from the hole's current state and returns the figures;
 // the hole is restored to that state afterwards.

@@ -152,6 +152,8 @@ int generate(std::uint64_t seed, int holes, unsigned threads, const std::string&
             << percent(f.withinPar, f.shots) << ", fell off " << percent(f.fellOff, f.shots)
             << " of " << f.shots << " strokes\n";
     }
+    for (const PassedOver& p : course.passedOver)
+        out << "passed over: seed " << p.seed << ": " << p.reason << '\n';
     if (!writeFile(folder / "course.course", courseText)) {
         err << console::printable((folder / "course.course").string())
             << ": cannot write the course\n";

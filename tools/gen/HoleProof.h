@@ -14,8 +14,14 @@
 // A seed whose hole fails any of these is passed over for the next one. The proofs of
 // different seeds are independent, so they run on as many threads as there are cores and the
 // result never depends on how many there were.
+// The rules are judged cheapest first, each verdict the same as judging them in the order
+// above: the sweep's first strokes are played once and its aces, unfinished strokes and
+// strokes off an enclosed hole judged on them alone; only then are the follow-ups played, par
+// by par, each fan played once (FollowUps). Proofs of seeds after a settled course are
+// abandoned.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,9 +49,18 @@ struct HoleProofResult {
 
 // Generates the seed's hole and proves it.
 HoleProofResult proveSeed(std::uint64_t seed);
+// The same, given up as soon as stop is set (then the result is of no use).
+HoleProofResult proveSeed(std::uint64_t seed, const std::atomic<bool>* stop);
+
+// A seed passed over and the rule its hole failed.
+struct PassedOver {
+    std::uint64_t seed = 0;
+    std::string reason;
+};
 
 struct CourseProof {
     std::vector<HoleProofResult> holes; // the offered holes, in seed order
+    std::vector<PassedOver> passedOver; // the seeds before the last hole that failed, in order
     int seedsTried = 0;                 // passed over included
     bool complete = false;              // all the holes asked for were found
 };
