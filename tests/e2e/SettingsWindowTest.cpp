@@ -140,8 +140,8 @@ TEST_F(SettingsWindow, TheTitleScreensSettingsPageWithTheKeyboardAndTheMouse) {
     ASSERT_TRUE(eventually([&] {
         return countPixels(x.screenshot(), {400, 90, 790, 520}, isFocusBand).count > 2000;
     })) << "no title screen with Start focused";
-    // Start is focused; Settings is the row below it.
-    keys("Down Return");
+    // Start is focused; today's nine, then Settings, are the rows below it.
+    keys("Down Down Return");
     // The page: its first row focused, near the top.
     ASSERT_TRUE(eventually([&] {
         const PixelCount band = countPixels(x.screenshot(), {0, 60, 800, 576}, isFocusBand);

@@ -222,15 +222,16 @@ TEST(TitleMenu, TodaysNineIsARowAfterStartOnlyWhenOffered) {
     t.offerDaily("2026-12-21");
     EXPECT_EQ("2026-12-21", t.dailyDate());
     const std::vector<TitleMenu::Entry> rows = t.entries();
-    ASSERT_GE(rows.size(), 3u);
-    EXPECT_EQ(TitleMenu::Row::start, rows[rows.size() - 3].row);
-    EXPECT_EQ(TitleMenu::Row::daily, rows[rows.size() - 2].row);
+    ASSERT_GE(rows.size(), 4u);
+    EXPECT_EQ(TitleMenu::Row::start, rows[rows.size() - 4].row);
+    EXPECT_EQ(TitleMenu::Row::daily, rows[rows.size() - 3].row);
+    EXPECT_EQ(TitleMenu::Row::settings, rows[rows.size() - 2].row);
     EXPECT_EQ(TitleMenu::Row::quit, rows.back().row);
     // The focus still opens on Start; Down and Enter take today's nine, as does a click.
     EXPECT_EQ(TitleMenu::Row::start, rows[std::size_t(t.focus())].row);
     EXPECT_EQ(TitleMenu::Action::none, t.key(MenuKey::down));
     EXPECT_EQ(TitleMenu::Action::daily, t.key(MenuKey::enter));
-    EXPECT_EQ(TitleMenu::Action::daily, t.click(int(rows.size()) - 2));
+    EXPECT_EQ(TitleMenu::Action::daily, t.click(int(rows.size()) - 3));
     EXPECT_EQ(2, t.players());
     // Esc still leads to Quit, past the new row.
     EXPECT_EQ(TitleMenu::Action::none, t.key(MenuKey::escape));
