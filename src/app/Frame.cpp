@@ -159,6 +159,7 @@ void display() {
     // The title screen takes the whole frame while it is shown.
     if (!frontdoor::display(s))
         drawFrame(s);
+    lookframe::endFrame(s);
     frameloop::endFrame(s);
 }
 

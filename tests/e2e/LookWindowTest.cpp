@@ -6,6 +6,7 @@
 // are test sounds of constant samples, so that each is plain to find.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -89,6 +90,25 @@ bool isSteel(int r, int g, int b) {
 
 // Test sounds: each a constant of its own, a few tenths of a second long.
 constexpr std::int16_t cupValue = 1000, cheerValue = 3000, splashValue = 9000;
+// The roll's test loop and the strike's, for the rolling stroke: every roll sample lies
+// between 0 and the loop's value at its loudest gain, well below the strike's.
+constexpr std::int16_t rollValue = 10000, tockValue = 25000;
+
+// A wide green with the cup far off in a corner: a soft stroke rolls a while and stops on it.
+const char* const wideHole = "# name The Lawn\n"
+                             "# par 3\n"
+                             "@teePosition 0 0.3 0\n"
+                             "@holePosition 28 0 28\n"
+                             "@ballVelocity 0 0 0\n"
+                             "4\n-30 0 -30\n30 0 -30\n30 0 30\n-30 0 30\n"
+                             "2\n0 1 2 0.35 0.85 0.35 1\n0 2 3 0.35 0.85 0.35 1\n";
+
+std::vector<std::int16_t> samplesOf(const std::string& raw) {
+    std::vector<std::int16_t> out(raw.size() / 2);
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = std::int16_t(std::uint8_t(raw[2 * i]) | std::uint8_t(raw[2 * i + 1]) << 8);
+    return out;
+}
 
 } // namespace
 
@@ -190,6 +210,77 @@ TEST_F(LookWindow, AHazardHoleShowsWaterTheFlagLiftsAndTheCupIsHeard) {
     const std::string raw = readFile(audio);
     EXPECT_EQ(0, longestRun(raw, cheerValue)) << "a cheer for a ball put in by hand";
     EXPECT_EQ(0, longestRun(raw, cupValue + cheerValue)) << "a cheer for a ball put in by hand";
+    x.xdotool("key q");
+    int code = -1;
+    ASSERT_TRUE(game.waitExit(code));
+    EXPECT_EQ(0, code);
+}
+
+// A rolling stroke in a round: the strike, then the roll's loop under it, at most at its
+// loudest gain and softer as the ball slows; once the ball lies still, nothing but silence.
+// Before the stroke, the ball resting on the tee is silent too.
+TEST_F(LookWindow, ARollingBallIsHeardUntilItComesToRest) {
+    std::ofstream(course + "/lawn.txt") << wideHole;
+    std::ofstream(course + "/lawn.course") << "title Lawn\nhole lawn.txt\n";
+    writeConstantWave(course + "/tock.wav", 2205, tockValue);
+    writeConstantWave(course + "/roll.wav", 5000, rollValue);
+    const std::string audio = folder.path() + "/audio.raw";
+    ASSERT_TRUE(game.start({FENLARK_BINARY, "--course", course + "/lawn.course"}, folder.path(),
+                           {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=disk",
+                            "SDL_DISKAUDIOFILE=" + audio, "XDG_DATA_HOME=" + folder.path()},
+                           folder.path() + "/stderr.txt"));
+    ASSERT_NE(std::string::npos, game.waitFor("Hole 1 of 1: The Lawn, par 3\n"));
+    ASSERT_TRUE(eventually([&] { return !x.gameWindow().empty(); }));
+    x.xdotool("mousemove --sync 300 200");
+    ASSERT_TRUE(waitForClub());
+    for (std::int16_t v : samplesOf(readFile(audio)))
+        ASSERT_EQ(0, v) << "heard before the stroke";
+
+    // A soft stroke: a held third of a second is a strike of about 3 units a second.
+    const std::size_t before = game.output().size();
+    x.xdotool("mousedown 2 sleep 0.3 mouseup 2");
+    ASSERT_NE(std::string::npos, game.waitFor("Score: 1\n", before));
+    const auto rollSamples = [](const std::vector<std::int16_t>& heard) {
+        std::vector<std::int16_t> roll;
+        for (std::int16_t v : heard)
+            if (v > 0 && v < tockValue)
+                roll.push_back(v);
+        return roll;
+    };
+    // Half a second of roll at the least.
+    EXPECT_TRUE(eventually([&] { return rollSamples(samplesOf(readFile(audio))).size() > 11025; }))
+        << "the roll was not heard";
+
+    // The ball comes to rest: a few seconds on, one frame is the picture of the one before.
+    ASSERT_TRUE(eventually([&] {
+        const Image a = x.screenshot();
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        const Image b = x.screenshot();
+        return !a.empty() && a.rgb == b.rgb;
+    })) << "the ball never came to rest";
+    // What the mixer had filled may reach the file a few of the device's buffers later; after
+    // that, a second of silence.
+    const std::size_t rested = samplesOf(readFile(audio)).size() + 4 * 512;
+    std::vector<std::int16_t> heard;
+    ASSERT_TRUE(eventually([&] {
+        heard = samplesOf(readFile(audio));
+        return heard.size() > rested + 22050;
+    }));
+    for (std::size_t i = rested; i < heard.size(); ++i)
+        ASSERT_EQ(0, heard[i]) << "heard with the ball at rest, at sample " << i;
+
+    const std::vector<std::int16_t> roll = rollSamples(heard);
+    ASSERT_GT(roll.size(), 11025u);
+    const int loudest = *std::max_element(roll.begin(), roll.end());
+    EXPECT_LE(loudest, int(rollValue * 0.6f) + 1) << "louder than the roll's loudest gain";
+    // Softer as the ball slows: the first tenth of a second against the last.
+    const auto mean = [&](std::size_t from) {
+        double sum = 0.0;
+        for (std::size_t i = from; i < from + 2205; ++i)
+            sum += roll[i];
+        return sum / 2205.0;
+    };
+    EXPECT_GT(mean(0), 2.0 * mean(roll.size() - 2205)) << "as loud at the end as at the start";
     x.xdotool("key q");
     int code = -1;
     ASSERT_TRUE(game.waitExit(code));
