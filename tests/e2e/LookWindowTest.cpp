@@ -217,8 +217,9 @@ TEST_F(LookWindow, AHazardHoleShowsWaterTheFlagLiftsAndTheCupIsHeard) {
 }
 
 // A rolling stroke in a round: the strike, then the roll's loop under it, at most at its
-// loudest gain and softer as the ball slows; once the ball lies still, nothing but silence.
-// Before the stroke, the ball resting on the tee is silent too.
+// loudest gain and softer as the ball slows; silent under the pause menu and heard again once
+// the round goes on; once the ball lies still, nothing but silence. Before the stroke, the
+// ball resting on the tee is silent too.
 TEST_F(LookWindow, ARollingBallIsHeardUntilItComesToRest) {
     std::ofstream(course + "/lawn.txt") << wideHole;
     std::ofstream(course + "/lawn.course") << "title Lawn\nhole lawn.txt\n";
@@ -236,20 +237,39 @@ TEST_F(LookWindow, ARollingBallIsHeardUntilItComesToRest) {
     for (std::int16_t v : samplesOf(readFile(audio)))
         ASSERT_EQ(0, v) << "heard before the stroke";
 
-    // A soft stroke: a held third of a second is a strike of about 3 units a second.
+    // A held 0.8 s is a strike of about 8 units a second: a roll of a few seconds.
     const std::size_t before = game.output().size();
-    x.xdotool("mousedown 2 sleep 0.3 mouseup 2");
+    x.xdotool("mousedown 2 sleep 0.8 mouseup 2");
     ASSERT_NE(std::string::npos, game.waitFor("Score: 1\n", before));
-    const auto rollSamples = [](const std::vector<std::int16_t>& heard) {
+    const auto rollSamples = [](const std::vector<std::int16_t>& heard, std::size_t from) {
         std::vector<std::int16_t> roll;
-        for (std::int16_t v : heard)
-            if (v > 0 && v < tockValue)
-                roll.push_back(v);
+        for (std::size_t i = from; i < heard.size(); ++i)
+            if (heard[i] > 0 && heard[i] < tockValue)
+                roll.push_back(heard[i]);
         return roll;
     };
-    // Half a second of roll at the least.
-    EXPECT_TRUE(eventually([&] { return rollSamples(samplesOf(readFile(audio))).size() > 11025; }))
-        << "the roll was not heard";
+    // A tenth of a second of roll, then the pause menu over the rolling ball: silence under
+    // it. What the mixer had filled may reach the file a few of the device's buffers later.
+    const std::size_t deviceLag = 4 * 512;
+    ASSERT_TRUE(eventually([&] {
+        return rollSamples(samplesOf(readFile(audio)), 0).size() > 2205;
+    })) << "the roll was not heard";
+    x.xdotool("key Escape");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::size_t paused = samplesOf(readFile(audio)).size() + deviceLag;
+    std::vector<std::int16_t> heard;
+    ASSERT_TRUE(eventually([&] {
+        heard = samplesOf(readFile(audio));
+        return heard.size() > paused + 11025;
+    }));
+    for (std::size_t i = paused; i < heard.size(); ++i)
+        ASSERT_EQ(0, heard[i]) << "heard under the pause menu, at sample " << i;
+    // Resumed, the ball rolls on and is heard again.
+    const std::size_t resumed = heard.size();
+    x.xdotool("key Escape");
+    EXPECT_TRUE(eventually([&] {
+        return rollSamples(samplesOf(readFile(audio)), resumed).size() > 2205;
+    })) << "the roll was not heard again after the pause";
 
     // The ball comes to rest: a few seconds on, one frame is the picture of the one before.
     ASSERT_TRUE(eventually([&] {
@@ -258,10 +278,8 @@ TEST_F(LookWindow, ARollingBallIsHeardUntilItComesToRest) {
         const Image b = x.screenshot();
         return !a.empty() && a.rgb == b.rgb;
     })) << "the ball never came to rest";
-    // What the mixer had filled may reach the file a few of the device's buffers later; after
-    // that, a second of silence.
-    const std::size_t rested = samplesOf(readFile(audio)).size() + 4 * 512;
-    std::vector<std::int16_t> heard;
+    // A second of silence after it.
+    const std::size_t rested = samplesOf(readFile(audio)).size() + deviceLag;
     ASSERT_TRUE(eventually([&] {
         heard = samplesOf(readFile(audio));
         return heard.size() > rested + 22050;
@@ -269,7 +287,7 @@ TEST_F(LookWindow, ARollingBallIsHeardUntilItComesToRest) {
     for (std::size_t i = rested; i < heard.size(); ++i)
         ASSERT_EQ(0, heard[i]) << "heard with the ball at rest, at sample " << i;
 
-    const std::vector<std::int16_t> roll = rollSamples(heard);
+    const std::vector<std::int16_t> roll = rollSamples(heard, 0);
     ASSERT_GT(roll.size(), 11025u);
     const int loudest = *std::max_element(roll.begin(), roll.end());
     EXPECT_LE(loudest, int(rollValue * 0.6f) + 1) << "louder than the roll's loudest gain";
