@@ -1,8 +1,9 @@
 // The course's look in the real game under Xvfb: a round on a hole that promises a hazard
 // shows water around the course, the flag lifts out once the ball lies near the cup, the ball
 // dropped off the edge splashes, and the sounds of play reach the audio device through SDL's
-// disk driver (the cup's drop heard, and no cheer for a ball put in by hand); with nothing
-// moving, the picture settles. The mixing itself is tested in WavePlayerTest. The sounds here
+// disk driver (the cup's drop heard, and no cheer for a ball put in by hand, the roll while the
+// ball runs along the ground and never in the game of level.txt); with nothing moving, the
+// picture settles. The mixing itself is tested in WavePlayerTest. The sounds here
 // are test sounds of constant samples, so that each is plain to find.
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@ namespace {
 
 const std::string dataDir = FENLARK_DATA;
 const std::string shotDir = FENLARK_SHOTS;
+const std::string fixtureDir = std::string(FENLARK_FIXTURES) + "/e2e";
 
 constexpr int windowWidth = 600;
 constexpr int windowHeight = 400;
@@ -299,6 +301,43 @@ TEST_F(LookWindow, ARollingBallIsHeardUntilItComesToRest) {
         return sum / 2205.0;
     };
     EXPECT_GT(mean(0), 2.0 * mean(roll.size() - 2205)) << "as loud at the end as at the start";
+    x.xdotool("key q");
+    int code = -1;
+    ASSERT_TRUE(game.waitExit(code));
+    EXPECT_EQ(0, code);
+}
+
+// The game of level.txt (no argument) keeps its two sounds: a roll.wav beside it is never
+// played, the strike's sound is the last the audio device heard once the ball lies still.
+TEST_F(LookWindow, TheSingleHoleNeverPlaysTheRoll) {
+    ASSERT_TRUE(copyFile(fixtureDir + "/green.txt", folder.path() + "/level.txt"));
+    for (const char* asset : {"ball.bmp", "club.bmp", "bonk.wav"})
+        ASSERT_TRUE(copyFile(dataDir + "/" + asset, folder.path() + "/" + asset));
+    writeConstantWave(folder.path() + "/tock.wav", 2205, tockValue);
+    writeConstantWave(folder.path() + "/roll.wav", 5000, rollValue);
+    const std::string audio = folder.path() + "/audio.raw";
+    ASSERT_TRUE(
+        game.start({FENLARK_BINARY}, folder.path(),
+                   {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio},
+                   folder.path() + "/stderr.txt"));
+    ASSERT_TRUE(eventually([&] { return !x.gameWindow().empty(); }));
+    x.xdotool("mousemove --sync 300 200");
+    ASSERT_TRUE(waitForClub());
+    const std::size_t before = game.output().size();
+    x.xdotool("mousedown 2 sleep 0.35 mouseup 2");
+    ASSERT_NE(std::string::npos, game.waitFor("Score: 1\n", before));
+    // The ball rolls and comes to rest: the club is back.
+    ASSERT_TRUE(eventually([&] {
+        const Image a = x.screenshot();
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        const Image b = x.screenshot();
+        return !a.empty() && a.rgb == b.rgb;
+    }));
+    ASSERT_TRUE(waitForClub());
+    const std::vector<std::int16_t> heard = samplesOf(readFile(audio));
+    EXPECT_GE(longestRun(readFile(audio), tockValue), 2205) << "the strike was not heard";
+    for (std::size_t i = 0; i < heard.size(); ++i)
+        ASSERT_TRUE(heard[i] == 0 || heard[i] == tockValue) << "another sound at sample " << i;
     x.xdotool("key q");
     int code = -1;
     ASSERT_TRUE(game.waitExit(code));
