@@ -85,7 +85,8 @@ void beginScene(Session& s, const StrokeStep& step) {
     // The roll: only while the game plays on and the ball stays in play; a ball the cup or
     // the water took is not rolling, whatever its speed. With the sound off it stops rather
     // than play on unheard.
-    const bool playing = !frontdoor::frozen(s) && !step.ruled && wave::volume() > 0;
+    const bool playing =
+        !frontdoor::frozen(s) && !step.ruled && wave::volume() > 0 && !world->isBallAtRest();
     m.rollGain = playing ? rollsound::gain(rollsound::contactOf(*world)) : 0.0f;
 
     look.drawBackdrop(eye);
