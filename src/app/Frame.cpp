@@ -159,6 +159,7 @@ void display() {
     // The title screen, or the making of a nine, takes the whole frame while it is shown.
     if (!dailystart::display(s) && !frontdoor::display(s))
         drawFrame(s);
+    lookframe::endFrame(s);
     frameloop::endFrame(s);
 }
 

@@ -4,12 +4,14 @@
 
 #include <string>
 
+#include "app/FrontDoor.h"
 #include "app/RoundPlay.h"
 #include "app/Session.h"
 #include "core/FileReader.h"
 #include "physics/World.h"
 #include "platform/WavePlayer.h"
 #include "play/Club.h"
+#include "play/RollSound.h"
 #include "play/Scorecard.h"
 #include "play/round/RoundGame.h"
 #include "render/Camera.h"
@@ -80,6 +82,13 @@ void beginScene(Session& s, const StrokeStep& step) {
     m.fallSpeed = -ball.velocity.y;
     m.score = Scorecard::instance()->getScore();
 
+    // The roll: only while the game plays on and the ball stays in play; a ball the cup or
+    // the water took is not rolling, whatever its speed. With the sound off it stops rather
+    // than play on unheard.
+    const bool playing =
+        !frontdoor::frozen(s) && !step.ruled && wave::volume() > 0 && !world->isBallAtRest();
+    m.rollGain = playing ? rollsound::gain(rollsound::contactOf(*world)) : 0.0f;
+
     look.drawBackdrop(eye);
 }
 
@@ -103,6 +112,15 @@ void playSound(Session& s, const char* file) {
         wave::playMixed(path.c_str());
     else
         wave::playWave(path.c_str());
+}
+
+void endFrame(Session& s) {
+    if (!s.scenery.enabled())
+        return;
+    LookMotion& m = s.lookMotion;
+    wave::setLoop(assetPath(s, rollSound).c_str(), m.rollGain);
+    // Heard again only when the next frame's scene asks for it.
+    m.rollGain = 0.0f;
 }
 
 bool animating(const Session& s) {

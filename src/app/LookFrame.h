@@ -20,6 +20,10 @@ void beginReplay(Session& session);
 void drawWorld(Session& session);
 // A sound of the game (the strike, the penalty): mixed with the look, played through without.
 void playSound(Session& session, const char* file);
+// At the end of every frame: the roll plays at the loudness this frame's scene gave it, and is
+// silent after any frame that showed no live play (the title screen, a replay, the pause
+// menu). Nothing without the look.
+void endFrame(Session& session);
 // Whether the look still changes on its own (the water, the flag, a splash): while false, a
 // frame of a scene where nothing moves draws the same picture again.
 bool animating(const Session& session);
@@ -29,6 +33,8 @@ constexpr const char* cupSound = "cup.wav";
 constexpr const char* splashSound = "splash.wav";
 constexpr const char* tapSound = "tap.wav";
 constexpr const char* cheerSound = "cheer.wav";
+// The rolling ball's loop, while it runs along the ground.
+constexpr const char* rollSound = "roll.wav";
 // A landing this fast (world units a second, downward) or faster gives a tap.
 constexpr float tapSpeed = 1.5f;
 

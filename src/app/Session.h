@@ -28,6 +28,7 @@ struct LookMotion {
     float aim = 0.0f;       // the club's aim at the last frame, degrees
     float fallSpeed = 0.0f; // the ball's downward speed at the last frame, units a second
     int score = 0;          // the strokes counted before this frame's step
+    float rollGain = 0.0f;  // the roll's loudness this frame's scene gave it, 0 to 1
 };
 
 struct Session {

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -103,10 +104,21 @@ struct Voice {
     const std::vector<std::int16_t>* samples; // kept in the cache, never freed while playing
     std::size_t at;
 };
+// The loop's gain is counted in loopUnit parts, so that the glide moves by whole steps.
+constexpr std::int32_t loopUnit = 4096;
+constexpr std::int32_t loopStep = loopUnit / loopGlide; // a sample's move of the gain
+static_assert(loopStep * loopGlide == loopUnit);
+struct Loop {
+    const std::vector<std::int16_t>* samples = nullptr; // nullptr: no loop
+    std::size_t at = 0;
+    std::int32_t gain = 0;   // of loopUnit, now
+    std::int32_t target = 0; // of loopUnit, where the glide goes; 0 ends the loop there
+};
 struct Mixer {
     SDL_AudioDeviceID device = 0;
     bool tried = false;
     std::vector<Voice> voices; // only touched with the device locked
+    Loop loop;                 // only touched with the device locked
     int volume = 100;          // percent; read in the callback, device locked
     std::map<std::string, std::vector<std::int16_t>> cache; // by file name; empty: silent
 };
@@ -121,6 +133,18 @@ void mix(void*, Uint8* stream, int bytes) {
         for (Voice& v : mixer.voices)
             if (v.at < v.samples->size())
                 sum += (*v.samples)[v.at++];
+        Loop& loop = mixer.loop;
+        if (loop.samples != nullptr) {
+            if (loop.gain < loop.target)
+                loop.gain = std::min(loop.target, loop.gain + loopStep);
+            else if (loop.gain > loop.target)
+                loop.gain = std::max(loop.target, loop.gain - loopStep);
+            sum += std::int32_t((*loop.samples)[loop.at]) * loop.gain / loopUnit;
+            if (++loop.at >= loop.samples->size())
+                loop.at = 0;
+            if (loop.gain == 0 && loop.target == 0)
+                loop = Loop{};
+        }
         sum = gain == 100 ? sum : sum * gain / 100;
         out[i] = std::int16_t(sum > 32767 ? 32767 : (sum < -32768 ? -32768 : sum));
     }
@@ -289,19 +313,65 @@ std::vector<std::int16_t> decodeForMixer(const char* fileName) {
 
 } // namespace
 
-void playMixed(const char* fileName) {
-    if (fileName == nullptr)
-        return;
+namespace {
+
+// The file's samples for the mixer, decoded on its first use; empty when it stays silent.
+const std::vector<std::int16_t>& mixerSamples(const char* fileName) {
     auto found = mixer.cache.find(fileName);
     if (found == mixer.cache.end())
         found = mixer.cache.emplace(fileName, decodeForMixer(fileName)).first;
-    if (found->second.empty() || !openMixer())
+    return found->second;
+}
+
+} // namespace
+
+void playMixed(const char* fileName) {
+    if (fileName == nullptr)
+        return;
+    const std::vector<std::int16_t>& samples = mixerSamples(fileName);
+    if (samples.empty() || !openMixer())
         return;
     SDL_LockAudioDevice(mixer.device);
     if (mixer.voices.size() >= std::size_t(maxVoices))
         mixer.voices.erase(mixer.voices.begin());
-    mixer.voices.push_back(Voice{&found->second, 0});
+    mixer.voices.push_back(Voice{&samples, 0});
     SDL_UnlockAudioDevice(mixer.device);
+}
+
+void setLoop(const char* fileName, float gain) {
+    // NaN counts as silence.
+    const float g = gain > 0.0f ? (gain < 1.0f ? gain : 1.0f) : 0.0f;
+    const auto target = std::int32_t(double(g) * loopUnit + 0.5);
+    if (target == 0 || fileName == nullptr) {
+        // Silence needs no device: one that was never opened plays no loop to end.
+        if (mixer.device == 0)
+            return;
+        SDL_LockAudioDevice(mixer.device);
+        mixer.loop.target = 0;
+        SDL_UnlockAudioDevice(mixer.device);
+        return;
+    }
+    const std::vector<std::int16_t>& samples = mixerSamples(fileName);
+    if (samples.empty() || !openMixer())
+        return;
+    SDL_LockAudioDevice(mixer.device);
+    Loop& loop = mixer.loop;
+    if (loop.samples != &samples) {
+        // Another file starts from its beginning; the gain glides on from where it was.
+        loop.samples = &samples;
+        loop.at = 0;
+    }
+    loop.target = target;
+    SDL_UnlockAudioDevice(mixer.device);
+}
+
+bool loopPlaying() {
+    if (mixer.device == 0)
+        return false;
+    SDL_LockAudioDevice(mixer.device);
+    const bool playing = mixer.loop.samples != nullptr;
+    SDL_UnlockAudioDevice(mixer.device);
+    return playing;
 }
 
 void setVolume(int percent) {
@@ -336,6 +406,7 @@ void shutdown() {
     mixer.device = 0;
     mixer.tried = false;
     mixer.voices.clear();
+    mixer.loop = Loop{};
     mixer.cache.clear();
     if (audio == AudioState::ready || audio == AudioState::heard)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

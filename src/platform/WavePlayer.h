@@ -34,8 +34,18 @@ void playMixed(const char* fileName);
 // clamped. 100 at the start.
 void setVolume(int percent);
 int volume();
-// The mixed sounds still playing.
+// The mixed sounds still playing (the loop is not one of them).
 int voicesPlaying();
+
+// One looping sound beside the voices, for the new modes (the rolling ball): the file is
+// played over and over at gain (0 to 1 of its own level, before the volume), until a gain of
+// 0 or another file ends it. A change of gain, its start and its end glide over loopGlide
+// samples, so that no step is heard; the voices are never ended for it, nor it for them. A
+// gain outside 0 to 1 is clamped; a file the player would leave silent is silent here too.
+constexpr int loopGlide = 256; // samples at mixRate: about 12 ms
+void setLoop(const char* fileName, float gain);
+// Whether the loop still plays: its gain above 0, or gliding down to it.
+bool loopPlaying();
 
 // Where the one line about a machine without sound goes; nullptr (the start) says nothing.
 void setNotices(std::ostream* out);

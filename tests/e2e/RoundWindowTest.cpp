@@ -709,7 +709,7 @@ TEST_F(RoundWindow, ACourseWithoutPicturesOrSoundsUsesTheInstalledOnesAndSaysSo)
     fs::permissions(installed, fs::perms::owner_all);
     ASSERT_TRUE(copyFile(dataDir + "/level.txt", (installedData / "level.txt").string()));
     for (const char* asset : {"ball.bmp", "club.bmp", "tock.wav", "bonk.wav", "cup.wav",
-                              "splash.wav", "tap.wav", "cheer.wav"})
+                              "splash.wav", "tap.wav", "cheer.wav", "roll.wav"})
         ASSERT_TRUE(copyFile(dataDir + "/" + asset, (installedData / asset).string()));
     // The fixture course again, in a folder with no picture or sound.
     const std::string bare = folder.path() + "/bare";

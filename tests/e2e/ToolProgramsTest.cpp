@@ -606,9 +606,9 @@ TEST(GenProgram, PacksACourseIntoOneFolderOfItsOwn) {
               r.out.find(course + ":6: " + outside +
                          " lies outside the course's folder; packed as b-2.txt\n"))
         << r.out;
-    EXPECT_NE(std::string::npos, r.out.find("Mine: 4 holes (3 files) and 8 pictures and sounds "
-                                            "packed into " +
-                                            packed))
+    EXPECT_NE(std::string::npos, r.out.find("Mine: 4 holes (3 files) and " +
+                                            std::to_string(std::size(courseAssetFiles)) +
+                                            " pictures and sounds packed into " + packed))
         << r.out;
 
     EXPECT_EQ("# my three\ntitle Mine\nlimit 8\nhole levels/a.txt\nhole b.txt\nhole b-2.txt\n"

@@ -378,3 +378,120 @@ TEST_F(DiskAudio, ManyLoudSoundsAtOnceAreClippedNotWrapped) {
     EXPECT_GT(clipped, 1000);
     std::remove(loud.c_str());
 }
+
+namespace {
+
+// Waits, with a generous deadline, until the device has written at least bytes in all.
+std::vector<std::int16_t> heardAtLeast(const std::string& output, std::size_t samples) {
+    std::vector<std::int16_t> heard;
+    for (int i = 0; i < 20000; ++i) {
+        heard = asSamples(readFile(output));
+        if (heard.size() >= samples)
+            break;
+        usleep(1000);
+    }
+    return heard;
+}
+
+// The longest run of samples equal to value from index from on.
+int longestRunOf(const std::vector<std::int16_t>& heard, std::int16_t value, std::size_t from) {
+    int best = 0, run = 0;
+    for (std::size_t i = from; i < heard.size(); ++i) {
+        run = heard[i] == value ? run + 1 : 0;
+        best = std::max(best, run);
+    }
+    return best;
+}
+
+} // namespace
+
+// The loop plays over and over at its gain, under voices that come and go (even more of them
+// than the mixer holds), which neither end it nor are ended for it; a new gain glides to its
+// level, and a gain of 0 glides it out to silence, after which nothing more is heard.
+TEST_F(DiskAudio, TheLoopPlaysOnBesideTheVoicesUntilItsGainFallsToNothing) {
+    WaveFields mixerFormat;
+    mixerFormat.rate = wave::mixRate;
+    const int loopLength = 1000;
+    const std::string loop = tempPath("loop.wav"), voice = tempPath("voice.wav");
+    writeFile(loop, makeWave(mixerFormat, constantSamples(loopLength, 2000)));
+    writeFile(voice, makeWave(mixerFormat, constantSamples(3000, 100)));
+
+    EXPECT_FALSE(wave::loopPlaying());
+    wave::setLoop(loop.c_str(), 1.0f);
+    EXPECT_TRUE(wave::loopPlaying());
+    std::vector<std::int16_t> heard = heardAtLeast(output, 8 * loopLength);
+    // Round and round with no gap: far longer at its level than the file is.
+    EXPECT_GT(longestRunOf(heard, 2000, 0), 4 * loopLength);
+    // It rose to that level in a glide, never in a step.
+    std::size_t start = 0;
+    while (start < heard.size() && heard[start] == 0)
+        ++start;
+    ASSERT_LT(start + wave::loopGlide, heard.size());
+    for (std::size_t i = start; i + 1 < start + wave::loopGlide; ++i)
+        ASSERT_LT(heard[i], heard[i + 1]) << "a step at sample " << i - start;
+    EXPECT_EQ(2000, heard[start + wave::loopGlide - 1]) << "not at its level after the glide";
+
+    // Voices over it: each is heard on top, and the loop goes on under all of them.
+    for (int i = 0; i < wave::maxVoices + 2; ++i)
+        wave::playMixed(voice.c_str());
+    ASSERT_TRUE(mixedOut());
+    EXPECT_TRUE(wave::loopPlaying());
+    const std::size_t afterVoices = asSamples(readFile(output)).size();
+
+    wave::setLoop(loop.c_str(), 0.5f);
+    heard = heardAtLeast(output, afterVoices + 6 * loopLength);
+    EXPECT_GT(longestRunOf(heard, 2000 + wave::maxVoices * 100, 0), 2000)
+        << "the voices were not heard together over the loop";
+    EXPECT_GT(longestRunOf(heard, 1000, afterVoices), 3 * loopLength) << "not at half gain";
+
+    wave::setLoop(loop.c_str(), 0.0f);
+    for (int i = 0; i < 20000 && wave::loopPlaying(); ++i)
+        usleep(1000);
+    ASSERT_FALSE(wave::loopPlaying()) << "the loop did not end";
+    // What the mixer has already filled may reach the file a few device buffers later.
+    const std::size_t ended = asSamples(readFile(output)).size() + 4 * 512;
+    heard = heardAtLeast(output, ended + 4 * loopLength);
+    for (std::size_t i = ended; i < heard.size(); ++i)
+        ASSERT_EQ(0, heard[i]) << "heard after the loop ended, at sample " << i;
+    // The last of it glided down from half gain: no value louder, none a step below the last.
+    std::size_t last = heard.size();
+    while (last > 0 && heard[last - 1] == 0)
+        --last;
+    ASSERT_GE(last, std::size_t(wave::loopGlide));
+    for (std::size_t i = last - wave::loopGlide / 2 + 1; i < last; ++i)
+        ASSERT_LE(heard[i], heard[i - 1]) << "a rise as it ended, at sample " << i;
+    wave::shutdown();
+    std::remove(loop.c_str());
+    std::remove(voice.c_str());
+}
+
+// A loop of a file the player leaves silent, of no file, or at no gain opens no device; a gain
+// beyond 1 is the file's own level.
+TEST_F(DiskAudio, TheLoopKeepsToItsLimits) {
+    const std::string junk = tempPath("loopjunk.wav");
+    writeFile(junk, {'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v', 'e'});
+    wave::setLoop(junk.c_str(), 1.0f);
+    wave::setLoop(tempPath("no-loop-here.wav").c_str(), 1.0f);
+    wave::setLoop(nullptr, 1.0f);
+    EXPECT_FALSE(wave::loopPlaying());
+    WaveFields mixerFormat;
+    mixerFormat.rate = wave::mixRate;
+    const std::string loop = tempPath("quiet-loop.wav");
+    writeFile(loop, makeWave(mixerFormat, constantSamples(500, 700)));
+    wave::setLoop(loop.c_str(), 0.0f);
+    wave::setLoop(loop.c_str(), -3.0f);
+    EXPECT_FALSE(wave::loopPlaying());
+    wave::shutdown();
+    EXPECT_TRUE(readFile(output).empty());
+
+    std::remove(output.c_str());
+    wave::setLoop(loop.c_str(), 7.5f);
+    const std::vector<std::int16_t> heard = heardAtLeast(output, 4000);
+    EXPECT_GT(longestRunOf(heard, 700, 0), 1500);
+    for (std::int16_t v : heard)
+        ASSERT_LE(v, 700);
+    wave::setLoop(loop.c_str(), 0.0f);
+    wave::shutdown();
+    std::remove(junk.c_str());
+    std::remove(loop.c_str());
+}

@@ -89,13 +89,15 @@ struct WaveCase {
     const char* name;
     double minSeconds;
     double maxSeconds;
+    bool loops = false; // played over and over: its end runs on into its start
 };
 
 // The first two play synchronously in the single hole's frame, so they must stay short; the
-// sounds of play are mixed and may last longer, the cheer longest.
+// sounds of play are mixed and may last longer, the cheer longest. The roll is a loop.
 const WaveCase waveCases[] = {
-    {"tock.wav", 0.02, 0.15}, {"bonk.wav", 0.1, 0.5},  {"cup.wav", 0.1, 0.6},
-    {"splash.wav", 0.2, 1.0}, {"tap.wav", 0.02, 0.15}, {"cheer.wav", 0.8, 2.5},
+    {"tock.wav", 0.02, 0.15},     {"bonk.wav", 0.1, 0.5},  {"cup.wav", 0.1, 0.6},
+    {"splash.wav", 0.2, 1.0},     {"tap.wav", 0.02, 0.15}, {"cheer.wav", 0.8, 2.5},
+    {"roll.wav", 0.2, 1.0, true},
 };
 
 TEST(ShippedSounds, AreShortAudibleMono16BitPcmWithoutClicksAtTheEnds) {
@@ -130,8 +132,18 @@ TEST(ShippedSounds, AreShortAudibleMono16BitPcmWithoutClicksAtTheEnds) {
         EXPECT_GE(peak, 32767 * 4 / 10) << "too quiet to hear";
         const int first = std::int16_t(le16(b, 44));
         const int last = std::int16_t(le16(b, 44 + 2 * (n - 1)));
-        EXPECT_LE(std::abs(first), 500);
-        EXPECT_LE(std::abs(last), 500);
+        if (c.loops) {
+            // The seam is no larger a step than the sound takes anywhere inside itself.
+            int steepest = 0;
+            for (std::size_t i = 1; i < n; ++i)
+                steepest = std::max(steepest, std::abs(int(std::int16_t(le16(b, 44 + 2 * i))) -
+                                                       int(std::int16_t(le16(b, 42 + 2 * i)))));
+            EXPECT_LE(std::abs(last - first), steepest) << "a click where the loop starts again";
+            EXPECT_LE(steepest, 32767 / 8) << "not a soft rumble";
+        } else {
+            EXPECT_LE(std::abs(first), 500);
+            EXPECT_LE(std::abs(last), 500);
+        }
     }
 }
 
@@ -143,7 +155,7 @@ TEST(ShippedAssets, AreExactlyWhatTheGeneratorWrites) {
         std::string("\"") + FENLARK_ASSET_MAKER + "\" \"" + out.string() + "\" > /dev/null";
     ASSERT_EQ(0, std::system(command.c_str()));
     for (const char* name : {"ball.bmp", "club.bmp", "tock.wav", "bonk.wav", "cup.wav",
-                             "splash.wav", "tap.wav", "cheer.wav"}) {
+                             "splash.wav", "tap.wav", "cheer.wav", "roll.wav"}) {
         SCOPED_TRACE(name);
         const std::vector<std::uint8_t> made = readAll((out / name).string());
         EXPECT_FALSE(made.empty());

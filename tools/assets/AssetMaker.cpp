@@ -5,10 +5,10 @@
 //
 // The first writes ball.bmp and club.bmp (uncompressed 24-bit bitmaps, power-of-two sizes, bottom
 // row first, no colour table), tock.wav and bonk.wav, and the sounds of play cup.wav, splash.wav,
-// tap.wav and cheer.wav (16-bit PCM, mono). Everything is computed
-// here from a few formulas and a fixed-seed noise source, so a run always writes the same bytes:
-// the committed files in data/ are this program's output and a test checks that they still are. The
-// second writes the menu's icon at the usual sizes of the hicolor theme, as
+// tap.wav, cheer.wav and the rolling ball's loop roll.wav (16-bit PCM, mono). Everything is
+// computed here from a few formulas and a fixed-seed noise source, so a run always writes the same
+// bytes: the committed files in data/ are this program's output and a test checks that they still
+// are. The second writes the menu's icon at the usual sizes of the hicolor theme, as
 // OUTPUT_FOLDER/hicolor/<size>x<size>/apps/fenlark.png; the build makes them for the install.
 #include <algorithm>
 #include <cmath>
@@ -371,6 +371,40 @@ std::vector<std::int16_t> synthCheer(int rate) {
     return out;
 }
 
+// The ball rolling on the ground: a soft, low rumble of about 0.5 s, played over and over
+// while the ball rolls. It must loop without a seam: the noise is filtered round the loop
+// twice, so that the filters' state at the end runs on into the start, and its slow swell
+// makes whole cycles in the loop's length.
+std::vector<std::int16_t> synthRoll(int rate) {
+    Noise noise(0x7011u);
+    const int n = rate / 2;
+    std::vector<double> white(static_cast<std::size_t>(n));
+    for (double& w : white)
+        w = noise.next() * 2.0 - 1.0;
+    // Two one-pole low passes keep the rumble (below about 300 Hz); subtracting a much slower
+    // one takes out what lies below hearing, so that the level goes to what is heard.
+    double low1 = 0.0, low2 = 0.0, drift = 0.0;
+    std::vector<double> band(static_cast<std::size_t>(n));
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < n; ++i) {
+            low1 += 0.08 * (white[std::size_t(i)] - low1);
+            low2 += 0.08 * (low1 - low2);
+            drift += 0.004 * (low2 - drift);
+            band[std::size_t(i)] = low2 - drift;
+        }
+    // The ball's turn: a gentle swell, four times round the loop.
+    double peak = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const double swell = 1.0 + 0.35 * std::sin(2.0 * pi * 4.0 * double(i) / n);
+        band[std::size_t(i)] *= swell;
+        peak = std::max(peak, std::fabs(band[std::size_t(i)]));
+    }
+    std::vector<std::int16_t> out(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        out[std::size_t(i)] = toSample(0.5 * band[std::size_t(i)] / peak);
+    return out;
+}
+
 int writeIcons(const std::string& dir) {
     for (int size : assets::iconSizes) {
         const std::string edge = std::to_string(size);
@@ -421,6 +455,7 @@ int main(int argc, char** argv) {
         {"splash.wav", encodeWave(synthSplash(rate), rate)},
         {"tap.wav", encodeWave(synthTap(rate), rate)},
         {"cheer.wav", encodeWave(synthCheer(rate), rate)},
+        {"roll.wav", encodeWave(synthRoll(rate), rate)},
     };
     for (const Output& o : outputs) {
         const std::string path = dir + "/" + o.name;

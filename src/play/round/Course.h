@@ -57,9 +57,9 @@ struct Course {
 
 // The pictures and sounds a round reads from its course's folder. A folder that holds none of
 // them is played with the installed game's own; fenlark-gen --pack gathers those it holds.
-inline constexpr const char* courseAssetFiles[] = {"ball.bmp", "club.bmp", "tock.wav",
-                                                   "bonk.wav", "cup.wav",  "splash.wav",
-                                                   "tap.wav",  "cheer.wav"};
+inline constexpr const char* courseAssetFiles[] = {"ball.bmp", "club.bmp",  "tock.wav",
+                                                   "bonk.wav", "cup.wav",   "splash.wav",
+                                                   "tap.wav",  "cheer.wav", "roll.wav"};
 
 enum class FileKind { level, course, neither };
 
