@@ -120,34 +120,36 @@ def the_fork():
 
 
 def the_plateau():
-    # The green sits on a plateau 1 high that fills the far end, reached by two narrow ramps
+    # The green sits on a plateau 1 high that fills the far end, reached by two ramps
     # along the side walls; between them its face stands square across the line from the
     # tee, so a stroke straight at the cup meets stone. The plateau runs to the walls on
     # three sides: a ball that falls off a free edge in flight and meets it again from the
     # side is thrown high, so the only edge is the face, which a ball leaves toward the tee.
+    # Each ramp is a quarter of the lane's width: at half that, half the strokes about the
+    # best line stopped where no way was left to hole out within par.
     y = 1.0
     h = Hole(13, 3, "The Plateau",
-             ["The green stands on a plateau. Two narrow ramps climb beside the walls;",
+             ["The green stands on a plateau. Two ramps climb beside the walls;",
               "between them the plateau's face stands across the line to the cup. Short",
               "up a ramp and the ball rolls back; off the face and it drops to the lane."],
              (0, 0.4, 0), (0, y, -23), ["enclosed"])
     h.group("lower ground")
     h.rect(-6, 6, -8, 3, 0, FAIRWAY)
-    h.rect(-4.5, 4.5, -16, -8, 0, FAIRWAY)
+    h.rect(-3, 3, -16, -8, 0, FAIRWAY)
     h.group("ramps")
-    for xa, xb in ((-6, -4.5), (4.5, 6)):
+    for xa, xb in ((-6, -3), (3, 6)):
         h.quad((xa, 0, -8), (xb, 0, -8), (xb, y, -16), (xa, y, -16), RAMP)
     h.group("plateau green")
     h.rect(-6, 6, -30, -16, y, GREEN)
     h.group("the plateau's face and the ramps' inner sides")
     # The ramps' sides stand half a unit above the ramp's top all along: a side that rose
     # from nothing would be a low kerb the ball meets at full speed and hops over, high.
-    h.wall((-4.5, 0, -8), (-4.5, 0, -16), y + 0.5, (1, 0, 0), STONE)
-    h.wall((4.5, 0, -8), (4.5, 0, -16), y + 0.5, (-1, 0, 0), STONE)
+    h.wall((-3, 0, -8), (-3, 0, -16), y + 0.5, (1, 0, 0), STONE)
+    h.wall((3, 0, -8), (3, 0, -16), y + 0.5, (-1, 0, 0), STONE)
     # The face stands half a unit above the green too, facing the lane only: a ball on the
     # green rolls off through its back, while one that flies off a ramp's top across the lane
     # meets its side rather than the green's edge, which would throw it high.
-    h.wall((-4.5, 0, -16), (4.5, 0, -16), y + 0.5, (0, 0, 1), STONE)
+    h.wall((-3, 0, -16), (3, 0, -16), y + 0.5, (0, 0, 1), STONE)
     h.group("walls")
     h.walls_along([(-6, 0, 3), (6, 0, 3), (6, 0, -8), (6, y, -16), (6, y, -30), (-6, y, -30),
                    (-6, y, -16), (-6, 0, -8), (-6, 0, 3)], TALL)
