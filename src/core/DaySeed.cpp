@@ -4,9 +4,6 @@
 
 namespace dayseed {
 
-namespace {
-
-// Digits only, at most 20 of them, no greater than max.
 bool wholeNumber(std::string_view text, std::uint64_t max, std::uint64_t& value) {
     if (text.empty() || text.size() > 20)
         return false;
@@ -21,8 +18,6 @@ bool wholeNumber(std::string_view text, std::uint64_t max, std::uint64_t& value)
     value = std::uint64_t(v);
     return true;
 }
-
-} // namespace
 
 bool readDay(std::string_view text, std::uint64_t& seed) {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-')

@@ -16,6 +16,10 @@ namespace dayseed {
 // exactly YYYY-MM-DD.
 bool readDay(std::string_view text, std::uint64_t& seed);
 
+// A whole number written in digits only (at most 20 of them), no greater than max; false
+// (value untouched) otherwise.
+bool wholeNumber(std::string_view text, std::uint64_t max, std::uint64_t& value);
+
 // A seed: digits only, 0 to 18446744073709551615; false (seed untouched) otherwise.
 bool readSeed(std::string_view text, std::uint64_t& seed);
 

@@ -39,20 +39,7 @@ namespace {
 // Seeds tried per hole asked for before the generator gives up.
 constexpr int triesPerHole = 40;
 
-bool wholeNumber(const std::string& text, std::uint64_t max, std::uint64_t& value) {
-    if (text.empty() || text.size() > 20)
-        return false;
-    unsigned __int128 v = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        v = v * 10 + unsigned(c - '0');
-    }
-    if (v > max)
-        return false;
-    value = std::uint64_t(v);
-    return true;
-}
+using dayseed::wholeNumber;
 
 bool writeFile(const std::filesystem::path& path, const std::string& text) {
     std::ofstream f(path, std::ios::binary);

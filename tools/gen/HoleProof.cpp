@@ -12,6 +12,7 @@
 #include "LevelCheck.h"
 #include "ShotSearch.h"
 #include "core/ConsoleOutput.h"
+#include "core/DaySeed.h"
 #include "shapes/ShapeSource.h"
 
 namespace fenlark_tools {
@@ -292,11 +293,7 @@ CourseProof proveCourse(std::uint64_t first, int count, unsigned threads, int ma
 }
 
 std::uint32_t fnv1a32(const std::string& bytes, std::uint32_t hash) {
-    for (const char c : bytes) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 16777619u;
-    }
-    return hash;
+    return dayseed::fnv1a32(bytes, hash);
 }
 
 } // namespace fenlark_tools
