@@ -59,14 +59,17 @@ void StrokeRecorder::release(const World& world, const Club& club) {
     open.emplace(StrokeRecord{StrokeStart{*ball, club}, printOf(world), world.getTerrainSerial(),
                               StrokePath{}});
     open->played.end = StrokeEnd::frameCap;
+    openStart = world.getStartSerial();
 }
 
 void StrokeRecorder::afterFrame(const World& world, std::optional<StrokeEnd> ruled) {
     if (!open)
         return;
     const Ball* ball = world.getBall();
-    if (ball == nullptr || world.getTerrainSerial() != open->terrainSerial) {
-        // The level changed under the stroke: what it was played on is gone.
+    if (ball == nullptr || world.getTerrainSerial() != open->terrainSerial ||
+        world.getStartSerial() != openStart) {
+        // The level changed under the stroke, or the hole started again: what it was played
+        // on is gone.
         open.reset();
         return;
     }
