@@ -80,7 +80,7 @@ void resetGame(Session& session) {
     const auto rebuildClub = [club] { Club::instance()->buildModel(club.c_str()); };
     if (session.namedHole) {
         if (game::restartHole(*World::instance(), session.holeFile, Console::standard().output(),
-                              rebuildClub))
+                              rebuildClub, &session.holeText))
             session.currentLevel = session.holeFile;
         return;
     }

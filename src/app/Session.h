@@ -44,6 +44,8 @@ struct Session {
     // command line, played alone as a practice hole (namedHole).
     std::string holeFile = game::levelFile;
     bool namedHole = false;
+    // The named hole's text as installed: a restart on an unchanged file keeps the terrain.
+    game::InstalledText holeText;
     // The level file in the world: the one "e" reads again. Only the single hole's game
     // keeps it; a round knows its own.
     std::string currentLevel = game::levelFile;

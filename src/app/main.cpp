@@ -168,6 +168,7 @@ void initGame(Session& session, LevelLoad& levelLoad) {
     commands::installInputHooks(session);
     world->setLevel(level);
     if (session.namedHole) {
+        session.holeText.terrainSerial = world->getTerrainSerial();
         // A hole of one's own starts as a round's do: the club aimed at the cup, the camera
         // behind the tee looking along that line.
         const Vector3 tee = world->getTeePosition();
@@ -283,6 +284,8 @@ bool readNamedFile(Session& session, const std::string& program, const CommandLi
     session.holeFile = file;
     session.currentLevel = file;
     session.namedHole = true;
+    // The terrain serial is filled in once the level is installed.
+    session.holeText = game::installedText(0, text);
     session.assetFolder = chooseAssetFolder(std::filesystem::path(file).parent_path().string());
     return true;
 }

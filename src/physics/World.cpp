@@ -61,19 +61,31 @@ void World::setLevel(const Level& level) {
     buildContactArrays();
     teePosition = level.teePosition;
     holePosition = level.holePosition;
-    if (ball) {
-        ball->setPosition(level.teePosition);
-        ball->setVelocity(level.ballStart.velocity);
-        ball->letGo();
-    }
+    startVelocity = level.ballStart.velocity;
     lowestHeight = level.lowestHeight;
-    delete hole;
-    hole = new Hole(holePosition, fenlark::cupRadius);
     ++terrainSerial;
+    startAgain();
     if (hooks.terrainChanged)
         hooks.terrainChanged(*this);
     if (ball && hooks.buildBallModel)
         hooks.buildBallModel(*ball);
+}
+
+void World::restartLevel() {
+    startAgain();
+    if (ball && hooks.buildBallModel)
+        hooks.buildBallModel(*ball);
+}
+
+void World::startAgain() {
+    if (ball) {
+        ball->setPosition(teePosition);
+        ball->setVelocity(startVelocity);
+        ball->letGo();
+    }
+    delete hole;
+    hole = new Hole(holePosition, fenlark::cupRadius);
+    ++startSerial;
 }
 
 void World::buildContactArrays() {
@@ -115,6 +127,8 @@ std::unique_ptr<World> World::lookAhead(const World& source, Ball* b) {
     w->pacing = false;
     w->holdAtRest = source.holdAtRest;
     w->terrainSerial = source.terrainSerial;
+    w->startSerial = source.startSerial;
+    w->startVelocity = source.startVelocity;
     return w;
 }
 

@@ -121,6 +121,10 @@ public:
     // Takes over the level's triangles (a Level never frees them) and puts the ball on its
     // tee with its starting velocity.
     void setLevel(const Level& level);
+    // The hole started again on the terrain it has: the ball back on its tee with the level's
+    // starting velocity and a fresh cup, as setLevel of the same level would leave them, without
+    // building the terrain and its index anew. The terrain serial stays; the start serial moves.
+    void restartLevel();
     // One frame of dt seconds (fenlark::frameSeconds in play).
     StepReport step(float dt);
     void hit(Vector3 strike);
@@ -161,6 +165,8 @@ public:
     // Counts the terrains installed so far: tells a picture of the terrain whether it is
     // still current, even when a new terrain reuses the old one's memory.
     std::uint64_t getTerrainSerial() const { return terrainSerial; }
+    // Counts the goes at a hole: each level installed and each restartLevel.
+    std::uint64_t getStartSerial() const { return startSerial; }
 
     // Terrain, cup marker and ball; drawn by the renderer.
     void draw() const;
@@ -171,6 +177,8 @@ private:
     ContactFound searchOver(const Motion& m, Vector3 end, const TriangleIds& ids) const;
     void buildContactArrays();
     void releaseTerrain();
+    // The ball on its tee, a fresh cup, the start serial moved on.
+    void startAgain();
     // Waits until the contact index of the current terrain is built.
     void awaitIndex() const;
     double contactRadius() const;
@@ -189,6 +197,8 @@ private:
     bool holdAtRest = false;
     int subStepsTaken = 0;
     std::uint64_t terrainSerial = 0;
+    std::uint64_t startSerial = 0;
+    Vector3 startVelocity;   // the level's, for restartLevel
     bool ownsTerrain = true; // false in a look-ahead world: the triangles are another world's
 
     ContactIndex contactIndex; // over the triangles' corners; rebuilt with each terrain

@@ -306,7 +306,10 @@ void CourseLook::compileTerrain(const World& world, float lo, float heightRange)
     for (int i = 0; i < count; ++i)
         kind[std::size_t(i)] = static_cast<unsigned char>(
             faces[i]->isDegenerate() ? int(materialCount) : int(materialOf(*faces[i])));
-    const std::vector<TerrainBatch::Run> runs = TerrainBatch::gameRuns(faces, count);
+    // Four times the batch's budget of chunks: at a million faces the runs stay short enough
+    // that those crossing the view's edges add less to the faces drawn.
+    const std::vector<TerrainBatch::Run> runs =
+        TerrainBatch::gameRuns(faces, count, 4 * TerrainBatch::chunkBudget);
     // The parts by material, then run: the order of the faces in one list of every face.
     std::vector<std::int32_t> partRun;
     for (int m = 0; m < materialCount; ++m) {

@@ -130,23 +130,24 @@ std::vector<TerrainBatch::Chunk> TerrainBatch::cutRuns(Triangle* const* triangle
     return chunks;
 }
 
-TerrainBatch::Cutting TerrainBatch::gameCutting(Triangle* const* triangles, std::int32_t count) {
+TerrainBatch::Cutting TerrainBatch::gameCutting(Triangle* const* triangles, std::int32_t count,
+                                                std::int32_t budget) {
     Cutting cutting{chunkExtent, minFacesPerChunk};
     if (triangles == nullptr || count <= 0)
         return cutting;
     while (cutting.extent < maxChunkExtent &&
-           cutRuns(triangles, count, cutting, std::size_t(chunkBudget)).size() >
-               std::size_t(chunkBudget))
+           cutRuns(triangles, count, cutting, std::size_t(budget)).size() > std::size_t(budget))
         cutting.extent *= 2.0f;
     return cutting;
 }
 
 std::vector<TerrainBatch::Run> TerrainBatch::gameRuns(Triangle* const* triangles,
-                                                      std::int32_t count) {
+                                                      std::int32_t count, std::int32_t budget) {
     std::vector<Run> runs;
     if (triangles == nullptr || count <= 0)
         return runs;
-    const std::vector<Chunk> chunks = cutRuns(triangles, count, gameCutting(triangles, count));
+    const std::vector<Chunk> chunks =
+        cutRuns(triangles, count, gameCutting(triangles, count, budget));
     runs.reserve(chunks.size());
     for (const Chunk& c : chunks)
         runs.push_back(Run{c.box, c.first, c.count});

@@ -78,9 +78,10 @@ public:
     }
     void build(Triangle* const* triangles, std::int32_t count, Cutting cutting);
     // The game's cut of these faces: chunkExtent and minFacesPerChunk, the extent doubled
-    // while the course would fall into more than chunkBudget chunks and it is below
+    // while the course would fall into more than budget chunks and it is below
     // maxChunkExtent.
-    static Cutting gameCutting(Triangle* const* triangles, std::int32_t count);
+    static Cutting gameCutting(Triangle* const* triangles, std::int32_t count,
+                               std::int32_t budget = chunkBudget);
     // A run of consecutive faces and the box around their corners.
     struct Run {
         Frustum::Box box;
@@ -89,7 +90,8 @@ public:
     };
     // The chunks the game's cut makes of these faces, for another picture of the terrain
     // that culls as the batch does.
-    static std::vector<Run> gameRuns(Triangle* const* triangles, std::int32_t count);
+    static std::vector<Run> gameRuns(Triangle* const* triangles, std::int32_t count,
+                                     std::int32_t budget = chunkBudget);
     // Of the count triangles, those whose own box the view does not exclude.
     static std::int64_t facesInside(const Frustum& view, Triangle* const* triangles,
                                     std::int32_t count);

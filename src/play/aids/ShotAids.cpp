@@ -40,10 +40,11 @@ void ShotAids::released(const World& world, const Club& club) {
 
 void ShotAids::afterFrame(const World& world, std::optional<StrokeEnd> ruled) {
     strokes.afterFrame(world, ruled);
-    if (lastWorld == &world && world.getTerrainSerial() != lastSerial)
+    // A new level or the same hole started again: a new go at it.
+    if (lastWorld == &world && world.getStartSerial() != lastSerial)
         strokes.startHole();
     lastWorld = &world;
-    lastSerial = world.getTerrainSerial();
+    lastSerial = world.getStartSerial();
 }
 
 ReplayStart ShotAids::replayStroke(const World& world, const Club& club, bool buttonHeld) {

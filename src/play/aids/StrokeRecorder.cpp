@@ -59,14 +59,17 @@ void StrokeRecorder::release(const World& world, const Club& club) {
     open.emplace(StrokeRecord{StrokeStart{*ball, club}, printOf(world), world.getTerrainSerial(),
                               StrokePath{}});
     open->played.end = StrokeEnd::frameCap;
+    openStart = world.getStartSerial();
 }
 
 void StrokeRecorder::afterFrame(const World& world, std::optional<StrokeEnd> ruled) {
     if (!open)
         return;
     const Ball* ball = world.getBall();
-    if (ball == nullptr || world.getTerrainSerial() != open->terrainSerial) {
-        // The level changed under the stroke: what it was played on is gone.
+    if (ball == nullptr || world.getTerrainSerial() != open->terrainSerial ||
+        world.getStartSerial() != openStart) {
+        // The level changed under the stroke, or the hole started again: what it was played
+        // on is gone.
         open.reset();
         return;
     }
@@ -111,8 +114,11 @@ const StrokeRecord* StrokeRecorder::lastStroke() const {
 
 namespace replay {
 
-StrokePath stroke(const World& world, const StrokeRecord& record) {
-    if (terrainPrint(world) != record.terrainPrint)
+namespace {
+
+// The replay of one stroke on a world whose terrain print is print.
+StrokePath strokeOn(const World& world, std::uint64_t print, const StrokeRecord& record) {
+    if (print != record.terrainPrint)
         return StrokePath{};
     // However long the game let it run, the replay runs as long; a stroke closed by the
     // frame cap is replayed to the same frame.
@@ -122,11 +128,19 @@ StrokePath stroke(const World& world, const StrokeRecord& record) {
     return shot::simulate(world, record.start, frames);
 }
 
+} // namespace
+
+StrokePath stroke(const World& world, const StrokeRecord& record) {
+    return strokeOn(world, terrainPrint(world), record);
+}
+
 std::vector<StrokePath> hole(const World& world, const std::vector<StrokeRecord>& records) {
+    // The print reads every face: once for the whole hole, not once a stroke.
+    const std::uint64_t print = records.empty() ? 0 : terrainPrint(world);
     std::vector<StrokePath> paths;
     paths.reserve(records.size());
     for (const StrokeRecord& r : records)
-        paths.push_back(stroke(world, r));
+        paths.push_back(strokeOn(world, print, r));
     return paths;
 }
 

@@ -65,6 +65,7 @@ private:
     std::uint64_t printOf(const World& world);
 
     std::optional<StrokeRecord> open;
+    std::uint64_t openStart = 0; // the world's start serial at the open stroke's release
     std::vector<StrokeRecord> finished;
     std::vector<StrokeRecord> previous;
     const World* printedWorld = nullptr; // the world and level the print below is of
