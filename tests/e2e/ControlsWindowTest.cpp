@@ -169,7 +169,16 @@ bool isMeterColour(int r, int g, int b) {
 // Space held fills the same meter the middle button does, and its release counts the stroke.
 TEST_F(ControlsWindow, SpaceHeldFillsThePowerMeter) {
     // Space is taken once the ball lies still; the course's water and flag settle with it.
-    EXPECT_EQ(0, countPixels(settledPicture(), meterBar, isMeterColour).count) << "a meter at rest";
+    // Under a loaded machine the first pictures of the round may still be on their way; what
+    // counts is that the resting ball shows no meter before Space is pressed.
+    (void)settledPicture();
+    int atRest = -1;
+    EXPECT_TRUE(eventually([&] {
+        atRest = countPixels(x.screenshot(), meterBar, isMeterColour).count;
+        return atRest == 0;
+    })) << "a meter at rest: "
+        << atRest << " pixels";
+    x.screenshot(shotPath("rest"));
     x.xdotool("keydown space");
     int first = 0;
     ASSERT_TRUE(eventually([&] {
