@@ -17,6 +17,12 @@
 #include <vector>
 
 #include "Harness.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FENLARK_UNDER_ASAN 1
+#endif
+#endif
 #include "play/round/DailyCourse.h"
 
 using namespace e2e;
@@ -304,6 +310,13 @@ TEST_F(DailyWindow, TheDaysRealNineFromTheCacheHasItsPinnedCode) {
 // The real generator beside the real game, for the first hole of the day's seeds: its proof
 // takes minutes on a loaded machine, so the deadline is long, but nothing waits on the clock.
 TEST_F(DailyWindow, TheRealGeneratorMakesTheDaysFirstHoleWithItsPinnedCode) {
+#if defined(__SANITIZE_ADDRESS__) || defined(FENLARK_UNDER_ASAN)
+    // Under the sanitizers the proof's hundreds of thousands of strokes take far longer than
+    // the test command can give them on two cores. The game's side of the generator (spawn,
+    // progress, cache, cancel) is checked there with the stand-in, the proof's code by its unit
+    // tests, and this test runs in the normal build.
+    GTEST_SKIP() << "the real proof is played in the normal build";
+#endif
     ASSERT_TRUE(fs::exists(fs::path(FENLARK_BINARY).parent_path() / "fenlark-gen"))
         << "the build puts fenlark-gen beside the game";
     ASSERT_TRUE(game.start({FENLARK_BINARY, "--daily"}, folder.path() + "/elsewhere",
