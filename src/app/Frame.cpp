@@ -120,8 +120,8 @@ void drawFrame(Session& s) {
     aidsdraw::beginScene(aids->enabled());
     lookframe::beginScene(s, stepped);
     if (world->isBallAtRest()) {
-        if (!frozen)
-            stroke.swing();
+        if (!frozen && stroke.swing())
+            ghostplay::struck(s);
         club->draw();
     }
     if (!frozen)

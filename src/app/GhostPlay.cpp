@@ -39,19 +39,37 @@ void afterStep(Session& s) {
         st.hole = round->currentHole();
         st.player = round->currentPlayer();
         st.serial = world.getTerrainSerial();
+        st.pending = -1;
     }
     if (st.ghost)
         st.ghost->frame(world);
 }
 
+namespace {
+
+// Whether the ghost plays along with the turn being played now.
+bool onThisTurn(const Session& s, const Round* round) {
+    return round != nullptr && s.ghost.ghost && round->state() == RoundState::playing &&
+           round->currentHole() == s.ghost.hole && round->currentPlayer() == s.ghost.player;
+}
+
+} // namespace
+
 void released(Session& s) {
+    s.ghost.pending = -1;
     const Round* round = roundWithGhost(s);
-    if (round == nullptr || !s.ghost.ghost || round->state() != RoundState::playing ||
-        round->currentHole() != s.ghost.hole || round->currentPlayer() != s.ghost.player)
+    if (!onThisTurn(s, round))
         return;
     const int recorded = round->strokesRecorded();
-    if (recorded > 0)
-        s.ghost.ghost->strike(*World::instance(), recorded - 1);
+    s.ghost.pending = recorded > 0 ? recorded - 1 : -1;
+}
+
+void struck(Session& s) {
+    const int index = s.ghost.pending;
+    s.ghost.pending = -1;
+    const Round* round = roundWithGhost(s);
+    if (index >= 0 && onThisTurn(s, round))
+        s.ghost.ghost->strike(*World::instance(), index);
 }
 
 bool moving(const Session& s) {

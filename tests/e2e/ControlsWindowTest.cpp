@@ -89,10 +89,13 @@ protected:
             return !img.empty() && countPixels(img, belowHud, isSteel).count > 150;
         });
     }
-    // The picture once the camera has stopped easing: two screenshots a moment apart agree.
+    // The picture once the camera has stopped easing: screenshots half a second apart agree.
+    // Two taken back to back are not enough: on a loaded machine both may fall inside one
+    // slow frame while the camera is still on its way.
     Image settledPicture() {
         Image last = x.screenshot(), now;
         eventually([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
             now = x.screenshot();
             const bool still = changedPixels(last, now) < 50;
             last = now;
