@@ -1,8 +1,8 @@
 // Ghost: the best round played again beside the player's ball, stroke for stroke. When the
-// player releases stroke k of a hole, the ghost strikes its own stroke k of that hole from
-// its own lie, and then moves one physics step a frame as the player's ball does. Playing
-// along stroke for stroke (rather than the whole hole at its start) keeps the ghost beside
-// the player's shot, so the two strokes can be compared as they are played.
+// club meets the player's ball for stroke k of a hole, the ghost strikes its own stroke k of
+// that hole from its own lie, and then moves one physics step a frame as the player's ball
+// does. Playing along stroke for stroke (rather than the whole hole at its start) keeps the
+// ghost beside the player's shot, so the two strokes can be compared as they are played.
 //
 // The ghost's ball lives in a world of its own, a look-ahead copy of the player's: the same
 // terrain, cup and floor and the same physics, but no contact with the player's ball, no
@@ -38,7 +38,7 @@ public:
 
     // The player's hole (0-based) was installed in source, its ball on the tee.
     void startHole(const World& source, int hole);
-    // The player released stroke index (0-based) of the hole: the ghost strikes its own,
+    // The player struck stroke index (0-based) of the hole: the ghost strikes its own,
     // after playing out the stroke before. Nothing when the ghost has no such stroke (it
     // took fewer, or it is holed).
     void strike(const World& source, int index);
