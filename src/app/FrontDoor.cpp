@@ -908,14 +908,26 @@ bool menuKey(Session& s, MenuKey mk) {
     return false;
 }
 
+// The menus' reading of the pad: the left stick pushed well over counts as the cross, so
+// either moves the focus (a push moves it once, as a press of the cross does).
+PadState menuReading(PadState p) {
+    constexpr float pushed = 0.5f;
+    p.up = p.up || p.menuUp > pushed;
+    p.down = p.down || p.menuUp < -pushed;
+    p.left = p.left || p.aim < -pushed;
+    p.right = p.right || p.aim > pushed;
+    return p;
+}
+
 } // namespace
 
-bool pad(Session& s, const PadState& now) {
+bool pad(Session& s, const PadState& reading) {
     State& d = s.door;
     if (!d.on)
         return false;
-    const PadState was = d.lastPad;
-    d.lastPad = now;
+    const PadState was = menuReading(d.lastPad);
+    const PadState now = menuReading(reading);
+    d.lastPad = reading;
     const bool question = roundplay::active(s.round) && !s.round.question.empty() && !d.title;
     const bool screen =
         d.title || d.settingsPage || (roundplay::active(s.round) && (d.paused || d.endShown));
@@ -932,11 +944,16 @@ bool pad(Session& s, const PadState& now) {
             frame::pressKey('n', 0, 0);
         return true;
     }
-    // Start closes the pause menu from any of its pages.
-    if (pressed(&PadState::pause) && d.paused) {
-        if (d.settingsPage)
-            closeSettings(s);
-        d.paused = false;
+    // Start closes the pause menu from any of its pages; elsewhere it takes the focused row
+    // (the title screen, the end card) or leaves the settings page, as a player expects of it.
+    if (pressed(&PadState::pause)) {
+        if (d.paused) {
+            if (d.settingsPage)
+                closeSettings(s);
+            d.paused = false;
+        } else {
+            menuKey(s, d.settingsPage ? MenuKey::escape : MenuKey::enter);
+        }
         return true;
     }
     const struct {

@@ -12,6 +12,7 @@ struct PadState {
     float aim = 0.0f;        // left stick across: turns the club
     float turnView = 0.0f;   // right stick across: turns the camera
     float tiltView = 0.0f;   // right stick up and down: tilts the camera
+    float menuUp = 0.0f;     // left stick up and down: moves the menus' focus like the cross
     bool swing = false;      // A, or the right trigger pressed past half way
     bool pause = false;      // Start
     bool zoomOut = false;    // left shoulder
@@ -27,8 +28,8 @@ struct PadState {
 
     // Nothing held and every stick centred: a reading that asks nothing of the game.
     bool atRest() const {
-        return aim == 0.0f && turnView == 0.0f && tiltView == 0.0f && !swing && !pause &&
-               !zoomOut && !zoomIn && !framedView && !holeView && !scorecard && !accept && !back &&
-               !up && !down && !left && !right;
+        return aim == 0.0f && turnView == 0.0f && tiltView == 0.0f && menuUp == 0.0f && !swing &&
+               !pause && !zoomOut && !zoomIn && !framedView && !holeView && !scorecard && !accept &&
+               !back && !up && !down && !left && !right;
     }
 };

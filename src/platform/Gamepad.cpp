@@ -164,6 +164,7 @@ PadState Gamepad::poll() {
     pad.turnView = stick(axis(SDL_CONTROLLER_AXIS_RIGHTX));
     // SDL counts a stick pushed up as negative; the reading counts it up.
     pad.tiltView = -stick(axis(SDL_CONTROLLER_AXIS_RIGHTY));
+    pad.menuUp = -stick(axis(SDL_CONTROLLER_AXIS_LEFTY));
     pad.swing = button(SDL_CONTROLLER_BUTTON_A) ||
                 double(axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT)) / axisRange > double(triggerPressed);
     pad.pause = button(SDL_CONTROLLER_BUTTON_START);

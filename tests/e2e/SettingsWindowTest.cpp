@@ -197,10 +197,46 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
         }
     }
+    // A stick pushed all the way and let go, each long enough for a frame to read it.
+    void push(const std::string& axis, int value) {
+        for (int v : {value, 0}) {
+            std::ofstream(feedFile, std::ios::app) << "axis " << axis << " " << v << "\n";
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+    }
     std::string feedFile;
 };
 
 } // namespace
+
+// The left stick works the title screen as the cross does, and Start takes the focused row:
+// up twice from Start to the aids, right turns them off, down twice back to Start, and Start
+// begins the round with the aids off (so "a" in the round turns them on).
+TEST_F(PadSettingsWindow, TheLeftStickMovesThroughTheTitleScreenAndStartStarts) {
+    ASSERT_TRUE(x.start(1024, 768)) << "Xvfb did not start";
+    startGame({"--menu"}, {"FENLARK_TEST_GAMEPAD=" + feedFile});
+    const std::size_t title = game.waitFor("Fenlark: choose a course\n");
+    ASSERT_NE(std::string::npos, title);
+    ASSERT_TRUE(eventually([&] {
+        return countPixels(x.screenshot(), {400, 90, 790, 520}, isFocusBand).count > 2000;
+    })) << "no title screen";
+    push("lefty", -32768);
+    push("lefty", -32768);
+    push("leftx", 32767);
+    push("lefty", 32767);
+    push("lefty", 32767);
+    x.screenshot(shotPath("stick-title"));
+    press("start");
+    const std::size_t round = game.waitFor("Hole 1 of 3: The Start, par 2\n", title);
+    ASSERT_NE(std::string::npos, round) << "Start did not start the round";
+    keys("a");
+    EXPECT_NE(std::string::npos, game.waitFor("Aids on\n", round))
+        << "the stick did not turn the aids off on the title screen";
+    keys("q");
+    int code = -1;
+    ASSERT_TRUE(game.waitExit(code));
+    EXPECT_EQ(0, code);
+}
 
 // The pad alone: A starts the round from the title screen; Start pauses; the cross goes down
 // to Settings and A opens it; the cross to the sound, A turns it off; B goes back to the pause

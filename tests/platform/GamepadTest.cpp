@@ -86,22 +86,23 @@ TEST_F(GamepadMapping, TheSticksAndTheTrigger) {
     struct Case {
         SDL_GameControllerAxis axis;
         int raw;
-        float aim, turnView, tiltView;
+        float aim, turnView, tiltView, menuUp;
         bool swing;
     };
     const float full = 1.0f;
     const Case cases[] = {
-        {SDL_CONTROLLER_AXIS_LEFTX, 32767, full, 0.0f, 0.0f, false},
-        {SDL_CONTROLLER_AXIS_LEFTX, -32768, -full, 0.0f, 0.0f, false},
-        {SDL_CONTROLLER_AXIS_LEFTX, 8000, 0.0f, 0.0f, 0.0f, false},  // inside the dead zone
-        {SDL_CONTROLLER_AXIS_LEFTY, 32767, 0.0f, 0.0f, 0.0f, false}, // not read
-        {SDL_CONTROLLER_AXIS_RIGHTX, 32767, 0.0f, full, 0.0f, false},
-        {SDL_CONTROLLER_AXIS_RIGHTY, -32768, 0.0f, 0.0f, full, false}, // pushed up
+        {SDL_CONTROLLER_AXIS_LEFTX, 32767, full, 0.0f, 0.0f, 0.0f, false},
+        {SDL_CONTROLLER_AXIS_LEFTX, -32768, -full, 0.0f, 0.0f, 0.0f, false},
+        {SDL_CONTROLLER_AXIS_LEFTX, 8000, 0.0f, 0.0f, 0.0f, 0.0f, false},   // inside the dead zone
+        {SDL_CONTROLLER_AXIS_LEFTY, 32767, 0.0f, 0.0f, 0.0f, -full, false}, // pushed down
+        {SDL_CONTROLLER_AXIS_LEFTY, -32768, 0.0f, 0.0f, 0.0f, full, false},
+        {SDL_CONTROLLER_AXIS_RIGHTX, 32767, 0.0f, full, 0.0f, 0.0f, false},
+        {SDL_CONTROLLER_AXIS_RIGHTY, -32768, 0.0f, 0.0f, full, 0.0f, false}, // pushed up
         // A virtual trigger's raw axis runs over the whole range, released at the bottom:
         // -20000 is a fifth of the way in, 20000 four fifths.
-        {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -20000, 0.0f, 0.0f, 0.0f, false},
-        {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 20000, 0.0f, 0.0f, 0.0f, true},
-        {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, 0.0f, 0.0f, 0.0f, false},
+        {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -20000, 0.0f, 0.0f, 0.0f, 0.0f, false},
+        {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 20000, 0.0f, 0.0f, 0.0f, 0.0f, true},
+        {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, 0.0f, 0.0f, 0.0f, 0.0f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "axis " << int(c.axis) << " at " << c.raw);
@@ -110,6 +111,7 @@ TEST_F(GamepadMapping, TheSticksAndTheTrigger) {
         EXPECT_NEAR(c.aim, r.aim, 1e-4);
         EXPECT_NEAR(c.turnView, r.turnView, 1e-4);
         EXPECT_NEAR(c.tiltView, r.tiltView, 1e-4);
+        EXPECT_NEAR(c.menuUp, r.menuUp, 1e-4);
         EXPECT_EQ(c.swing, r.swing);
         EXPECT_FALSE(r.accept) << "the trigger swings but takes no menu's row";
         const bool trigger =
