@@ -204,6 +204,17 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
         }
     }
+    // The game started on its title screen with the pad's feed; title: where the console
+    // said so.
+    void openTitle(std::size_t& title) {
+        ASSERT_TRUE(x.start(1024, 768)) << "Xvfb did not start";
+        startGame({"--menu"}, {"FENLARK_TEST_GAMEPAD=" + feedFile});
+        title = game.waitFor("Fenlark: choose a course\n");
+        ASSERT_NE(std::string::npos, title);
+        ASSERT_TRUE(eventually([&] {
+            return countPixels(x.screenshot(), {400, 90, 790, 520}, isFocusBand).count > 2000;
+        })) << "no title screen";
+    }
     std::string feedFile;
 };
 
@@ -213,13 +224,8 @@ protected:
 // up twice from Start to the aids, right turns them off, down twice back to Start, and Start
 // begins the round with the aids off (so "a" in the round turns them on).
 TEST_F(PadSettingsWindow, TheLeftStickMovesThroughTheTitleScreenAndStartStarts) {
-    ASSERT_TRUE(x.start(1024, 768)) << "Xvfb did not start";
-    startGame({"--menu"}, {"FENLARK_TEST_GAMEPAD=" + feedFile});
-    const std::size_t title = game.waitFor("Fenlark: choose a course\n");
-    ASSERT_NE(std::string::npos, title);
-    ASSERT_TRUE(eventually([&] {
-        return countPixels(x.screenshot(), {400, 90, 790, 520}, isFocusBand).count > 2000;
-    })) << "no title screen";
+    std::size_t title = 0;
+    ASSERT_NO_FATAL_FAILURE(openTitle(title));
     push("lefty", -32768);
     push("lefty", -32768);
     push("leftx", 32767);
@@ -242,13 +248,8 @@ TEST_F(PadSettingsWindow, TheLeftStickMovesThroughTheTitleScreenAndStartStarts) 
 // to Settings and A opens it; the cross to the sound, A turns it off; B goes back to the pause
 // menu (the file written) and Start resumes; then the round's question answered with B and A.
 TEST_F(PadSettingsWindow, ThePadOpensThePauseMenuChangesASettingAndResumes) {
-    ASSERT_TRUE(x.start(1024, 768)) << "Xvfb did not start";
-    startGame({"--menu"}, {"FENLARK_TEST_GAMEPAD=" + feedFile});
-    const std::size_t title = game.waitFor("Fenlark: choose a course\n");
-    ASSERT_NE(std::string::npos, title);
-    ASSERT_TRUE(eventually([&] {
-        return countPixels(x.screenshot(), {400, 90, 790, 520}, isFocusBand).count > 2000;
-    })) << "no title screen";
+    std::size_t title = 0;
+    ASSERT_NO_FATAL_FAILURE(openTitle(title));
     press("a");
     const std::size_t round = game.waitFor("Hole 1 of 3: The Start, par 2\n", title);
     ASSERT_NE(std::string::npos, round) << "A did not start the round";
