@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstddef>
@@ -17,13 +18,7 @@
 
 namespace {
 
-// One vertex as the arrays hand it over: position, normal, diffuse colour (red, green, blue,
-// alpha), interleaved.
-struct BatchVertex {
-    GLfloat position[3];
-    GLfloat normal[3];
-    GLfloat color[4];
-};
+using BatchVertex = TerrainBatch::Vertex;
 
 const GLfloat faceSpecular[4] = {0.8f, 0.8f, 0.8f, 1.0f};
 
@@ -81,12 +76,51 @@ void compileDraw(const std::vector<BatchVertex>& vertices, bool withNormals) {
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size()));
 }
 
+// Sends faces [first, end) through vertex arrays, into the open list or straight to the
+// renderer, starting from the normal the faces before them leave (normalSent, normal), as the
+// face-by-face loop lights them. The caller has the vertex and colour arrays enabled.
+void sendFaces(Triangle* const* triangles, std::int32_t first, std::int32_t end, bool normalSent,
+               Vector3 normal, std::vector<BatchVertex>& vertices) {
+    vertices.clear();
+    for (std::int32_t i = first; i < end; ++i) {
+        const Triangle& t = *triangles[i];
+        if (!t.isDegenerate()) {
+            if (!normalSent) {
+                // The faces so far take the caller's normal; from here on each carries one.
+                compileDraw(vertices, false);
+                vertices.clear();
+                normalSent = true;
+            }
+            normal = t.normal();
+        }
+        const float* diffuse = t.getDiffuseColor();
+        for (int j = 0; j < 3; ++j) {
+            const Vector3& c = t.corner(j);
+            vertices.push_back(BatchVertex{{c.x, c.y, c.z},
+                                           {normal.x, normal.y, normal.z},
+                                           {diffuse[0], diffuse[1], diffuse[2], diffuse[3]}});
+        }
+    }
+    compileDraw(vertices, normalSent);
+}
+
+// The boxes of each node of the level above: treeFanOut consecutive boxes to a node.
+std::vector<Frustum::Box> joinedLevel(const std::vector<Frustum::Box>& below, std::size_t fanOut) {
+    std::vector<Frustum::Box> level((below.size() + fanOut - 1) / fanOut, Frustum::emptyBox());
+    for (std::size_t i = 0; i < below.size(); ++i) {
+        Frustum::Box& box = level[i / fanOut];
+        Frustum::extend(box, below[i].min[0], below[i].min[1], below[i].min[2]);
+        Frustum::extend(box, below[i].max[0], below[i].max[1], below[i].max[2]);
+    }
+    return level;
+}
+
 } // namespace
 
 TerrainBatch::~TerrainBatch() = default;
 
 std::vector<TerrainBatch::Chunk> TerrainBatch::cutRuns(Triangle* const* triangles,
-                                                       std::int32_t count, Cutting cutting,
+                                                       const Chunk& span, Cutting cutting,
                                                        std::size_t limit) {
     // Each run, once closed, joins the chunk before it or starts one: the chunks grow as the
     // faces are read, so a trial cut can stop as soon as it has too many.
@@ -105,10 +139,10 @@ std::vector<TerrainBatch::Chunk> TerrainBatch::cutRuns(Triangle* const* triangle
         chunks.push_back(r);
     };
     // The normal the faces so far leave, for each run to start from.
-    bool normalSent = false;
-    Vector3 normal;
-    Chunk run{Frustum::emptyBox(), 0, 0, false, normal};
-    for (std::int32_t i = 0; i < count; ++i) {
+    bool normalSent = span.normalSent;
+    Vector3 normal = span.normal;
+    Chunk run{Frustum::emptyBox(), span.first, 0, normalSent, normal};
+    for (std::int32_t i = span.first; i < span.first + span.count; ++i) {
         const Triangle& t = *triangles[i];
         const Frustum::Box face = faceBox(t);
         const Frustum::Box grown = joined(run.box, face);
@@ -159,12 +193,15 @@ void TerrainBatch::release() {
         glDeleteLists(firstList, GLsizei(chunks.size()));
     firstList = 0;
     chunks.clear();
+    pieces.clear();
+    tree.clear();
     haveNormal = false;
     source = nullptr;
     sourceCount = 0;
     threads = 0;
     lastChunks = 0;
     lastFaces = 0;
+    lastPieced = 0;
 }
 
 void TerrainBatch::build(Triangle* const* triangles, std::int32_t count, Cutting cutting) {
@@ -180,6 +217,13 @@ void TerrainBatch::build(Triangle* const* triangles, std::int32_t count, Cutting
         return; // no lists to be had: the world keeps drawing face by face
 
     std::atomic<bool> outOfMemory{false};
+    std::vector<std::vector<Chunk>> piecesOf;
+    try {
+        piecesOf.resize(runs.size());
+    } catch (const std::bad_alloc&) {
+        glDeleteLists(names, GLsizei(runs.size()));
+        return;
+    }
     auto compile = [&](std::size_t k) {
         if (outOfMemory)
             return;
@@ -190,34 +234,12 @@ void TerrainBatch::build(Triangle* const* triangles, std::int32_t count, Cutting
         glEnableClientState(GL_COLOR_ARRAY);
         glNewList(names + GLuint(k), GL_COMPILE);
         try {
-            vertices.clear();
-            vertices.reserve(3 * std::size_t(facesPerChunk));
-            // Known up front, each chunk compiles on its own, on whichever thread takes it.
-            bool normalSent = runs[k].normalSent;
-            Vector3 normal = runs[k].normal;
-            const std::int32_t end = runs[k].first + runs[k].count;
-            for (std::int32_t i = runs[k].first; i < end; ++i) {
-                const Triangle& t = *triangles[i];
-                if (!t.isDegenerate()) {
-                    if (!normalSent) {
-                        // The faces so far take the caller's normal; from here on each
-                        // carries one.
-                        compileDraw(vertices, false);
-                        vertices.clear();
-                        normalSent = true;
-                    }
-                    normal = t.normal();
-                }
-                const float* diffuse = t.getDiffuseColor();
-                for (int j = 0; j < 3; ++j) {
-                    const Vector3& c = t.corner(j);
-                    vertices.push_back(
-                        BatchVertex{{c.x, c.y, c.z},
-                                    {normal.x, normal.y, normal.z},
-                                    {diffuse[0], diffuse[1], diffuse[2], diffuse[3]}});
-                }
-            }
-            compileDraw(vertices, normalSent);
+            // Known up front, each chunk compiles on its own, on whichever thread takes it;
+            // its pieces are cut there too.
+            const Chunk& run = runs[k];
+            sendFaces(triangles, run.first, run.first + run.count, run.normalSent, run.normal,
+                      vertices);
+            piecesOf[k] = cutRuns(triangles, run, Cutting{pieceExtent, cutting.minFaces});
         } catch (const std::bad_alloc&) {
             outOfMemory = true;
         }
@@ -234,6 +256,31 @@ void TerrainBatch::build(Triangle* const* triangles, std::int32_t count, Cutting
         for (std::size_t k = 0; k < runs.size() && !outOfMemory; ++k)
             compile(k);
     }
+    // The pieces in one array, in the chunks' order, and the tree over the chunks.
+    std::vector<Chunk> allPieces;
+    std::vector<std::vector<Frustum::Box>> levels;
+    if (!outOfMemory) {
+        try {
+            std::size_t total = 0;
+            for (const std::vector<Chunk>& p : piecesOf)
+                total += p.size();
+            allPieces.reserve(total);
+            for (std::size_t k = 0; k < runs.size(); ++k) {
+                runs[k].firstPiece = std::int32_t(allPieces.size());
+                runs[k].pieceCount = std::int32_t(piecesOf[k].size());
+                allPieces.insert(allPieces.end(), piecesOf[k].begin(), piecesOf[k].end());
+                std::vector<Chunk>().swap(piecesOf[k]);
+            }
+            levels.emplace_back();
+            levels.back().reserve(runs.size());
+            for (const Chunk& c : runs)
+                levels.back().push_back(c.box);
+            while (levels.back().size() > 1)
+                levels.push_back(joinedLevel(levels.back(), treeFanOut));
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        }
+    }
     if (outOfMemory) {
         glDeleteLists(names, GLsizei(runs.size()));
         return;
@@ -241,6 +288,8 @@ void TerrainBatch::build(Triangle* const* triangles, std::int32_t count, Cutting
 
     firstList = names;
     chunks = std::move(runs);
+    pieces = std::move(allPieces);
+    tree = std::move(levels);
     const Triangle& last = *triangles[count - 1];
     for (int i = 0; i < 4; ++i)
         lastDiffuse[i] = last.getDiffuseColor()[i];
@@ -257,9 +306,75 @@ void TerrainBatch::build(Triangle* const* triangles, std::int32_t count, Cutting
     sourceCount = count;
 }
 
+void TerrainBatch::drawChunk(std::size_t k) const {
+    glCallList(firstList + GLuint(k));
+    ++lastChunks;
+    lastFaces += chunks[k].count;
+}
+
+void TerrainBatch::drawPieces(const Chunk& chunk, const Frustum& view) const {
+    std::vector<BatchVertex>& vertices = scratch;
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    bool any = false;
+    const std::int32_t end = chunk.firstPiece + chunk.pieceCount;
+    for (std::int32_t p = chunk.firstPiece; p < end;) {
+        if (view.excludes(pieces[p].box)) {
+            ++p;
+            continue;
+        }
+        // Pieces in view one after the other are consecutive faces: one draw for them all.
+        const Chunk& from = pieces[p];
+        std::int32_t faces = 0;
+        for (; p < end && !view.excludes(pieces[p].box); ++p)
+            faces += pieces[p].count;
+        try {
+            sendFaces(source, from.first, from.first + faces, from.normalSent, from.normal,
+                      vertices);
+        } catch (const std::bad_alloc&) {
+            // No room for the corners: these faces are left out of this frame.
+            vertices.clear();
+            continue;
+        }
+        lastFaces += faces;
+        any = true;
+    }
+    glPopClientAttrib();
+    if (any) {
+        ++lastChunks;
+        ++lastPieced;
+    }
+}
+
+void TerrainBatch::drawNode(std::size_t level, std::size_t index, const Frustum& view) const {
+    const Frustum::Box& box = tree[level][index];
+    if (view.excludes(box))
+        return;
+    // The chunks under this node: [first, end).
+    std::size_t span = 1;
+    for (std::size_t l = 0; l < level; ++l)
+        span *= treeFanOut;
+    const std::size_t first = index * span;
+    const std::size_t end = std::min(chunks.size(), first + span);
+    if (view.contains(box)) {
+        for (std::size_t k = first; k < end; ++k)
+            drawChunk(k);
+        return;
+    }
+    if (level == 0) {
+        drawPieces(chunks[index], view);
+        return;
+    }
+    const std::size_t below = tree[level - 1].size();
+    for (std::size_t c = index * treeFanOut; c < below && c < (index + 1) * treeFanOut; ++c)
+        drawNode(level - 1, c, view);
+}
+
 void TerrainBatch::draw(bool cull) const {
     lastChunks = 0;
     lastFaces = 0;
+    lastPieced = 0;
     if (firstList == 0)
         return;
     Frustum view;
@@ -277,12 +392,12 @@ void TerrainBatch::draw(bool cull) const {
     glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, faceSpecular);
     glEnable(GL_COLOR_MATERIAL);
-    for (std::size_t k = 0; k < chunks.size(); ++k) {
-        if (cull && view.excludes(chunks[k].box))
-            continue;
-        glCallList(firstList + GLuint(k));
-        ++lastChunks;
-        lastFaces += chunks[k].count;
+    if (cull) {
+        // The tree walks its nodes in order, so the chunks and pieces go out in the course's.
+        drawNode(tree.size() - 1, 0, view);
+    } else {
+        for (std::size_t k = 0; k < chunks.size(); ++k)
+            drawChunk(k);
     }
     // Leave the state the face-by-face loop leaves, also when every chunk was out of view:
     // tracking off, the last face's material, its last corner colour and the last normal sent.

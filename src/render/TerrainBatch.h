@@ -27,6 +27,17 @@
 // so the cup marker drawn in the next frame is lit the same way. A degenerate face sends no
 // normal there; here it takes the normal current at that point.
 //
+// A frame finds the chunks in view through a tree over them: each node holds the box of a run
+// of consecutive chunks (eight to a node, level by level), so the far parts of a course are left
+// out a node at a time, and a node wholly inside the view has all its chunks drawn untested.
+// A chunk that straddles the view's edge is not drawn whole from its list: it is cut further,
+// when it is built, into short pieces (runs of at most pieceExtent, kept as boxes and not as
+// lists), and the frame sends only its pieces that are not wholly outside, from the faces
+// themselves through vertex arrays, in the course's order. The lists thus stay few (start-up
+// compiles each one) while the faces drawn beyond the view's edges are those of short pieces.
+// A piece sends the same vertices a list holds, through the same pipeline, so the picture is
+// the same whichever way a face goes.
+//
 // The game keeps one batch: commands install scene::rebuildTerrain as the world's
 // terrainChanged hook, and World::draw uses the batch only while it was built from that
 // world's current triangles, falling back to the loop otherwise. All calls need the window's
@@ -57,6 +68,11 @@ public:
     // From this many faces on, the chunks compile on several threads: fewer would not repay
     // the threads and their contexts.
     static constexpr std::int32_t parallelFrom = 20000;
+    // World units a piece of a chunk may span: the faces a frame draws beyond the view's edge
+    // are within about this of it (the faces of a chunk's pieces lie wholly in its own box).
+    static constexpr float pieceExtent = 2.0f;
+    // The child nodes of one node of the tree over the chunks.
+    static constexpr std::size_t treeFanOut = 8;
 
     TerrainBatch() = default;
     ~TerrainBatch(); // leaves the lists to the context: the process ends with it
@@ -99,6 +115,13 @@ public:
     // Draws the compiled faces; nothing when there is no list. With cull, the chunks wholly
     // outside the view of the current projection and modelview matrices are left out.
     void draw(bool cull = true) const;
+    // One corner as the vertex arrays send it: position, normal, diffuse colour (red, green,
+    // blue, alpha), interleaved.
+    struct Vertex {
+        float position[3];
+        float normal[3];
+        float color[4];
+    };
 
     // Whether this batch is a picture of exactly these triangles.
     bool isBuiltFrom(Triangle* const* triangles, std::int32_t count) const {
@@ -109,13 +132,16 @@ public:
     std::int32_t chunkCount() const { return std::int32_t(chunks.size()); }
     // The threads that compiled the lists of the last build (1 for a small course).
     std::size_t compileThreads() const { return threads; }
-    // What the last draw sent: chunks and the faces in them.
+    // What the last draw sent: chunks (whole or in part) and the faces sent, and of those the
+    // chunks sent in pieces.
     std::int32_t drawnChunks() const { return lastChunks; }
     std::int64_t drawnFaces() const { return lastFaces; }
     // Of the count triangles, those whose own box the last culled draw's view did not exclude
     // (a test of every face, for measuring how close the chunks come to the view); -1 when
     // the last draw was not culled.
     std::int64_t facesInView(Triangle* const* triangles, std::int32_t count) const;
+    std::int32_t piecedChunks() const { return lastPieced; }
+    std::int32_t pieceCount() const { return std::int32_t(pieces.size()); }
 
 private:
     struct Chunk {
@@ -126,14 +152,31 @@ private:
         // reaches the first: whether one of them sent a normal, and the last one sent.
         bool normalSent;
         Vector3 normal;
+        // This chunk's pieces: pieces[firstPiece, firstPiece + pieceCount).
+        std::int32_t firstPiece = 0;
+        std::int32_t pieceCount = 0;
     };
     // The chunks of a course: consecutive runs, cut and joined as described above. With a
     // limit, the cut stops once it has more chunks than that (a trial cut's early answer).
     static std::vector<Chunk> cutRuns(Triangle* const* triangles, std::int32_t count,
+                                      Cutting cutting, std::size_t limit = SIZE_MAX) {
+        return cutRuns(triangles, Chunk{Frustum::emptyBox(), 0, count, false, Vector3()}, cutting,
+                       limit);
+    }
+    // The same over the faces of one run, starting from the normal its faces start from.
+    static std::vector<Chunk> cutRuns(Triangle* const* triangles, const Chunk& span,
                                       Cutting cutting, std::size_t limit = SIZE_MAX);
+    // Draws the chunk's pieces that the view does not exclude.
+    void drawPieces(const Chunk& chunk, const Frustum& view) const;
+    // Draws what is in view of the chunks under the tree's node (level, index).
+    void drawNode(std::size_t level, std::size_t index, const Frustum& view) const;
+    void drawChunk(std::size_t k) const;
 
     unsigned int firstList = 0;
     std::vector<Chunk> chunks;
+    std::vector<Chunk> pieces;
+    // tree[0] holds the chunks' boxes; tree[l + 1][i] the box of tree[l][8i .. 8i + 7].
+    std::vector<std::vector<Frustum::Box>> tree;
     // The state the face-by-face loop leaves: the last face's diffuse colour, its last corner
     // colour, and the last normal any face sent (when one did).
     float lastDiffuse[4] = {};
@@ -147,6 +190,8 @@ private:
     mutable std::int64_t lastFaces = 0;
     mutable Frustum lastView;
     mutable bool lastCulled = false;
+    mutable std::int32_t lastPieced = 0;
+    mutable std::vector<Vertex> scratch; // the corners of the pieces a frame sends
 };
 
 namespace scene {
