@@ -239,7 +239,7 @@ void TerrainBatch::build(Triangle* const* triangles, std::int32_t count, Cutting
             const Chunk& run = runs[k];
             sendFaces(triangles, run.first, run.first + run.count, run.normalSent, run.normal,
                       vertices);
-            piecesOf[k] = cutRuns(triangles, run, Cutting{pieceExtent, cutting.minFaces});
+            piecesOf[k] = cutRuns(triangles, run, Cutting{pieceExtent, 1});
         } catch (const std::bad_alloc&) {
             outOfMemory = true;
         }

@@ -69,7 +69,8 @@ public:
     // the threads and their contexts.
     static constexpr std::int32_t parallelFrom = 20000;
     // World units a piece of a chunk may span: the faces a frame draws beyond the view's edge
-    // are within about this of it (the faces of a chunk's pieces lie wholly in its own box).
+    // are within about this of it. Short pieces are not joined: a piece is only a box tested
+    // in a frame, and pieces in view one after the other still go out in one draw.
     static constexpr float pieceExtent = 2.0f;
     // The child nodes of one node of the tree over the chunks.
     static constexpr std::size_t treeFanOut = 8;

@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -457,5 +458,43 @@ TEST(TerrainCulling, LargeCoursesGetWiderChunksWithinTheBudget) {
         batch.draw(false);
         EXPECT_EQ(batch.chunkCount(), batch.drawnChunks());
         EXPECT_EQ(world.getTriangleCount(), batch.drawnFaces());
+    }
+}
+
+TEST(TerrainCulling, ChunksAtTheViewsEdgeGoOutInPiecesCloseToTheFacesInView) {
+    ASSERT_TRUE(gltest::ensureWindow());
+    World world(nullptr);
+    world.setPacing(false);
+    world.setHooks(batchingHooks());
+    // Wide enough that the game's cut widens its strips to 16 units: without pieces a strip
+    // crossing the view's edge would be drawn up to 16 units beyond it.
+    Level level;
+    ASSERT_TRUE(level.loadText(gridText(largeGrid(300, 1.0f, 0.5f), 12u)));
+    world.setLevel(level);
+    const TerrainBatch& batch = scene::terrainBatch();
+    ASSERT_TRUE(batch.isBuiltFrom(world.getTriangles(), world.getTriangleCount()));
+    ASSERT_EQ(16.0f,
+              TerrainBatch::gameCutting(world.getTriangles(), world.getTriangleCount()).extent);
+    EXPECT_GT(batch.pieceCount(), 4 * batch.chunkCount()) << "each strip falls into pieces";
+
+    // The start, close in, far out, straight down and at a corner: each sees part of it.
+    for (const View* v : {&views[0], &views[1], &views[2], &views[4], &views[6]}) {
+        SCOPED_TRACE(v->name);
+        const Camera camera = cameraFor(*v, world);
+        scene::setTerrainBatching(false);
+        const Picture everyFace = drawFrames(camera, [&world] { world.draw(); });
+        scene::setTerrainBatching(true);
+        const Picture culled = drawFrames(camera, [&world] { world.draw(); });
+        expectSame(everyFace, culled);
+        // The matrices of the frame just drawn are still current.
+        const std::int64_t inView = batch.facesInView();
+        ASSERT_GT(inView, 100);
+        EXPECT_GE(batch.drawnFaces(), inView) << "every face in view goes out";
+        EXPECT_LE(double(batch.drawnFaces()), 1.5 * double(inView));
+        EXPECT_GT(batch.piecedChunks(), 0);
+        EXPECT_LT(inView, world.getTriangleCount() / 2) << "most of the course out of view";
+        std::printf("[ view ] %s: %lld faces drawn, %lld in view, %d of %d chunks in pieces\n",
+                    v->name, static_cast<long long>(batch.drawnFaces()),
+                    static_cast<long long>(inView), batch.piecedChunks(), batch.drawnChunks());
     }
 }
