@@ -193,7 +193,9 @@ void TerrainBatch::release() {
         glDeleteLists(firstList, GLsizei(chunks.size()));
     firstList = 0;
     chunks.clear();
-    pieces.clear();
+    piecesOf.clear();
+    cutChunks = 0;
+    cutPieces = 0;
     tree.clear();
     haveNormal = false;
     source = nullptr;
@@ -217,13 +219,6 @@ void TerrainBatch::build(Triangle* const* triangles, std::int32_t count, Cutting
         return; // no lists to be had: the world keeps drawing face by face
 
     std::atomic<bool> outOfMemory{false};
-    std::vector<std::vector<Chunk>> piecesOf;
-    try {
-        piecesOf.resize(runs.size());
-    } catch (const std::bad_alloc&) {
-        glDeleteLists(names, GLsizei(runs.size()));
-        return;
-    }
     auto compile = [&](std::size_t k) {
         if (outOfMemory)
             return;
@@ -234,12 +229,10 @@ void TerrainBatch::build(Triangle* const* triangles, std::int32_t count, Cutting
         glEnableClientState(GL_COLOR_ARRAY);
         glNewList(names + GLuint(k), GL_COMPILE);
         try {
-            // Known up front, each chunk compiles on its own, on whichever thread takes it;
-            // its pieces are cut there too.
+            // Known up front, each chunk compiles on its own, on whichever thread takes it.
             const Chunk& run = runs[k];
             sendFaces(triangles, run.first, run.first + run.count, run.normalSent, run.normal,
                       vertices);
-            piecesOf[k] = cutRuns(triangles, run, Cutting{pieceExtent, 1});
         } catch (const std::bad_alloc&) {
             outOfMemory = true;
         }
@@ -256,21 +249,12 @@ void TerrainBatch::build(Triangle* const* triangles, std::int32_t count, Cutting
         for (std::size_t k = 0; k < runs.size() && !outOfMemory; ++k)
             compile(k);
     }
-    // The pieces in one array, in the chunks' order, and the tree over the chunks.
-    std::vector<Chunk> allPieces;
+    // The tree over the chunks, and room to note each chunk's pieces once they are cut.
     std::vector<std::vector<Frustum::Box>> levels;
+    std::vector<std::vector<Chunk>> noPieces;
     if (!outOfMemory) {
         try {
-            std::size_t total = 0;
-            for (const std::vector<Chunk>& p : piecesOf)
-                total += p.size();
-            allPieces.reserve(total);
-            for (std::size_t k = 0; k < runs.size(); ++k) {
-                runs[k].firstPiece = std::int32_t(allPieces.size());
-                runs[k].pieceCount = std::int32_t(piecesOf[k].size());
-                allPieces.insert(allPieces.end(), piecesOf[k].begin(), piecesOf[k].end());
-                std::vector<Chunk>().swap(piecesOf[k]);
-            }
+            noPieces.resize(runs.size());
             levels.emplace_back();
             levels.back().reserve(runs.size());
             for (const Chunk& c : runs)
@@ -288,7 +272,7 @@ void TerrainBatch::build(Triangle* const* triangles, std::int32_t count, Cutting
 
     firstList = names;
     chunks = std::move(runs);
-    pieces = std::move(allPieces);
+    piecesOf = std::move(noPieces);
     tree = std::move(levels);
     const Triangle& last = *triangles[count - 1];
     for (int i = 0; i < 4; ++i)
@@ -312,39 +296,70 @@ void TerrainBatch::drawChunk(std::size_t k) const {
     lastFaces += chunks[k].count;
 }
 
-void TerrainBatch::drawPieces(const Chunk& chunk, const Frustum& view) const {
-    std::vector<BatchVertex>& vertices = scratch;
+const std::vector<TerrainBatch::Chunk>* TerrainBatch::piecesOfChunk(std::size_t k) const {
+    std::vector<Chunk>& cut = piecesOf[k];
+    if (cut.empty()) {
+        try {
+            cut = cutRuns(source, chunks[k], Cutting{pieceExtent, 1});
+        } catch (const std::bad_alloc&) {
+            cut.clear();
+            return nullptr;
+        }
+        ++cutChunks;
+        cutPieces += std::int64_t(cut.size());
+    }
+    return &cut;
+}
+
+void TerrainBatch::drawPieces(std::size_t k, const Frustum& view) const {
+    const Chunk& chunk = chunks[k];
+    const std::vector<Chunk>* cut = piecesOfChunk(k);
+    std::vector<bool>& inView = scratchInView;
+    // Room for every corner of the chunk up front, so that nothing fails once faces go out.
+    try {
+        if (cut != nullptr) {
+            scratch.reserve(3 * std::size_t(chunk.count));
+            inView.assign(cut->size(), false);
+        }
+    } catch (const std::bad_alloc&) {
+        cut = nullptr;
+    }
+    if (cut == nullptr) {
+        drawChunk(k); // the same faces, and more of them
+        return;
+    }
+    const std::vector<Chunk>& pieces = *cut;
+    std::size_t seen = 0;
+    for (std::size_t p = 0; p < pieces.size(); ++p)
+        if (!view.excludes(pieces[p].box)) {
+            inView[p] = true;
+            ++seen;
+        }
+    if (seen == 0)
+        return;
+    if (seen == pieces.size()) {
+        drawChunk(k); // every piece in view: the list holds the same faces
+        return;
+    }
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
-    bool any = false;
-    const std::int32_t end = chunk.firstPiece + chunk.pieceCount;
-    for (std::int32_t p = chunk.firstPiece; p < end;) {
-        if (view.excludes(pieces[p].box)) {
+    for (std::size_t p = 0; p < pieces.size();) {
+        if (!inView[p]) {
             ++p;
             continue;
         }
         // Pieces in view one after the other are consecutive faces: one draw for them all.
         const Chunk& from = pieces[p];
         std::int32_t faces = 0;
-        for (; p < end && !view.excludes(pieces[p].box); ++p)
+        for (; p < pieces.size() && inView[p]; ++p)
             faces += pieces[p].count;
-        try {
-            sendFaces(source, from.first, from.first + faces, from.normalSent, from.normal,
-                      vertices);
-        } catch (const std::bad_alloc&) {
-            // No room for the corners: these faces are left out of this frame.
-            vertices.clear();
-            continue;
-        }
+        sendFaces(source, from.first, from.first + faces, from.normalSent, from.normal, scratch);
         lastFaces += faces;
-        any = true;
     }
     glPopClientAttrib();
-    if (any) {
-        ++lastChunks;
-        ++lastPieced;
-    }
+    ++lastChunks;
+    ++lastPieced;
 }
 
 void TerrainBatch::drawNode(std::size_t level, std::size_t index, const Frustum& view) const {
@@ -363,7 +378,7 @@ void TerrainBatch::drawNode(std::size_t level, std::size_t index, const Frustum&
         return;
     }
     if (level == 0) {
-        drawPieces(chunks[index], view);
+        drawPieces(index, view);
         return;
     }
     const std::size_t below = tree[level - 1].size();

@@ -30,13 +30,16 @@
 // A frame finds the chunks in view through a tree over them: each node holds the box of a run
 // of consecutive chunks (eight to a node, level by level), so the far parts of a course are left
 // out a node at a time, and a node wholly inside the view has all its chunks drawn untested.
-// A chunk that straddles the view's edge is not drawn whole from its list: it is cut further,
-// when it is built, into short pieces (runs of at most pieceExtent, kept as boxes and not as
-// lists), and the frame sends only its pieces that are not wholly outside, from the faces
-// themselves through vertex arrays, in the course's order. The lists thus stay few (start-up
-// compiles each one) while the faces drawn beyond the view's edges are those of short pieces.
-// A piece sends the same vertices a list holds, through the same pipeline, so the picture is
-// the same whichever way a face goes.
+// A chunk that straddles the view's edge is not drawn whole from its list: it is cut further
+// into short pieces (runs of at most pieceExtent, kept as boxes and face ranges, not as lists),
+// and the frame sends only its pieces that are not wholly outside, from the faces themselves
+// through vertex arrays, in the course's order. A chunk is cut the first time a frame finds it
+// straddling and its pieces are kept, so start-up pays nothing for them and only the chunks
+// near the views seen hold any. The lists thus stay few (start-up compiles each one) while the
+// faces drawn beyond the view's edges are those of short pieces. A piece sends the same
+// vertices a list holds, through the same pipeline, so the picture is the same whichever way a
+// face goes; a chunk whose pieces are all in view, or that has no memory for its pieces, is
+// drawn from its list.
 //
 // The game keeps one batch: commands install scene::rebuildTerrain as the world's
 // terrainChanged hook, and World::draw uses the batch only while it was built from that
@@ -142,7 +145,10 @@ public:
     // the last draw was not culled.
     std::int64_t facesInView(Triangle* const* triangles, std::int32_t count) const;
     std::int32_t piecedChunks() const { return lastPieced; }
-    std::int32_t pieceCount() const { return std::int32_t(pieces.size()); }
+    // The chunks cut into pieces so far (each the first time it straddled the view's edge),
+    // and the pieces they were cut into.
+    std::int32_t chunksCut() const { return cutChunks; }
+    std::int64_t pieceCount() const { return cutPieces; }
 
 private:
     struct Chunk {
@@ -153,9 +159,6 @@ private:
         // reaches the first: whether one of them sent a normal, and the last one sent.
         bool normalSent;
         Vector3 normal;
-        // This chunk's pieces: pieces[firstPiece, firstPiece + pieceCount).
-        std::int32_t firstPiece = 0;
-        std::int32_t pieceCount = 0;
     };
     // The chunks of a course: consecutive runs, cut and joined as described above. With a
     // limit, the cut stops once it has more chunks than that (a trial cut's early answer).
@@ -167,15 +170,22 @@ private:
     // The same over the faces of one run, starting from the normal its faces start from.
     static std::vector<Chunk> cutRuns(Triangle* const* triangles, const Chunk& span,
                                       Cutting cutting, std::size_t limit = SIZE_MAX);
-    // Draws the chunk's pieces that the view does not exclude.
-    void drawPieces(const Chunk& chunk, const Frustum& view) const;
+    // Chunk k's pieces, cut the first time it is asked for and kept; null when there is no
+    // memory for them.
+    const std::vector<Chunk>* piecesOfChunk(std::size_t k) const;
+    // Draws chunk k's pieces that the view does not exclude (the whole list when all are in
+    // view, or when the pieces cannot be had).
+    void drawPieces(std::size_t k, const Frustum& view) const;
     // Draws what is in view of the chunks under the tree's node (level, index).
     void drawNode(std::size_t level, std::size_t index, const Frustum& view) const;
     void drawChunk(std::size_t k) const;
 
     unsigned int firstList = 0;
     std::vector<Chunk> chunks;
-    std::vector<Chunk> pieces;
+    // The pieces of each chunk, empty until a frame first finds it straddling the view's edge.
+    mutable std::vector<std::vector<Chunk>> piecesOf;
+    mutable std::int32_t cutChunks = 0;
+    mutable std::int64_t cutPieces = 0;
     // tree[0] holds the chunks' boxes; tree[l + 1][i] the box of tree[l][8i .. 8i + 7].
     std::vector<std::vector<Frustum::Box>> tree;
     // The state the face-by-face loop leaves: the last face's diffuse colour, its last corner
@@ -192,7 +202,8 @@ private:
     mutable Frustum lastView;
     mutable bool lastCulled = false;
     mutable std::int32_t lastPieced = 0;
-    mutable std::vector<Vertex> scratch; // the corners of the pieces a frame sends
+    mutable std::vector<Vertex> scratch;     // the corners of the pieces a frame sends
+    mutable std::vector<bool> scratchInView; // of one chunk's pieces, those in view
 };
 
 namespace scene {

@@ -475,7 +475,7 @@ TEST(TerrainCulling, ChunksAtTheViewsEdgeGoOutInPiecesCloseToTheFacesInView) {
     ASSERT_TRUE(batch.isBuiltFrom(world.getTriangles(), world.getTriangleCount()));
     ASSERT_EQ(16.0f,
               TerrainBatch::gameCutting(world.getTriangles(), world.getTriangleCount()).extent);
-    EXPECT_GT(batch.pieceCount(), 4 * batch.chunkCount()) << "each strip falls into pieces";
+    EXPECT_EQ(0, batch.chunksCut()) << "nothing is cut before a frame needs it";
 
     // The start, close in, far out, straight down and at a corner: each sees part of it.
     for (const View* v : {&views[0], &views[1], &views[2], &views[4], &views[6]}) {
@@ -487,11 +487,16 @@ TEST(TerrainCulling, ChunksAtTheViewsEdgeGoOutInPiecesCloseToTheFacesInView) {
         const Picture culled = drawFrames(camera, [&world] { world.draw(); });
         expectSame(everyFace, culled);
         // The matrices of the frame just drawn are still current.
-        const std::int64_t inView = batch.facesInView();
+        const std::int64_t inView =
+            batch.facesInView(world.getTriangles(), world.getTriangleCount());
         ASSERT_GT(inView, 100);
         EXPECT_GE(batch.drawnFaces(), inView) << "every face in view goes out";
         EXPECT_LE(double(batch.drawnFaces()), 1.5 * double(inView));
         EXPECT_GT(batch.piecedChunks(), 0);
+        // Only chunks found at a view's edge are cut, each into several pieces.
+        EXPECT_GE(batch.chunksCut(), batch.piecedChunks());
+        EXPECT_LT(batch.chunksCut(), batch.chunkCount());
+        EXPECT_GT(batch.pieceCount(), 4 * std::int64_t(batch.chunksCut()));
         EXPECT_LT(inView, world.getTriangleCount() / 2) << "most of the course out of view";
         std::printf("[ view ] %s: %lld faces drawn, %lld in view, %d of %d chunks in pieces\n",
                     v->name, static_cast<long long>(batch.drawnFaces()),
