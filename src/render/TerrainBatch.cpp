@@ -58,41 +58,39 @@ bool spans(const Frustum::Box& box, float extent) {
     return false;
 }
 
-// Compiles one glDrawArrays of the gathered vertices into the open list. withNormals is false
-// only for the faces ahead of the first one that has a normal: like the loop, they are lit by
-// the normal current when the list is called.
-void compileDraw(const std::vector<BatchVertex>& vertices, bool withNormals) {
-    if (vertices.empty())
+// One glDrawArrays of count vertices, into the open list or straight to the renderer.
+// withNormals is false only for the faces ahead of the first one that has a normal: like the
+// loop, they are lit by the normal current when they are drawn.
+void drawVertices(const BatchVertex* vertices, std::size_t count, bool withNormals) {
+    if (count == 0)
         return;
     const GLsizei stride = sizeof(BatchVertex);
-    glVertexPointer(3, GL_FLOAT, stride, vertices.data()->position);
-    glColorPointer(4, GL_FLOAT, stride, vertices.data()->color);
+    glVertexPointer(3, GL_FLOAT, stride, vertices->position);
+    glColorPointer(4, GL_FLOAT, stride, vertices->color);
     if (withNormals) {
-        glNormalPointer(GL_FLOAT, stride, vertices.data()->normal);
+        glNormalPointer(GL_FLOAT, stride, vertices->normal);
         glEnableClientState(GL_NORMAL_ARRAY);
     } else {
         glDisableClientState(GL_NORMAL_ARRAY);
     }
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size()));
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(count));
 }
 
-// Sends faces [first, end) through vertex arrays, into the open list or straight to the
-// renderer, starting from the normal the faces before them leave (normalSent, normal), as the
-// face-by-face loop lights them. The caller has the vertex and colour arrays enabled.
-void sendFaces(Triangle* const* triangles, std::int32_t first, std::int32_t end, bool normalSent,
-               Vector3 normal, std::vector<BatchVertex>& vertices) {
+// The corners of faces [first, end), three a face, lit as the face-by-face loop lights them
+// when the faces before leave (normalSent, normal). Returns how many of the faces come
+// before any face has sent a normal: those take the caller's normal.
+std::int32_t gatherFaces(Triangle* const* triangles, std::int32_t first, std::int32_t end,
+                         bool normalSent, Vector3 normal, std::vector<BatchVertex>& vertices) {
     vertices.clear();
+    std::int32_t unlit = 0;
     for (std::int32_t i = first; i < end; ++i) {
         const Triangle& t = *triangles[i];
         if (!t.isDegenerate()) {
-            if (!normalSent) {
-                // The faces so far take the caller's normal; from here on each carries one.
-                compileDraw(vertices, false);
-                vertices.clear();
-                normalSent = true;
-            }
+            normalSent = true;
             normal = t.normal();
         }
+        if (!normalSent)
+            ++unlit;
         const float* diffuse = t.getDiffuseColor();
         for (int j = 0; j < 3; ++j) {
             const Vector3& c = t.corner(j);
@@ -101,7 +99,22 @@ void sendFaces(Triangle* const* triangles, std::int32_t first, std::int32_t end,
                                            {diffuse[0], diffuse[1], diffuse[2], diffuse[3]}});
         }
     }
-    compileDraw(vertices, normalSent);
+    return unlit;
+}
+
+// Draws faces gathered by gatherFaces: the first unlit without normals, the rest with.
+void drawFaces(const BatchVertex* vertices, std::int32_t faces, std::int32_t unlit) {
+    drawVertices(vertices, 3 * std::size_t(unlit), false);
+    drawVertices(vertices + 3 * std::size_t(unlit), 3 * std::size_t(faces - unlit), true);
+}
+
+// Sends faces [first, end) through vertex arrays, into the open list or straight to the
+// renderer, starting from the normal the faces before them leave. The caller has the vertex
+// and colour arrays enabled.
+void sendFaces(Triangle* const* triangles, std::int32_t first, std::int32_t end, bool normalSent,
+               Vector3 normal, std::vector<BatchVertex>& vertices) {
+    const std::int32_t unlit = gatherFaces(triangles, first, end, normalSent, normal, vertices);
+    drawFaces(vertices.data(), end - first, unlit);
 }
 
 // The boxes of each node of the level above: treeFanOut consecutive boxes to a node.
@@ -196,6 +209,7 @@ void TerrainBatch::release() {
     piecesOf.clear();
     cutChunks = 0;
     cutPieces = 0;
+    cornerFaces = 0;
     tree.clear();
     haveNormal = false;
     source = nullptr;
@@ -251,7 +265,7 @@ void TerrainBatch::build(Triangle* const* triangles, std::int32_t count, Cutting
     }
     // The tree over the chunks, and room to note each chunk's pieces once they are cut.
     std::vector<std::vector<Frustum::Box>> levels;
-    std::vector<std::vector<Chunk>> noPieces;
+    std::vector<CutChunk> noPieces;
     if (!outOfMemory) {
         try {
             noPieces.resize(runs.size());
@@ -296,30 +310,42 @@ void TerrainBatch::drawChunk(std::size_t k) const {
     lastFaces += chunks[k].count;
 }
 
-const std::vector<TerrainBatch::Chunk>* TerrainBatch::piecesOfChunk(std::size_t k) const {
-    std::vector<Chunk>& cut = piecesOf[k];
-    if (cut.empty()) {
+const TerrainBatch::CutChunk* TerrainBatch::cutChunk(std::size_t k) const {
+    CutChunk& cut = piecesOf[k];
+    if (cut.pieces.empty()) {
+        const Chunk& chunk = chunks[k];
         try {
-            cut = cutRuns(source, chunks[k], Cutting{pieceExtent, 1});
+            cut.pieces = cutRuns(source, chunk, Cutting{pieceExtent, 1});
         } catch (const std::bad_alloc&) {
-            cut.clear();
+            cut.pieces.clear();
             return nullptr;
         }
         ++cutChunks;
-        cutPieces += std::int64_t(cut.size());
+        cutPieces += std::int64_t(cut.pieces.size());
+        // Its corners too while the budget lasts, so that a frame reads none of the faces.
+        if (cornerFaces + chunk.count <= cornerLimit) {
+            try {
+                cut.unlitFaces = gatherFaces(source, chunk.first, chunk.first + chunk.count,
+                                             chunk.normalSent, chunk.normal, cut.corners);
+                cornerFaces += chunk.count;
+            } catch (const std::bad_alloc&) {
+                std::vector<Vertex>().swap(cut.corners);
+            }
+        }
     }
     return &cut;
 }
 
 void TerrainBatch::drawPieces(std::size_t k, const Frustum& view) const {
     const Chunk& chunk = chunks[k];
-    const std::vector<Chunk>* cut = piecesOfChunk(k);
+    const CutChunk* cut = cutChunk(k);
     std::vector<bool>& inView = scratchInView;
     // Room for every corner of the chunk up front, so that nothing fails once faces go out.
     try {
         if (cut != nullptr) {
-            scratch.reserve(3 * std::size_t(chunk.count));
-            inView.assign(cut->size(), false);
+            if (cut->corners.empty())
+                scratch.reserve(3 * std::size_t(chunk.count));
+            inView.assign(cut->pieces.size(), false);
         }
     } catch (const std::bad_alloc&) {
         cut = nullptr;
@@ -328,7 +354,7 @@ void TerrainBatch::drawPieces(std::size_t k, const Frustum& view) const {
         drawChunk(k); // the same faces, and more of them
         return;
     }
-    const std::vector<Chunk>& pieces = *cut;
+    const std::vector<Chunk>& pieces = cut->pieces;
     std::size_t seen = 0;
     for (std::size_t p = 0; p < pieces.size(); ++p)
         if (!view.excludes(pieces[p].box)) {
@@ -354,7 +380,16 @@ void TerrainBatch::drawPieces(std::size_t k, const Frustum& view) const {
         std::int32_t faces = 0;
         for (; p < pieces.size() && inView[p]; ++p)
             faces += pieces[p].count;
-        sendFaces(source, from.first, from.first + faces, from.normalSent, from.normal, scratch);
+        if (cut->corners.empty()) {
+            sendFaces(source, from.first, from.first + faces, from.normalSent, from.normal,
+                      scratch);
+        } else {
+            // The chunk's own corners from this face on; those ahead of the chunk's first
+            // normal stay unlit, as in the list.
+            const std::int32_t offset = from.first - chunk.first;
+            const std::int32_t unlit = std::clamp(cut->unlitFaces - offset, 0, faces);
+            drawFaces(cut->corners.data() + 3 * std::size_t(offset), faces, unlit);
+        }
         lastFaces += faces;
     }
     glPopClientAttrib();

@@ -75,10 +75,17 @@ public:
     // are within about this of it. Short pieces are not joined: a piece is only a box tested
     // in a frame, and pieces in view one after the other still go out in one draw.
     static constexpr float pieceExtent = 2.0f;
+    // The most faces whose corners the cut chunks keep (40 bytes a corner: about 16 MB), so
+    // that a frame sends their pieces without reading the faces; chunks cut beyond it gather
+    // their pieces' corners from the faces each frame.
+    static constexpr std::int64_t cornerBudget = 131072;
     // The child nodes of one node of the tree over the chunks.
     static constexpr std::size_t treeFanOut = 8;
 
     TerrainBatch() = default;
+    // A batch whose cut chunks keep the corners of at most this many faces (tests: 0 sends
+    // every piece from the faces).
+    explicit TerrainBatch(std::int64_t cornerFaceLimit) : cornerLimit(cornerFaceLimit) {}
     ~TerrainBatch(); // leaves the lists to the context: the process ends with it
     TerrainBatch(const TerrainBatch&) = delete;
     TerrainBatch& operator=(const TerrainBatch&) = delete;
@@ -149,6 +156,8 @@ public:
     // and the pieces they were cut into.
     std::int32_t chunksCut() const { return cutChunks; }
     std::int64_t pieceCount() const { return cutPieces; }
+    // The faces whose corners the cut chunks keep.
+    std::int64_t keptCornerFaces() const { return cornerFaces; }
 
 private:
     struct Chunk {
@@ -170,9 +179,17 @@ private:
     // The same over the faces of one run, starting from the normal its faces start from.
     static std::vector<Chunk> cutRuns(Triangle* const* triangles, const Chunk& span,
                                       Cutting cutting, std::size_t limit = SIZE_MAX);
-    // Chunk k's pieces, cut the first time it is asked for and kept; null when there is no
-    // memory for them.
-    const std::vector<Chunk>* piecesOfChunk(std::size_t k) const;
+    // A chunk once cut: its pieces, and while cornerBudget lasts its corners as the vertex
+    // arrays send them (three a face, from the chunk's first face), of which the first
+    // unlitFaces faces come before any face of the course sent a normal.
+    struct CutChunk {
+        std::vector<Chunk> pieces;
+        std::vector<Vertex> corners;
+        std::int32_t unlitFaces = 0;
+    };
+    // Chunk k cut, the first time it is asked for, and kept; null when there is no memory for
+    // its pieces.
+    const CutChunk* cutChunk(std::size_t k) const;
     // Draws chunk k's pieces that the view does not exclude (the whole list when all are in
     // view, or when the pieces cannot be had).
     void drawPieces(std::size_t k, const Frustum& view) const;
@@ -183,9 +200,11 @@ private:
     unsigned int firstList = 0;
     std::vector<Chunk> chunks;
     // The pieces of each chunk, empty until a frame first finds it straddling the view's edge.
-    mutable std::vector<std::vector<Chunk>> piecesOf;
+    mutable std::vector<CutChunk> piecesOf;
     mutable std::int32_t cutChunks = 0;
     mutable std::int64_t cutPieces = 0;
+    mutable std::int64_t cornerFaces = 0; // faces whose corners the cut chunks keep
+    std::int64_t cornerLimit = cornerBudget;
     // tree[0] holds the chunks' boxes; tree[l + 1][i] the box of tree[l][8i .. 8i + 7].
     std::vector<std::vector<Frustum::Box>> tree;
     // The state the face-by-face loop leaves: the last face's diffuse colour, its last corner

@@ -476,6 +476,18 @@ TEST(TerrainCulling, ChunksAtTheViewsEdgeGoOutInPiecesCloseToTheFacesInView) {
     ASSERT_EQ(16.0f,
               TerrainBatch::gameCutting(world.getTriangles(), world.getTriangleCount()).extent);
     EXPECT_EQ(0, batch.chunksCut()) << "nothing is cut before a frame needs it";
+    // The same cut with no corners kept: every piece sent from the faces themselves.
+    TerrainBatch fromFaces(0);
+    fromFaces.build(world.getTriangles(), world.getTriangleCount());
+    auto terrainFaceByFace = [&world] {
+        glColor3f(1.0f, 0.0f, 0.0f); // what World::draw leaves before the terrain
+        for (int i = 0; i < world.getTriangleCount(); ++i)
+            world.getTriangles()[i]->draw();
+    };
+    auto terrainFromFaces = [&fromFaces] {
+        glColor3f(1.0f, 0.0f, 0.0f);
+        fromFaces.draw();
+    };
 
     // The start, close in, far out, straight down and at a corner: each sees part of it.
     for (const View* v : {&views[0], &views[1], &views[2], &views[4], &views[6]}) {
@@ -498,6 +510,16 @@ TEST(TerrainCulling, ChunksAtTheViewsEdgeGoOutInPiecesCloseToTheFacesInView) {
         EXPECT_LT(batch.chunksCut(), batch.chunkCount());
         EXPECT_GT(batch.pieceCount(), 4 * std::int64_t(batch.chunksCut()));
         EXPECT_LT(inView, world.getTriangleCount() / 2) << "most of the course out of view";
+        // The game's batch sends its pieces from the corners it keeps, within its budget.
+        EXPECT_GT(batch.keptCornerFaces(), 0);
+        EXPECT_LE(batch.keptCornerFaces(), TerrainBatch::cornerBudget);
+
+        const Picture terrainOnly = drawFrames(camera, terrainFaceByFace);
+        const Picture piecesFromFaces = drawFrames(camera, terrainFromFaces);
+        expectSame(terrainOnly, piecesFromFaces);
+        EXPECT_GT(fromFaces.piecedChunks(), 0);
+        EXPECT_EQ(0, fromFaces.keptCornerFaces());
+        EXPECT_EQ(batch.drawnFaces(), fromFaces.drawnFaces()) << "the same pieces either way";
         std::printf("[ view ] %s: %lld faces drawn, %lld in view, %d of %d chunks in pieces\n",
                     v->name, static_cast<long long>(batch.drawnFaces()),
                     static_cast<long long>(inView), batch.piecedChunks(), batch.drawnChunks());
