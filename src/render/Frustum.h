@@ -1,6 +1,6 @@
 // Frustum: the six planes of the view volume, taken from a projection and a modelview matrix
 // (GL's column-major order, as glGetFloatv gives them), and a test that tells when a box lies
-// wholly outside it.
+// wholly outside it, or wholly inside.
 //
 // The planes are those of GL's clipping, -w <= x, y, z <= w, written in the coordinates the
 // modelview matrix takes in (world units for the terrain): a point p is inside a plane when
@@ -73,6 +73,23 @@ public:
                 return true;
         }
         return false;
+    }
+
+    // True only when every point of the box lies inside every plane: then whatever the box
+    // holds is drawn alike whether it is tested further or not.
+    bool contains(const Box& box) const {
+        for (const double* plane : planes) {
+            double reach = plane[3];
+            double scale = std::fabs(plane[3]);
+            for (int i = 0; i < 3; ++i) {
+                const double v = plane[i] >= 0.0 ? double(box.min[i]) : double(box.max[i]);
+                reach += plane[i] * v;
+                scale += std::fabs(plane[i] * v);
+            }
+            if (!(reach > marginPerUnit * scale))
+                return false;
+        }
+        return true;
     }
 
 private:

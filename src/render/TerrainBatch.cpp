@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstddef>
@@ -17,13 +18,7 @@
 
 namespace {
 
-// One vertex as the arrays hand it over: position, normal, diffuse colour (red, green, blue,
-// alpha), interleaved.
-struct BatchVertex {
-    GLfloat position[3];
-    GLfloat normal[3];
-    GLfloat color[4];
-};
+using BatchVertex = TerrainBatch::Vertex;
 
 const GLfloat faceSpecular[4] = {0.8f, 0.8f, 0.8f, 1.0f};
 
@@ -63,22 +58,74 @@ bool spans(const Frustum::Box& box, float extent) {
     return false;
 }
 
-// Compiles one glDrawArrays of the gathered vertices into the open list. withNormals is false
-// only for the faces ahead of the first one that has a normal: like the loop, they are lit by
-// the normal current when the list is called.
-void compileDraw(const std::vector<BatchVertex>& vertices, bool withNormals) {
-    if (vertices.empty())
+// One glDrawArrays of count vertices, into the open list or straight to the renderer.
+// withNormals is false only for the faces ahead of the first one that has a normal: like the
+// loop, they are lit by the normal current when they are drawn.
+void drawVertices(const BatchVertex* vertices, std::size_t count, bool withNormals) {
+    if (count == 0)
         return;
     const GLsizei stride = sizeof(BatchVertex);
-    glVertexPointer(3, GL_FLOAT, stride, vertices.data()->position);
-    glColorPointer(4, GL_FLOAT, stride, vertices.data()->color);
+    glVertexPointer(3, GL_FLOAT, stride, vertices->position);
+    glColorPointer(4, GL_FLOAT, stride, vertices->color);
     if (withNormals) {
-        glNormalPointer(GL_FLOAT, stride, vertices.data()->normal);
+        glNormalPointer(GL_FLOAT, stride, vertices->normal);
         glEnableClientState(GL_NORMAL_ARRAY);
     } else {
         glDisableClientState(GL_NORMAL_ARRAY);
     }
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size()));
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(count));
+}
+
+// The corners of faces [first, end), three a face, lit as the face-by-face loop lights them
+// when the faces before leave (normalSent, normal). Returns how many of the faces come
+// before any face has sent a normal: those take the caller's normal.
+std::int32_t gatherFaces(Triangle* const* triangles, std::int32_t first, std::int32_t end,
+                         bool normalSent, Vector3 normal, std::vector<BatchVertex>& vertices) {
+    vertices.clear();
+    std::int32_t unlit = 0;
+    for (std::int32_t i = first; i < end; ++i) {
+        const Triangle& t = *triangles[i];
+        if (!t.isDegenerate()) {
+            normalSent = true;
+            normal = t.normal();
+        }
+        if (!normalSent)
+            ++unlit;
+        const float* diffuse = t.getDiffuseColor();
+        for (int j = 0; j < 3; ++j) {
+            const Vector3& c = t.corner(j);
+            vertices.push_back(BatchVertex{{c.x, c.y, c.z},
+                                           {normal.x, normal.y, normal.z},
+                                           {diffuse[0], diffuse[1], diffuse[2], diffuse[3]}});
+        }
+    }
+    return unlit;
+}
+
+// Draws faces gathered by gatherFaces: the first unlit without normals, the rest with.
+void drawFaces(const BatchVertex* vertices, std::int32_t faces, std::int32_t unlit) {
+    drawVertices(vertices, 3 * std::size_t(unlit), false);
+    drawVertices(vertices + 3 * std::size_t(unlit), 3 * std::size_t(faces - unlit), true);
+}
+
+// Sends faces [first, end) through vertex arrays, into the open list or straight to the
+// renderer, starting from the normal the faces before them leave. The caller has the vertex
+// and colour arrays enabled.
+void sendFaces(Triangle* const* triangles, std::int32_t first, std::int32_t end, bool normalSent,
+               Vector3 normal, std::vector<BatchVertex>& vertices) {
+    const std::int32_t unlit = gatherFaces(triangles, first, end, normalSent, normal, vertices);
+    drawFaces(vertices.data(), end - first, unlit);
+}
+
+// The boxes of each node of the level above: treeFanOut consecutive boxes to a node.
+std::vector<Frustum::Box> joinedLevel(const std::vector<Frustum::Box>& below, std::size_t fanOut) {
+    std::vector<Frustum::Box> level((below.size() + fanOut - 1) / fanOut, Frustum::emptyBox());
+    for (std::size_t i = 0; i < below.size(); ++i) {
+        Frustum::Box& box = level[i / fanOut];
+        Frustum::extend(box, below[i].min[0], below[i].min[1], below[i].min[2]);
+        Frustum::extend(box, below[i].max[0], below[i].max[1], below[i].max[2]);
+    }
+    return level;
 }
 
 } // namespace
@@ -86,7 +133,7 @@ void compileDraw(const std::vector<BatchVertex>& vertices, bool withNormals) {
 TerrainBatch::~TerrainBatch() = default;
 
 std::vector<TerrainBatch::Chunk> TerrainBatch::cutRuns(Triangle* const* triangles,
-                                                       std::int32_t count, Cutting cutting,
+                                                       const Chunk& span, Cutting cutting,
                                                        std::size_t limit) {
     // Each run, once closed, joins the chunk before it or starts one: the chunks grow as the
     // faces are read, so a trial cut can stop as soon as it has too many.
@@ -105,10 +152,10 @@ std::vector<TerrainBatch::Chunk> TerrainBatch::cutRuns(Triangle* const* triangle
         chunks.push_back(r);
     };
     // The normal the faces so far leave, for each run to start from.
-    bool normalSent = false;
-    Vector3 normal;
-    Chunk run{Frustum::emptyBox(), 0, 0, false, normal};
-    for (std::int32_t i = 0; i < count; ++i) {
+    bool normalSent = span.normalSent;
+    Vector3 normal = span.normal;
+    Chunk run{Frustum::emptyBox(), span.first, 0, normalSent, normal};
+    for (std::int32_t i = span.first; i < span.first + span.count; ++i) {
         const Triangle& t = *triangles[i];
         const Frustum::Box face = faceBox(t);
         const Frustum::Box grown = joined(run.box, face);
@@ -159,12 +206,18 @@ void TerrainBatch::release() {
         glDeleteLists(firstList, GLsizei(chunks.size()));
     firstList = 0;
     chunks.clear();
+    piecesOf.clear();
+    cutChunks = 0;
+    cutPieces = 0;
+    cornerFaces = 0;
+    tree.clear();
     haveNormal = false;
     source = nullptr;
     sourceCount = 0;
     threads = 0;
     lastChunks = 0;
     lastFaces = 0;
+    lastPieced = 0;
 }
 
 void TerrainBatch::build(Triangle* const* triangles, std::int32_t count, Cutting cutting) {
@@ -190,34 +243,10 @@ void TerrainBatch::build(Triangle* const* triangles, std::int32_t count, Cutting
         glEnableClientState(GL_COLOR_ARRAY);
         glNewList(names + GLuint(k), GL_COMPILE);
         try {
-            vertices.clear();
-            vertices.reserve(3 * std::size_t(facesPerChunk));
             // Known up front, each chunk compiles on its own, on whichever thread takes it.
-            bool normalSent = runs[k].normalSent;
-            Vector3 normal = runs[k].normal;
-            const std::int32_t end = runs[k].first + runs[k].count;
-            for (std::int32_t i = runs[k].first; i < end; ++i) {
-                const Triangle& t = *triangles[i];
-                if (!t.isDegenerate()) {
-                    if (!normalSent) {
-                        // The faces so far take the caller's normal; from here on each
-                        // carries one.
-                        compileDraw(vertices, false);
-                        vertices.clear();
-                        normalSent = true;
-                    }
-                    normal = t.normal();
-                }
-                const float* diffuse = t.getDiffuseColor();
-                for (int j = 0; j < 3; ++j) {
-                    const Vector3& c = t.corner(j);
-                    vertices.push_back(
-                        BatchVertex{{c.x, c.y, c.z},
-                                    {normal.x, normal.y, normal.z},
-                                    {diffuse[0], diffuse[1], diffuse[2], diffuse[3]}});
-                }
-            }
-            compileDraw(vertices, normalSent);
+            const Chunk& run = runs[k];
+            sendFaces(triangles, run.first, run.first + run.count, run.normalSent, run.normal,
+                      vertices);
         } catch (const std::bad_alloc&) {
             outOfMemory = true;
         }
@@ -234,6 +263,22 @@ void TerrainBatch::build(Triangle* const* triangles, std::int32_t count, Cutting
         for (std::size_t k = 0; k < runs.size() && !outOfMemory; ++k)
             compile(k);
     }
+    // The tree over the chunks, and room to note each chunk's pieces once they are cut.
+    std::vector<std::vector<Frustum::Box>> levels;
+    std::vector<CutChunk> noPieces;
+    if (!outOfMemory) {
+        try {
+            noPieces.resize(runs.size());
+            levels.emplace_back();
+            levels.back().reserve(runs.size());
+            for (const Chunk& c : runs)
+                levels.back().push_back(c.box);
+            while (levels.back().size() > 1)
+                levels.push_back(joinedLevel(levels.back(), treeFanOut));
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        }
+    }
     if (outOfMemory) {
         glDeleteLists(names, GLsizei(runs.size()));
         return;
@@ -241,6 +286,8 @@ void TerrainBatch::build(Triangle* const* triangles, std::int32_t count, Cutting
 
     firstList = names;
     chunks = std::move(runs);
+    piecesOf = std::move(noPieces);
+    tree = std::move(levels);
     const Triangle& last = *triangles[count - 1];
     for (int i = 0; i < 4; ++i)
         lastDiffuse[i] = last.getDiffuseColor()[i];
@@ -257,9 +304,127 @@ void TerrainBatch::build(Triangle* const* triangles, std::int32_t count, Cutting
     sourceCount = count;
 }
 
+void TerrainBatch::drawChunk(std::size_t k) const {
+    glCallList(firstList + GLuint(k));
+    ++lastChunks;
+    lastFaces += chunks[k].count;
+}
+
+const TerrainBatch::CutChunk* TerrainBatch::cutChunk(std::size_t k) const {
+    CutChunk& cut = piecesOf[k];
+    if (cut.pieces.empty()) {
+        const Chunk& chunk = chunks[k];
+        try {
+            cut.pieces = cutRuns(source, chunk, Cutting{pieceExtent, 1});
+        } catch (const std::bad_alloc&) {
+            cut.pieces.clear();
+            return nullptr;
+        }
+        ++cutChunks;
+        cutPieces += std::int64_t(cut.pieces.size());
+        // Its corners too while the budget lasts, so that a frame reads none of the faces.
+        if (cornerFaces + chunk.count <= cornerLimit) {
+            try {
+                cut.unlitFaces = gatherFaces(source, chunk.first, chunk.first + chunk.count,
+                                             chunk.normalSent, chunk.normal, cut.corners);
+                cornerFaces += chunk.count;
+            } catch (const std::bad_alloc&) {
+                std::vector<Vertex>().swap(cut.corners);
+            }
+        }
+    }
+    return &cut;
+}
+
+void TerrainBatch::drawPieces(std::size_t k, const Frustum& view) const {
+    const Chunk& chunk = chunks[k];
+    const CutChunk* cut = cutChunk(k);
+    std::vector<bool>& inView = scratchInView;
+    // Room for every corner of the chunk up front, so that nothing fails once faces go out.
+    try {
+        if (cut != nullptr) {
+            if (cut->corners.empty())
+                scratch.reserve(3 * std::size_t(chunk.count));
+            inView.assign(cut->pieces.size(), false);
+        }
+    } catch (const std::bad_alloc&) {
+        cut = nullptr;
+    }
+    if (cut == nullptr) {
+        drawChunk(k); // the same faces, and more of them
+        return;
+    }
+    const std::vector<Chunk>& pieces = cut->pieces;
+    std::size_t seen = 0;
+    for (std::size_t p = 0; p < pieces.size(); ++p)
+        if (!view.excludes(pieces[p].box)) {
+            inView[p] = true;
+            ++seen;
+        }
+    if (seen == 0)
+        return;
+    if (seen == pieces.size()) {
+        drawChunk(k); // every piece in view: the list holds the same faces
+        return;
+    }
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    for (std::size_t p = 0; p < pieces.size();) {
+        if (!inView[p]) {
+            ++p;
+            continue;
+        }
+        // Pieces in view one after the other are consecutive faces: one draw for them all.
+        const Chunk& from = pieces[p];
+        std::int32_t faces = 0;
+        for (; p < pieces.size() && inView[p]; ++p)
+            faces += pieces[p].count;
+        if (cut->corners.empty()) {
+            sendFaces(source, from.first, from.first + faces, from.normalSent, from.normal,
+                      scratch);
+        } else {
+            // The chunk's own corners from this face on; those ahead of the chunk's first
+            // normal stay unlit, as in the list.
+            const std::int32_t offset = from.first - chunk.first;
+            const std::int32_t unlit = std::clamp(cut->unlitFaces - offset, 0, faces);
+            drawFaces(cut->corners.data() + 3 * std::size_t(offset), faces, unlit);
+        }
+        lastFaces += faces;
+    }
+    glPopClientAttrib();
+    ++lastChunks;
+    ++lastPieced;
+}
+
+void TerrainBatch::drawNode(std::size_t level, std::size_t index, const Frustum& view) const {
+    const Frustum::Box& box = tree[level][index];
+    if (view.excludes(box))
+        return;
+    // The chunks under this node: [first, end).
+    std::size_t span = 1;
+    for (std::size_t l = 0; l < level; ++l)
+        span *= treeFanOut;
+    const std::size_t first = index * span;
+    const std::size_t end = std::min(chunks.size(), first + span);
+    if (view.contains(box)) {
+        for (std::size_t k = first; k < end; ++k)
+            drawChunk(k);
+        return;
+    }
+    if (level == 0) {
+        drawPieces(index, view);
+        return;
+    }
+    const std::size_t below = tree[level - 1].size();
+    for (std::size_t c = index * treeFanOut; c < below && c < (index + 1) * treeFanOut; ++c)
+        drawNode(level - 1, c, view);
+}
+
 void TerrainBatch::draw(bool cull) const {
     lastChunks = 0;
     lastFaces = 0;
+    lastPieced = 0;
     if (firstList == 0)
         return;
     Frustum view;
@@ -277,12 +442,12 @@ void TerrainBatch::draw(bool cull) const {
     glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, faceSpecular);
     glEnable(GL_COLOR_MATERIAL);
-    for (std::size_t k = 0; k < chunks.size(); ++k) {
-        if (cull && view.excludes(chunks[k].box))
-            continue;
-        glCallList(firstList + GLuint(k));
-        ++lastChunks;
-        lastFaces += chunks[k].count;
+    if (cull) {
+        // The tree walks its nodes in order, so the chunks and pieces go out in the course's.
+        drawNode(tree.size() - 1, 0, view);
+    } else {
+        for (std::size_t k = 0; k < chunks.size(); ++k)
+            drawChunk(k);
     }
     // Leave the state the face-by-face loop leaves, also when every chunk was out of view:
     // tracking off, the last face's material, its last corner colour and the last normal sent.

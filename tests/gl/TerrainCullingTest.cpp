@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -457,5 +458,70 @@ TEST(TerrainCulling, LargeCoursesGetWiderChunksWithinTheBudget) {
         batch.draw(false);
         EXPECT_EQ(batch.chunkCount(), batch.drawnChunks());
         EXPECT_EQ(world.getTriangleCount(), batch.drawnFaces());
+    }
+}
+
+TEST(TerrainCulling, ChunksAtTheViewsEdgeGoOutInPiecesCloseToTheFacesInView) {
+    ASSERT_TRUE(gltest::ensureWindow());
+    World world(nullptr);
+    world.setPacing(false);
+    world.setHooks(batchingHooks());
+    // Wide enough that the game's cut widens its strips to 16 units: without pieces a strip
+    // crossing the view's edge would be drawn up to 16 units beyond it.
+    Level level;
+    ASSERT_TRUE(level.loadText(gridText(largeGrid(300, 1.0f, 0.5f), 12u)));
+    world.setLevel(level);
+    const TerrainBatch& batch = scene::terrainBatch();
+    ASSERT_TRUE(batch.isBuiltFrom(world.getTriangles(), world.getTriangleCount()));
+    ASSERT_EQ(16.0f,
+              TerrainBatch::gameCutting(world.getTriangles(), world.getTriangleCount()).extent);
+    EXPECT_EQ(0, batch.chunksCut()) << "nothing is cut before a frame needs it";
+    // The same cut with no corners kept: every piece sent from the faces themselves.
+    TerrainBatch fromFaces(0);
+    fromFaces.build(world.getTriangles(), world.getTriangleCount());
+    auto terrainFaceByFace = [&world] {
+        glColor3f(1.0f, 0.0f, 0.0f); // what World::draw leaves before the terrain
+        for (int i = 0; i < world.getTriangleCount(); ++i)
+            world.getTriangles()[i]->draw();
+    };
+    auto terrainFromFaces = [&fromFaces] {
+        glColor3f(1.0f, 0.0f, 0.0f);
+        fromFaces.draw();
+    };
+
+    // The start, close in, far out, straight down and at a corner: each sees part of it.
+    for (const View* v : {&views[0], &views[1], &views[2], &views[4], &views[6]}) {
+        SCOPED_TRACE(v->name);
+        const Camera camera = cameraFor(*v, world);
+        scene::setTerrainBatching(false);
+        const Picture everyFace = drawFrames(camera, [&world] { world.draw(); });
+        scene::setTerrainBatching(true);
+        const Picture culled = drawFrames(camera, [&world] { world.draw(); });
+        expectSame(everyFace, culled);
+        // The matrices of the frame just drawn are still current.
+        const std::int64_t inView =
+            batch.facesInView(world.getTriangles(), world.getTriangleCount());
+        ASSERT_GT(inView, 100);
+        EXPECT_GE(batch.drawnFaces(), inView) << "every face in view goes out";
+        EXPECT_LE(double(batch.drawnFaces()), 1.5 * double(inView));
+        EXPECT_GT(batch.piecedChunks(), 0);
+        // Only chunks found at a view's edge are cut, each into several pieces.
+        EXPECT_GE(batch.chunksCut(), batch.piecedChunks());
+        EXPECT_LT(batch.chunksCut(), batch.chunkCount());
+        EXPECT_GT(batch.pieceCount(), 4 * std::int64_t(batch.chunksCut()));
+        EXPECT_LT(inView, world.getTriangleCount() / 2) << "most of the course out of view";
+        // The game's batch sends its pieces from the corners it keeps, within its budget.
+        EXPECT_GT(batch.keptCornerFaces(), 0);
+        EXPECT_LE(batch.keptCornerFaces(), TerrainBatch::cornerBudget);
+
+        const Picture terrainOnly = drawFrames(camera, terrainFaceByFace);
+        const Picture piecesFromFaces = drawFrames(camera, terrainFromFaces);
+        expectSame(terrainOnly, piecesFromFaces);
+        EXPECT_GT(fromFaces.piecedChunks(), 0);
+        EXPECT_EQ(0, fromFaces.keptCornerFaces());
+        EXPECT_EQ(batch.drawnFaces(), fromFaces.drawnFaces()) << "the same pieces either way";
+        std::printf("[ view ] %s: %lld faces drawn, %lld in view, %d of %d chunks in pieces\n",
+                    v->name, static_cast<long long>(batch.drawnFaces()),
+                    static_cast<long long>(inView), batch.piecedChunks(), batch.drawnChunks());
     }
 }
