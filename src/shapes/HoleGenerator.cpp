@@ -1,5 +1,6 @@
 #include "shapes/HoleGenerator.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -10,7 +11,15 @@ namespace shapes {
 
 namespace {
 
-enum class Feature { none, rampUp, rampDown, bowl, blocks, gap };
+enum class Feature { none, rampUp, rampDown, bowl, blocks, gap, tunnel };
+
+// A tunnel's roof above its floor, and the walls' height on a hole with a banked turn: a ball
+// carried fast up the bank meets a wall above its hop, and the lane's walls stand as high as
+// the tunnel's where the two meet.
+constexpr Milli tunnelHeight = 1500;
+// How far along the leg into a banked turn its floor twists from level to the bank's tilt: a
+// ball rolling up a steeper twist is thrown into the air as off a kicker.
+constexpr Milli bankRun = 6 * milli;
 
 struct Direction {
     Milli x, z; // one of (0, 1), (1, 0), (-1, 0)
@@ -59,11 +68,35 @@ private:
         body += "ground " + pt(x0, z0) + " " + pt(x1, z1) + " " + num(y) + " " + colour + "\n";
     }
 
+    // The height of the ground at (x, z) about banked turn k (the turn into leg k): on and in
+    // its corner square the floor tilts across the way in, level along the side the path turns
+    // to and `bank` higher along the outer wall opposite, so it leads a ball round the bend
+    // (the way out stays level); beyond the square, the level of the corner.
+    Milli bankedHeight(int k, Milli x, Milli z, Milli level) const {
+        const Point c = corners[std::size_t(k)];
+        const Milli dx = x - c.x, dz = z - c.z;
+        if (dx < -half || dx > half || dz < -half || dz > half)
+            return level;
+        const Direction b = dirs[std::size_t(k)];
+        // toward the way out: -half along the outer wall, half along the inner side
+        const Milli in = dx * b.x + dz * b.z;
+        return level + bank * (half - in) / (2 * half);
+    }
+    // Ground over the rectangle between the corners, each corner at its height about turn k.
+    void bankedSlope(int k, Milli x0, Milli z0, Milli x1, Milli z1, Milli level,
+                     const char* colour) {
+        auto h = [&](Milli x, Milli z) { return num(bankedHeight(k, x, z, level)); };
+        body += "slope " + pt(x0, z0) + " " + pt(x1, z1) + " " + h(x0, z0) + " " + h(x1, z0) + " " +
+                h(x1, z1) + " " + h(x0, z1) + " " + colour + "\n";
+    }
+
     Random rng;
     std::string body;
     std::vector<Direction> dirs;
     std::vector<Point> corners; // centre line: start, turns, end
     std::vector<Milli> lengths;
+    std::vector<bool> banked; // banked[k]: the turn into leg k is banked
+    Milli bank = 0;           // how much higher a banked turn's outer corner stands
     Milli half = 3000;
 };
 
@@ -75,7 +108,7 @@ GeneratedHole Builder::build(std::uint64_t seed) {
     // A straight lane is holed in one too often by a stroke down its middle: few are made.
     const std::int64_t shape = rng.between(0, 19);
     const int legs = shape < 4 ? 1 : (shape < 19 ? 2 : 3);
-    Feature feature = Feature(rng.between(0, 5));
+    Feature feature = Feature(rng.between(0, 6));
     if (feature == Feature::bowl) {
         // a bowl fills the lane's width in cells of a third of its radius
         half = 3000;
@@ -88,8 +121,19 @@ GeneratedHole Builder::build(std::uint64_t seed) {
         dirs.push_back(Direction{0, 1});
     // the leg that holds the feature: the longest straight stretch
     const int featureLeg = legs == 1 ? 0 : (legs == 2 ? int(rng.between(0, 1)) : 0);
+    // Banked turns: each turn of a path may be one, its floor tilting up to the outer wall.
+    banked.assign(std::size_t(legs), false);
+    bool anyBank = false;
+    for (int k = 1; k < legs; ++k) {
+        banked[std::size_t(k)] = rng.chance(40);
+        anyBank = anyBank || banked[std::size_t(k)];
+    }
+    if (anyBank)
+        bank = rng.chance(50) ? 450 : 600;
     for (int i = 0; i < legs; ++i) {
         Milli len = rng.between(legs == 1 ? 18 : 10, legs == 1 ? 26 : 16) * milli;
+        if (i + 1 < legs && banked[std::size_t(i + 1)])
+            len += bankRun; // the twist into the bend
         if (i == featureLeg && feature != Feature::none)
             len += 8 * milli;
         if (i == legs - 1 && legs > 1)
@@ -105,10 +149,14 @@ GeneratedHole Builder::build(std::uint64_t seed) {
     // and short of the one at its end (none at the cup's end).
     auto freeStart = [&](int i) { return i == 0 ? Milli(0) : half; };
     auto freeEnd = [&](int i) { return i == legs - 1 ? lengths[i] : lengths[i] - half; };
+    // The level stretch of each leg: the free stretch less the twist into a banked turn.
+    auto groundEnd = [&](int i) {
+        return freeEnd(i) - (i + 1 < legs && banked[std::size_t(i + 1)] ? bankRun : 0);
+    };
 
     // The feature's place on its leg: clear of the tee's first 5 units and the cup's last 8.
     const Milli lo = freeStart(featureLeg) + (featureLeg == 0 ? 6 * milli : 2 * milli);
-    const Milli hi = freeEnd(featureLeg) - (featureLeg == legs - 1 ? 14 * milli : 2 * milli);
+    const Milli hi = groundEnd(featureLeg) - (featureLeg == legs - 1 ? 14 * milli : 2 * milli);
     Milli rise = 0, fa = 0, fb = 0;
     switch (feature) {
     case Feature::rampUp:
@@ -125,6 +173,10 @@ GeneratedHole Builder::build(std::uint64_t seed) {
     case Feature::blocks:
         fb = 6 * milli;
         break;
+    case Feature::tunnel:
+        // short: under its roof the ball is hidden from the camera above and behind it
+        fb = rng.between(4, 6) * milli;
+        break;
     case Feature::none:
         break;
     }
@@ -140,7 +192,7 @@ GeneratedHole Builder::build(std::uint64_t seed) {
 
     // Heights: the path is level but for a ramp, which lifts (or drops) all that follows it.
     const bool slopes = rise != 0 || feature == Feature::bowl;
-    const Milli wallHeight = slopes ? 3 * milli : 1 * milli;
+    const Milli wallHeight = slopes ? 3 * milli : (anyBank ? tunnelHeight : 1 * milli);
 
     // Ground.
     Milli bridgeOff = 0; // the bridge's centre, across its leg from the centre line
@@ -149,7 +201,7 @@ GeneratedHole Builder::build(std::uint64_t seed) {
         const Milli y0 = i > featureLeg ? rise : 0;
         const char* colour = i == legs - 1 ? "green" : "fairway";
         if (i != featureLeg || feature == Feature::none) {
-            flat(i, freeStart(i), freeEnd(i), y0, colour);
+            flat(i, freeStart(i), groundEnd(i), y0, colour);
         } else {
             flat(i, freeStart(i), fa, 0, i == 0 ? "fairway" : colour);
             Milli x0, z0, x1, z1;
@@ -182,16 +234,30 @@ GeneratedHole Builder::build(std::uint64_t seed) {
                 body += "ground " + pt(x0, z0) + " " + pt(x1, z1) + " 0 " + colour + "\n";
                 break;
             }
+            case Feature::tunnel: {
+                body += std::string("tunnel ") + (dirs[i].x != 0 ? "x " : "z ") + pt(x0, z0) + " " +
+                        pt(x1, z1) + " " + num(tunnelHeight) + " 0 " + colour + "\n";
+                break;
+            }
             case Feature::none:
                 break;
             }
-            flat(i, fb, freeEnd(i), rise, colour);
+            flat(i, fb, groundEnd(i), rise, colour);
         }
         if (i + 1 < legs) {
-            const Point c = corners[i + 1];
+            const int k = i + 1;
+            const Point c = corners[std::size_t(k)];
             const Milli y = i >= featureLeg ? rise : 0;
-            body += "ground " + pt(c.x - half, c.z - half) + " " + pt(c.x + half, c.z + half) +
-                    " " + num(y) + " fairway\n";
+            if (!banked[std::size_t(k)]) {
+                body += "ground " + pt(c.x - half, c.z - half) + " " + pt(c.x + half, c.z + half) +
+                        " " + num(y) + " fairway\n";
+            } else {
+                // the twist into the bend, and the bend
+                Milli x0, z0, x1, z1;
+                span(i, lengths[i] - half - bankRun, lengths[i] - half, x0, z0, x1, z1);
+                bankedSlope(k, x0, z0, x1, z1, y, colour);
+                bankedSlope(k, c.x - half, c.z - half, c.x + half, c.z + half, y, "fairway");
+            }
         }
     }
     if (feature == Feature::blocks) {
@@ -229,14 +295,30 @@ GeneratedHole Builder::build(std::uint64_t seed) {
                 const Direction a = dirs[i - 1], b = dirs[i];
                 // across each leg, this side: the miter corner is the sum of both offsets
                 const Milli ax = -a.z * sign, az = a.x * sign, bx = -b.z * sign, bz = b.x * sign;
-                sideLine.push_back(
-                    WallPoint{Point{c.x + (ax + bx) * half, y0, c.z + (az + bz) * half}});
+                Point miter{c.x + (ax + bx) * half, y0, c.z + (az + bz) * half};
+                // On the outer side of a banked turn the walls' feet follow the floor up the
+                // twist, along the outer wall and down the far one (the inner side is level).
+                const bool outer =
+                    (miter.x - c.x) * (a.x - b.x) + (miter.z - c.z) * (a.z - b.z) > 0;
+                if (banked[std::size_t(i)] && outer) {
+                    for (const Milli t : {lengths[i - 1] - half - bankRun, lengths[i - 1] - half}) {
+                        Point p = sideAt(i - 1, t, sign, y0);
+                        p.y = bankedHeight(i, p.x, p.z, y0);
+                        sideLine.push_back(WallPoint{p});
+                    }
+                    miter.y = bankedHeight(i, miter.x, miter.z, y0);
+                    sideLine.push_back(WallPoint{miter});
+                    sideLine.push_back(WallPoint{sideAt(i, half, sign, y0)});
+                } else {
+                    sideLine.push_back(WallPoint{miter});
+                }
             }
             if (i == featureLeg && feature != Feature::none) {
                 if (rise != 0) {
                     sideLine.push_back(WallPoint{sideAt(i, fa, sign, 0)});
                     sideLine.push_back(WallPoint{sideAt(i, fb, sign, rise)});
-                } else if (feature == Feature::gap) {
+                } else if (feature == Feature::gap || feature == Feature::tunnel) {
+                    // open beside a gap; a tunnel stands its own walls there
                     sideLine.push_back(WallPoint{sideAt(i, fa, sign, 0), true});
                     sideLine.push_back(WallPoint{sideAt(i, fb, sign, 0)});
                 }
@@ -364,9 +446,18 @@ GeneratedHole Builder::build(std::uint64_t seed) {
         noun = "Leap";
         what += ", a bridge over a gap with no walls beside it";
         break;
+    case Feature::tunnel:
+        noun = "Tunnel";
+        what += ", a tunnel to roll through";
+        break;
     case Feature::none:
+        if (anyBank)
+            noun = "Bend";
         break;
     }
+    const int banks = int(std::count(banked.begin(), banked.end(), true));
+    if (banks > 0)
+        what += banks == 1 ? ", a banked turn" : ", both turns banked";
     g.name =
         std::string(adjectives[std::size_t(rng.between(0, adjectives.size() - 1))]) + " " + noun;
     g.description = what;

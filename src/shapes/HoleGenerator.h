@@ -2,10 +2,11 @@
 // (ShapeSource.h) and so built from the same shapes an author uses.
 //
 // A hole is a path of one to three legs between walls: a straight lane, a dogleg or a
-// switchback, each turn a square corner whose outer walls give a bank to play off. A leg may
-// hold one feature: a ramp to a terrace (up or down), a bowl, stone blocks to play round, or
-// a gap with a bridge over it (the hole's one hazard; the walls open beside it). The hole is
-// laid out with play running toward +z, where a hole played alone starts its camera looking.
+// switchback, each turn a square corner whose outer walls give a bank to play off; a turn may
+// be banked, its floor tilting up to the outer wall. A leg may hold one feature: a ramp to a
+// terrace (up or down), a bowl, stone blocks to play round, a short tunnel, or a gap with a
+// bridge over it (the hole's one hazard; the walls open beside it). The hole is laid out with
+// play running toward +z, where a hole played alone starts its camera looking.
 //
 // Everything is on a grid of half units and every choice comes from Random, so the same seed
 // gives the same text on every build. The par is not the generator's to choose: it is set

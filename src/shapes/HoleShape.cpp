@@ -133,6 +133,11 @@ bool HoleShape::ground(Milli x0, Milli z0, Milli x1, Milli z1, Milli y, const st
         fail(why, "ground of no area");
         return false;
     }
+    return tiles(x0, z0, x1, z1, y, colour, up, why);
+}
+
+bool HoleShape::tiles(Milli x0, Milli z0, Milli x1, Milli z1, Milli y, const std::string& colour,
+                      const Point& want, std::string* why) {
     // In tiles of at most groundTile each way: large enough that a ball driven into a wall's
     // foot is not thrown up by the seams, small enough that the faces' centres give a
     // promise's test places over all of the ground.
@@ -144,7 +149,7 @@ bool HoleShape::ground(Milli x0, Milli z0, Milli x1, Milli z1, Milli y, const st
             const Milli a0 = x0 + w * i / nx, a1 = x0 + w * (i + 1) / nx;
             const Milli b0 = z0 + d * j / nz, b1 = z0 + d * (j + 1) / nz;
             if (!quad(Point{a0, y, b0}, Point{a1, y, b0}, Point{a1, y, b1}, Point{a0, y, b1},
-                      colour, up, why))
+                      colour, want, why))
                 return false;
         }
     return true;
@@ -274,6 +279,32 @@ bool HoleShape::box(Milli x0, Milli z0, Milli x1, Milli z1, Milli y, Milli h,
            wall(Point{x0, y, z0}, Point{x0, y, z1}, h, Point{-1, 0, 0}, colour, why) &&
            wall(Point{x1, y, z0}, Point{x1, y, z1}, h, Point{1, 0, 0}, colour, why) &&
            ground(x0, z0, x1, z1, y + h, colour, why);
+}
+
+bool HoleShape::tunnel(bool alongX, Milli x0, Milli z0, Milli x1, Milli z1, Milli y, Milli h,
+                       const std::string& colour, std::string* why) {
+    if (x0 > x1)
+        std::swap(x0, x1);
+    if (z0 > z1)
+        std::swap(z0, z1);
+    if (x0 == x1 || z0 == z1) {
+        fail(why, "a tunnel of no area");
+        return false;
+    }
+    if (h < minTunnelHeight) {
+        fail(why, "a tunnel's roof stands at least " + decimal(minTunnelHeight) +
+                      " above its floor, clear of a rolling ball");
+        return false;
+    }
+    if (!ground(x0, z0, x1, z1, y, colour, why))
+        return false;
+    const bool sidesOk =
+        alongX
+            ? wall(Point{x0, y, z0}, Point{x1, y, z0}, h, Point{0, 0, 1}, colour::wall, why) &&
+                  wall(Point{x0, y, z1}, Point{x1, y, z1}, h, Point{0, 0, -1}, colour::wall, why)
+            : wall(Point{x0, y, z0}, Point{x0, y, z1}, h, Point{1, 0, 0}, colour::wall, why) &&
+                  wall(Point{x1, y, z0}, Point{x1, y, z1}, h, Point{-1, 0, 0}, colour::wall, why);
+    return sidesOk && tiles(x0, z0, x1, z1, y + h, colour::stone, Point{0, -1, 0}, why);
 }
 
 bool HoleShape::bank(const Point& p, const Point& q, Milli depth, std::string* why) {

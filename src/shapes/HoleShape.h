@@ -53,6 +53,10 @@ constexpr Milli teeHeight = 400;
 // Flat ground is laid in tiles of at most this, each way.
 constexpr Milli groundTile = 4 * milli;
 
+// The least height of a tunnel's roof above its floor: a rolling ball stands 0.6 high, and the
+// rest leaves room for the small hops a ball makes off a seam or a wall's foot.
+constexpr Milli minTunnelHeight = 1 * milli;
+
 // A number of thousandths as the level file writes it: "1.5", "-0.25", "0".
 std::string decimal(Milli v);
 
@@ -107,6 +111,13 @@ public:
     bool hill(Milli cx, Milli cz, Milli y, Milli r, Milli height, const std::string& colour,
               std::string* why = nullptr);
 
+    // A covered lane between the corners, open at both ends: its floor at y, walls of height h
+    // along its two long sides (those running along x when alongX, else along z) facing in,
+    // and a stone roof h above the floor with its playing side down, so that a ball hopping
+    // under it is sent back down and one that falls on it from above drops through.
+    bool tunnel(bool alongX, Milli x0, Milli z0, Milli x1, Milli z1, Milli y, Milli h,
+                const std::string& colour, std::string* why = nullptr);
+
     // Whether a ground face lies over (x, z) seen from above (its edges included).
     bool groundAt(Milli x, Milli z) const;
 
@@ -118,6 +129,10 @@ public:
 
 private:
     int vertex(const Point& p);
+    // The rectangle between the corners at height y in tiles of at most groundTile each way,
+    // each with its playing side toward want.
+    bool tiles(Milli x0, Milli z0, Milli x1, Milli z1, Milli y, const std::string& colour,
+               const Point& want, std::string* why);
     bool facing(const Point& mid, const Point& normal, Point& toward, std::string* why) const;
     // The bowl's and the hill's surface: the centre `rise` above y (below it when negative).
     bool dish(Milli cx, Milli cz, Milli y, Milli r, Milli rise, const std::string& colour,

@@ -296,6 +296,17 @@ bool Compiler::statement(const std::vector<std::string_view>& w, std::string& wh
         return shape.bank(Point{x0, y, z0}, Point{x1, y, z0}, deck, &why) &&
                shape.bank(Point{x0, y, z1}, Point{x1, y, z1}, deck, &why);
     }
+    if (op == "tunnel") {
+        if (w.size() < 2 || (w[1] != "x" && w[1] != "z")) {
+            why = "\"tunnel\" needs the axis it runs along, x or z";
+            return false;
+        }
+        col = colour::fairway;
+        if (!numbers(w, 2, 5, n, why) || !options(w, 7, 1, opt, col, why))
+            return false;
+        return shape.tunnel(w[1] == "x", n[0], n[1], n[2], n[3], opt.empty() ? 0 : opt[0], n[4],
+                            col, &why);
+    }
     if (op == "bank") {
         if (!numbers(w, 1, 4, n, why) || !options(w, 5, 2, opt, col, why))
             return false;
@@ -309,7 +320,7 @@ bool Compiler::statement(const std::vector<std::string_view>& w, std::string& wh
     }
     why = "unknown statement \"" + std::string(op) +
           "\" (tee, cup, colour, group, ground, lane, ramp, slope, walls, box, bowl, hill, bridge, "
-          "bank)";
+          "tunnel, bank)";
     return false;
 }
 

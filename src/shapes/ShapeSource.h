@@ -24,6 +24,9 @@
 //   bowl X Z R DEPTH [Y] [COLOUR]            a round dip in a square of ground of side 2 R
 //   hill X Z R HEIGHT [Y] [COLOUR]           a round mound, the bowl turned over
 //   bridge X0 Z0 X1 Z1 [Y] a deck over a gap, with its edges' faces hanging under it
+//   tunnel x|z X0 Z0 X1 Z1 H [Y] [COLOUR]   a covered lane running along x (or z): its floor,
+//                                            walls of height H on its long sides and a roof H
+//                                            above the floor (at least 1), open at both ends
 //   bank X0 Z0 X1 Z1 [Y] [DEPTH]             the face under a ground's edge (default depth 2),
 //                                            wound to let a ball in the water fall through
 //

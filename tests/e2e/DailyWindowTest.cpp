@@ -295,10 +295,10 @@ TEST_F(DailyWindow, TheDaysRealNineFromTheCacheHasItsPinnedCode) {
     const std::size_t taken = game.waitFor("The nine is taken from the cache: " + kept + "\n");
     ASSERT_NE(std::string::npos, taken);
     ASSERT_NE(std::string::npos,
-              game.waitFor("Daily nine for 2026-12-21: 9 holes, par 21, code 1c20e793\n"
-                           "Daily nine 2026-12-21: 9 holes, par 21\n",
+              game.waitFor("Daily nine for 2026-12-21: 9 holes, par 20, code 3d6f6cd1\n"
+                           "Daily nine 2026-12-21: 9 holes, par 20\n",
                            taken));
-    ASSERT_NE(std::string::npos, game.waitFor("Hole 1 of 9: Bold Lane, par 2\n", taken));
+    ASSERT_NE(std::string::npos, game.waitFor("Hole 1 of 9: Little Leap, par 3\n", taken));
     EXPECT_EQ(std::string::npos, game.output().find("to prove"));
     // The hole is drawn: its lane's grass fills much of the window.
     EXPECT_TRUE(eventually(
@@ -334,10 +334,10 @@ TEST_F(DailyWindow, TheRealGeneratorMakesTheDaysFirstHoleWithItsPinnedCode) {
                                           0, std::chrono::minutes(20));
     ASSERT_NE(std::string::npos, made);
     ASSERT_NE(std::string::npos,
-              game.waitFor("Daily nine for 2026-12-21: 1 hole, par 2, code 6a2516b6\n"
-                           "Seed 20261221000: 1 hole, par 2\n",
+              game.waitFor("Daily nine for 2026-12-21: 1 hole, par 3, code 416b68f7\n"
+                           "Seed 20261221000: 1 hole, par 3\n",
                            made));
-    ASSERT_NE(std::string::npos, game.waitFor("Hole 1 of 1: Bold Lane, par 2\n", made));
+    ASSERT_NE(std::string::npos, game.waitFor("Hole 1 of 1: Little Leap, par 3\n", made));
     // The progress screen has given way to the hole.
     EXPECT_TRUE(eventually([&] {
         return countPixels(x.screenshot(), {0, 155, windowWidth, 180}, isBarBlue).count < 500;
@@ -349,7 +349,7 @@ TEST_F(DailyWindow, TheRealGeneratorMakesTheDaysFirstHoleWithItsPinnedCode) {
     EXPECT_EQ(daily::CacheStatus::complete,
               daily::check(cache + "/fenlark/daily-2026-12-21-1-holes", code, reason))
         << reason;
-    EXPECT_EQ(0x6a2516b6u, code);
+    EXPECT_EQ(0x416b68f7u, code);
     EXPECT_TRUE(leftovers().empty());
 }
 

@@ -28,7 +28,7 @@ TEST(DailySoak, TheRealNineOfTheDayIsMadeThenPlayedFromTheCache) {
                                        "XDG_CACHE_HOME=" + folder.path() + "/cache",
                                        "XDG_DATA_HOME=" + folder.path() + "/xdg",
                                        "FENLARK_TEST_DATE=2026-12-21"};
-    const std::string line = "Daily nine for 2026-12-21: 9 holes, par 21, code 1c20e793\n";
+    const std::string line = "Daily nine for 2026-12-21: 9 holes, par 20, code 3d6f6cd1\n";
     Process game;
     ASSERT_TRUE(game.start({FENLARK_BINARY, "--daily"}, folder.path() + "/elsewhere", env,
                            folder.path() + "/stderr.txt"));
@@ -36,7 +36,7 @@ TEST(DailySoak, TheRealNineOfTheDayIsMadeThenPlayedFromTheCache) {
                                           0, std::chrono::minutes(55));
     ASSERT_NE(std::string::npos, made);
     ASSERT_NE(std::string::npos, game.waitFor(line, made));
-    ASSERT_NE(std::string::npos, game.waitFor("Hole 1 of 9: Bold Lane, par 2\n", made));
+    ASSERT_NE(std::string::npos, game.waitFor("Hole 1 of 9: Little Leap, par 3\n", made));
     x.xdotool("mousemove 300 200");
     x.xdotool("key q");
     int code = -1;
@@ -48,7 +48,7 @@ TEST(DailySoak, TheRealNineOfTheDayIsMadeThenPlayedFromTheCache) {
                             folder.path() + "/stderr2.txt"));
     ASSERT_NE(std::string::npos, again.waitFor("The nine is taken from the cache: "));
     ASSERT_NE(std::string::npos, again.waitFor(line));
-    ASSERT_NE(std::string::npos, again.waitFor("Hole 1 of 9: Bold Lane, par 2\n"));
+    ASSERT_NE(std::string::npos, again.waitFor("Hole 1 of 9: Little Leap, par 3\n"));
     x.xdotool("key q");
     ASSERT_TRUE(again.waitExit(code));
     EXPECT_EQ(0, code);

@@ -53,11 +53,11 @@ struct Pinned {
 
 TEST(HoleGenerator, TheSameSeedGivesTheSameBytesOnEveryBuild) {
     const Pinned pinned[] = {
-        {0ULL, 0xaaa4750fu},
-        {1ULL, 0x6705a852u},
-        {42ULL, 0x1c34af3eu},
-        {20261221000ULL, 0xf10fe555u},
-        {18446744073709551615ULL, 0x232b3804u},
+        {0ULL, 0x5c1573e3u},
+        {1ULL, 0x5c02e4e9u},
+        {42ULL, 0x49d9afddu},
+        {20261221000ULL, 0x416b68f7u},
+        {18446744073709551615ULL, 0x3f4705b2u},
     };
     for (const Pinned& p : pinned) {
         const std::string level = levelOf(p.seed, 3);
@@ -70,6 +70,7 @@ TEST(HoleGenerator, TheSameSeedGivesTheSameBytesOnEveryBuild) {
 TEST(HoleGenerator, EveryHoleOfTwoHundredSeedsCompilesAndTheCheckerFindsNothing) {
     CheckOptions options;
     options.courseHole = true;
+    int tunnels = 0, bends = 0; // holes with a tunnel, with a banked turn
     for (std::uint64_t seed = 0; seed < 200; ++seed) {
         const shapes::GeneratedHole hole = shapes::generateHole(seed);
         EXPECT_FALSE(hole.name.empty());
@@ -77,7 +78,17 @@ TEST(HoleGenerator, EveryHoleOfTwoHundredSeedsCompilesAndTheCheckerFindsNothing)
         const std::vector<Finding> f = checkLevelText(levelOf(seed, 3), options);
         EXPECT_TRUE(f.empty()) << "seed " << seed << ": line " << f.front().line << ": "
                                << f.front().message;
+        // the description tells the pieces the body is built of
+        const bool tunnel = hole.body.find("\ntunnel ") != std::string::npos;
+        const bool bank = hole.body.find("\nslope ") != std::string::npos;
+        EXPECT_EQ(tunnel, hole.description.find("a tunnel") != std::string::npos) << seed;
+        EXPECT_EQ(bank, hole.description.find("banked") != std::string::npos) << seed;
+        tunnels += tunnel ? 1 : 0;
+        bends += bank ? 1 : 0;
     }
+    // a fair share of holes have each piece
+    EXPECT_GE(tunnels, 20);
+    EXPECT_GE(bends, 40);
 }
 
 TEST(HoleGenerator, TheHashOfTheDailyCodeIsFnv1a) {
@@ -184,8 +195,10 @@ TEST(HoleProof, EveryOfferedHoleKeepsTheRulesWhenPlayedAgainAndThreadsChangeNoth
 // the strokes left are asked in: lies from a few first strokes of a generated hole, asked with
 // one, two and three strokes left.
 TEST(HoleProof, FollowUpsRememberedBetweenQuestionsAnswerAsFreshOnes) {
+    // Seed 1's switchback, where one of these lies is missed with one stroke left: from most
+    // lies of most generated holes some stroke holes out in one.
     HeadlessHole hole(true);
-    ASSERT_TRUE(hole.loadText(levelOf(proofSeed, 2)));
+    ASSERT_TRUE(hole.loadText(levelOf(1, 2)));
     ASSERT_TRUE(hole.ballRestsOnTee());
     const HoleState tee = hole.save();
     int changed = 0; // lies missed with one stroke left and holed with more
@@ -209,17 +222,17 @@ TEST(HoleProof, FollowUpsRememberedBetweenQuestionsAnswerAsFreshOnes) {
 }
 
 TEST(HoleProof, ACourseReportsEachSeedPassedOverWithItsRule) {
-    // The fifth and sixth seeds of 2026-12-21 are aced too often; with two tries only, the
+    // The third and fourth seeds of 2026-12-23 are aced too often; with two tries only, the
     // course is incomplete and lists both, in order, whatever the threads.
     for (const unsigned threads : {1u, 2u}) {
         SCOPED_TRACE(std::to_string(threads) + " threads");
-        const CourseProof course = proveCourse(20261221004u, 1, threads, 2);
+        const CourseProof course = proveCourse(20261223002u, 1, threads, 2);
         EXPECT_FALSE(course.complete);
         EXPECT_TRUE(course.holes.empty());
         EXPECT_EQ(2, course.seedsTried);
         ASSERT_EQ(2u, course.passedOver.size());
         for (std::size_t k = 0; k < 2; ++k) {
-            EXPECT_EQ(20261221004u + k, course.passedOver[k].seed);
+            EXPECT_EQ(20261223002u + k, course.passedOver[k].seed);
             EXPECT_EQ("more than one stroke in ten of the sweep holes in one",
                       course.passedOver[k].reason);
         }
@@ -227,8 +240,9 @@ TEST(HoleProof, ACourseReportsEachSeedPassedOverWithItsRule) {
 }
 
 TEST(HoleProof, ASeedThatFailsIsPassedOverWithItsReason) {
-    // Seed 0 is holed in one by more than one stroke in ten of its sweep.
-    const HoleProofResult r = proveSeed(0);
+    // The second seed of 2026-12-21 is holed in one by more than one stroke in ten of its
+    // sweep.
+    const HoleProofResult r = proveSeed(20261221001u);
     EXPECT_FALSE(r.passed);
     EXPECT_EQ("more than one stroke in ten of the sweep holes in one", r.reason);
     EXPECT_TRUE(r.level.empty());

@@ -264,6 +264,30 @@ TEST(LevelCheck, WarnsAboutAWallFacingOutOfTheCourse) {
         expectFindings(c);
 }
 
+// A face turned down is ground wound the wrong way, unless it stands well above the ground
+// under all of it: then it is a roof, which a hopping ball must meet from below.
+TEST(LevelCheck, AFaceTurnedDownIsARoofOnlyWellAboveTheGround) {
+    const std::string down =
+        "face 2 turns its playing side down (normal (0, -1, 0)): ground lists its corners so "
+        "that the normal points up";
+    const Checked cases[] = {
+        {"a roof 1.5 over the green",
+         greenWith({"0 1.5 0", "4 1.5 0", "4 1.5 4"}, {"4 6 5 0.6 0.6 0.62 1"}),
+         {}},
+        {"a roof just clear of a rolling ball",
+         greenWith({"0 0.8 0", "4 0.8 0", "4 0.8 4"}, {"4 6 5 0.6 0.6 0.62 1"}),
+         {}},
+        {"a face turned down 0.5 over the green",
+         greenWith({"0 0.5 0", "4 0.5 0", "4 0.5 4"}, {"4 6 5 0.6 0.6 0.62 1"}),
+         {{15, down}}},
+        {"a face turned down reaching out past the green's edge",
+         greenWith({"0 1.5 0", "8 1.5 0", "8 1.5 8"}, {"4 6 5 0.6 0.6 0.62 1"}),
+         {{15, down}}},
+    };
+    for (const Checked& c : cases)
+        expectFindings(c);
+}
+
 TEST(LevelCheck, WallsTheBallMeetsFromTheirPlayingSideAreClean) {
     const std::string cases[] = {
         // the guide's wall along the far edge, facing the green

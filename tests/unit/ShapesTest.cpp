@@ -186,6 +186,189 @@ TEST(Shapes, AHillRisesFromItsEdgeToItsTop) {
     EXPECT_GT(raised, 4);
 }
 
+struct TunnelCase {
+    const char* statement;
+    bool alongX;
+    float x0, z0, x1, z1; // the floor's rectangle
+    float y, h;           // the floor's height, the roof's above it
+    int tiles;            // floor tiles (the roof has as many)
+};
+
+// A tunnel is its floor facing up, a wall along each long side facing in and a roof over the
+// floor facing down, nothing across its ends.
+TEST(Shapes, ATunnelIsAFloorTwoWallsFacingInAndARoofFacingDown) {
+    const TunnelCase cases[] = {
+        {"tunnel z -3 10 3 16 1.5", false, -3, 10, 3, 16, 0, 1.5f, 4},
+        {"tunnel x 5 2 0 -2 1.2 0.5 green", true, 0, -2, 5, 2, 0.5f, 1.2f, 2},
+        {"tunnel z 0 0 2 9 1", false, 0, 0, 2, 9, 0, 1, 3},
+    };
+    for (const TunnelCase& c : cases) {
+        SCOPED_TRACE(c.statement);
+        Loaded l(compiled(std::string("tee 100 100\ncup 100 104\nground 98 98 102 106\n") +
+                          c.statement + "\n"));
+        const float cx = (c.x0 + c.x1) / 2, cz = (c.z0 + c.z1) / 2;
+        int floor = 0, roof = 0, walls = 0;
+        for (const Triangle* t : l.faces()) {
+            const Vector3 m = centre(*t), n = t->normal();
+            if (m.x > 90)
+                continue; // the ground the tee and cup stand on
+            if (n.y > 0.99f) {
+                ++floor;
+                EXPECT_EQ(c.y, m.y);
+            } else if (n.y < -0.99f) {
+                ++roof;
+                EXPECT_FLOAT_EQ(c.y + c.h, m.y);
+            } else {
+                ++walls;
+                ASSERT_NEAR(0.0f, n.y, 1e-6f);
+                // along the tunnel's long sides, facing its middle line
+                if (c.alongX) {
+                    EXPECT_TRUE(m.z == c.z0 || m.z == c.z1) << m.z;
+                    EXPECT_GT(n.z * (cz - m.z), 0.99f * std::fabs(cz - m.z));
+                } else {
+                    EXPECT_TRUE(m.x == c.x0 || m.x == c.x1) << m.x;
+                    EXPECT_GT(n.x * (cx - m.x), 0.99f * std::fabs(cx - m.x));
+                }
+                for (int k = 0; k < 3; ++k) {
+                    EXPECT_GE(t->corner(k).y, c.y);
+                    EXPECT_LE(t->corner(k).y, c.y + c.h);
+                }
+            }
+        }
+        EXPECT_EQ(2 * c.tiles, floor);
+        EXPECT_EQ(2 * c.tiles, roof);
+        EXPECT_EQ(4, walls);
+    }
+}
+
+// A lane with a tunnel along its middle stretch, walls round the rest of it.
+const std::string tunnelLane = "# name Under\n"
+                               "# par 2\n"
+                               "# promise enclosed\n"
+                               "tee 0 2\n"
+                               "cup 0 26\n"
+                               "ground -3 0 3 10\n"
+                               "tunnel z -3 10 3 16 1.5\n"
+                               "ground -3 16 3 30 0 green\n"
+                               "walls 1 -3 10 -3 0 3 0 3 10\n"
+                               "walls 1 3 16 3 30 -3 30 -3 16\n";
+
+TEST(Shapes, ABallRollsThroughATunnelUnderItsRoof) {
+    const std::string level = compiled(tunnelLane);
+    const std::vector<fenlark_tools::Finding> f =
+        fenlark_tools::checkLevelText(level, {true, 0, true});
+    EXPECT_TRUE(f.empty()) << (f.empty() ? "" : f.front().message);
+    fenlark_tools::HeadlessHole hole;
+    ASSERT_TRUE(hole.loadText(level));
+    ASSERT_TRUE(hole.ballRestsOnTee());
+    // Straight up the lane (aim 180 drives toward +z), a little off the middle line, hard
+    // enough to pass through and on to the far end.
+    for (const fenlark_tools::Shot shot :
+         {fenlark_tools::Shot{180.0f, 12.0f}, fenlark_tools::Shot{184.0f, 16.0f}}) {
+        const fenlark_tools::HoleState start = hole.save();
+        const fenlark_tools::ShotResult r = hole.play(shot);
+        EXPECT_TRUE(r.end == StrokeEnd::rest || r.end == StrokeEnd::holed) << shot.power;
+        EXPECT_GT(r.restPosition.z, 16.0f) << shot.power;
+        bool under = false;
+        for (const Vector3& p : r.path) {
+            if (p.z > 10.3f && p.z < 15.7f) {
+                under = true;
+                EXPECT_LT(p.y, 0.31f) << "the ball rose at z " << p.z; // it rolls, it never hops
+            }
+        }
+        EXPECT_TRUE(under);
+        hole.restore(start);
+    }
+}
+
+// A ball thrown up under the roof is sent back down by it and comes to rest on the floor, in
+// the tunnel: never through the roof nor stuck to it.
+TEST(Shapes, ABallThatHopsUnderATunnelsRoofBouncesOffIt) {
+    fenlark_tools::HeadlessHole hole;
+    ASSERT_TRUE(hole.loadText(compiled(tunnelLane)));
+    const struct {
+        Vector3 at, velocity;
+    } throws[] = {
+        {{0.0f, 0.31f, 13.0f}, {0.0f, 12.0f, 0.0f}},  // straight up, hard
+        {{1.0f, 0.31f, 12.0f}, {2.0f, 8.0f, 1.5f}},   // up and toward a wall
+        {{-1.5f, 0.5f, 14.0f}, {-3.0f, 20.0f, 0.5f}}, // very hard, at the roof's edge
+    };
+    for (const auto& t : throws) {
+        fenlark_tools::HoleState s = hole.save();
+        s.ball = Ball(t.at, t.velocity, fenlark::ballRadius);
+        hole.restore(s);
+        std::vector<Vector3> path;
+        ASSERT_TRUE(hole.settle(&path)) << t.velocity.y;
+        float top = 0.0f;
+        for (const Vector3& p : path)
+            top = std::max(top, p.y);
+        EXPECT_LE(top, 1.5f - fenlark::ballRadius + 0.001f) << "through the roof";
+        EXPECT_GT(top, 1.0f) << "the throw never reached the roof: the test shows nothing";
+        const Vector3 rest = hole.ball().getState().position;
+        EXPECT_NEAR(0.3f, rest.y, 0.01f);
+        EXPECT_GT(rest.z, 9.7f);
+        EXPECT_LT(rest.z, 16.3f);
+        EXPECT_LT(std::fabs(rest.x), 3.0f);
+    }
+}
+
+// A dogleg up +z then left along -x whose corner square about (0, 21) is banked: its floor
+// tilts across the way in, 0.6 high along the outer wall (x = 3) and level along the side the
+// path turns to (x = -3), and the six units before it twist from level to that tilt, as the
+// generator builds a banked turn. The flat twin has the same faces all level.
+std::string bentLane(bool banked) {
+    const std::string b = banked ? "0.6" : "0";
+    return "# name Bend\n# par 3\n# promise enclosed\ntee 0 2\ncup -16 21\n"
+           "ground -3 0 3 12\n"
+           "slope -3 12 3 18 0 0 " +
+           b +
+           " 0\n"
+           "slope -3 18 3 24 0 " +
+           b + " " + b +
+           " 0\n"
+           "ground -20 18 -3 24 0 green\n"
+           "walls 1.5 -3 0 3 0 3 12 3 18 at " +
+           b + " 3 24 at " + b + " -3 24 -20 24 -20 18 -3 18 -3 0\n";
+}
+
+// A fan of strokes up the lane into the bend, from gentle to fast: the banked turn leads at
+// least twice as many of them round into the leg beyond as the flat one, each of those rides up
+// the bank on its way, and none leaves the course.
+TEST(Shapes, ABankedTurnCarriesAFastBallRound) {
+    int round[2] = {}, strokes = 0;
+    for (const bool banked : {false, true}) {
+        SCOPED_TRACE(banked ? "banked" : "flat");
+        const std::string level = compiled(bentLane(banked));
+        const std::vector<fenlark_tools::Finding> f =
+            fenlark_tools::checkLevelText(level, {true, 0, true});
+        EXPECT_TRUE(f.empty()) << (f.empty() ? "" : f.front().message);
+        fenlark_tools::HeadlessHole hole;
+        ASSERT_TRUE(hole.loadText(level));
+        const fenlark_tools::HoleState start = hole.save();
+        strokes = 0;
+        for (float aim = 160.0f; aim <= 200.0f; aim += 2.5f)
+            for (float power = 8.0f; power <= 20.0f; power += 1.0f) {
+                hole.restore(start);
+                const fenlark_tools::ShotResult r = hole.play({aim, power});
+                ++strokes;
+                EXPECT_NE(StrokeEnd::offCourse, r.end) << aim << " " << power;
+                const bool wentRound = r.end == StrokeEnd::holed ||
+                                       (r.restPosition.x < -3.0f && r.restPosition.z > 18.0f);
+                if (!wentRound)
+                    continue;
+                ++round[banked];
+                float top = 0.0f;
+                for (const Vector3& p : r.path)
+                    top = std::max(top, p.y);
+                if (banked) {
+                    EXPECT_GT(top, 0.3f + 0.1f) << aim << " " << power;
+                }
+            }
+    }
+    EXPECT_GT(round[0], 0);
+    EXPECT_GE(round[1], 2 * round[0]) << "of " << strokes;
+}
+
 // The shipped holes written in shapes: each compiles to exactly the level file the course
 // ships, so the source and the file never drift apart.
 TEST(Shapes, ShippedHolesAreTheirSourcesCompiled) {
@@ -227,6 +410,14 @@ TEST(Shapes, ABadLineIsNamedWithItsNumberAndTheReason) {
         {"tee 0 0\nground 0 0 4 4\n", 0, "no cup line"},
         {"tee 0 0\ncup 1 1\n", 0, "no ground"},
         {"tee 0 0\ncup 1 1\nground 0 0 4 4\ncolour gold 1 0.8\n", 4, "3 or 4 numbers"},
+        {"tee 0 0\ncup 1 1\nground 0 0 4 4\ntunnel y 0 0 4 4 1.5\n", 4, "x or z"},
+        {"tee 0 0\ncup 1 1\nground 0 0 4 4\ntunnel\n", 4, "x or z"},
+        {"tee 0 0\ncup 1 1\nground 0 0 4 4\ntunnel x 0 4 8 4\n", 4, "needs 5 numbers"},
+        {"tee 0 0\ncup 1 1\nground 0 0 4 4\ntunnel z 0 4 4 4 1.5\n", 4, "a tunnel of no area"},
+        {"tee 0 0\ncup 1 1\nground 0 0 4 4\ntunnel z 0 4 4 8 0.9\n", 4,
+         "at least 1 above its floor"},
+        {"tee 0 0\ncup 1 1\nground 0 0 4 4\ntunnel z 0 4 4 8 1.5 0 stone wall\n", 4,
+         "too many words"},
         {"tee 0 0\ncup 1 1\nground 0 0 4 4\ncolour gold 1 0.8 1.5\n", 4, "from 0 to 1"},
     };
     for (const BadLine& c : cases) {

@@ -46,6 +46,10 @@ constexpr double wallMinRise = 0.05;
 // How high the ball's centre goes above the ground on its own: bounces and small hops. A face
 // beyond this and a ball's radius from every ground the ball can get to is out of its reach.
 constexpr double hopHeight = 1.0;
+// A face turned down this far or more above the ground under every corner and its middle is a
+// roof (a tunnel's): a rolling ball stands 2 r high and passes under it, a hopping one meets its
+// playing side and is sent back down. Nearer the ground it is ground wound the wrong way.
+constexpr double roofClearance = 2.0 * r + 0.1;
 // How far and how high the ball flies from one ground to another, off a kicker ramp over a
 // gap to the green beyond it: a ground this near is reached through the air.
 constexpr double flightRise = 2.5;
@@ -626,6 +630,20 @@ std::vector<int> outOfReach(const std::vector<Face>& faces, int teeFace, GroundG
     return out;
 }
 
+// ---- roofs ----
+
+// Whether down-turned face f is a roof: ground lies under each of its corners and its middle,
+// at least roofClearance below it.
+bool isRoof(Triangle* const* tris, int count, const Face& f) {
+    const D3 centre = (f.c[0] + f.c[1] + f.c[2]) * (1.0 / 3.0);
+    for (const D3& p : {f.c[0], f.c[1], f.c[2], centre}) {
+        const Ground g = groundBelow(tris, count, p.x, p.z, p.y);
+        if (g.face < 0 || p.y - g.height < roofClearance)
+            return false;
+    }
+    return true;
+}
+
 // ---- faces lying on faces ----
 
 // Each face that lies on an earlier one (the same three corners in any order), with that one.
@@ -693,7 +711,7 @@ std::vector<Finding> checkLevelText(std::string_view text, const CheckOptions& o
             continue;
         }
         const Vector3 n = t.normal();
-        if (n.y < downFacingY)
+        if (n.y < downFacingY && !isRoof(tris, count, faces[std::size_t(i)]))
             warn(faceLine(i), "face " + std::to_string(i) +
                                   " turns its playing side down (normal " + point(n) +
                                   "): ground lists its corners so that the normal points up");

@@ -7,7 +7,8 @@
 // that causes it:
 //   - a number the reader does not take as the author wrote it ("1,5", "x", a missing one);
 //   - a degenerate face (corners that coincide or lie on one line: the ball passes through);
-//   - a face whose playing side points down, where ground is expected;
+//   - a face whose playing side points down, where ground is expected (one well above the
+//     ground under it is a roof, and meant to face down);
 //   - a wall whose playing side faces away from the ground at its foot (out of the course);
 //   - a face lying on another one (the same corners);
 //   - a face out of the ball's reach (nowhere near ground the ball can get to from the tee);
