@@ -239,6 +239,35 @@ TEST(HoleProof, ACourseReportsEachSeedPassedOverWithItsRule) {
     }
 }
 
+TEST(GenTool, HolesOfOneCourseThatShareANameAreToldApartByANumeral) {
+    struct Named {
+        const char* name;
+        const char* after; // the name it is written with
+    };
+    const Named holes[] = {{"Windy Leap", "Windy Leap"},
+                           {"Bold Lane", "Bold Lane"},
+                           {"Windy Leap", "Windy Leap II"},
+                           {"Windy Leap", "Windy Leap III"},
+                           {"Bold Lane", "Bold Lane II"}};
+    std::vector<HoleProofResult> course;
+    for (const Named& h : holes) {
+        HoleProofResult r;
+        r.hole.name = h.name;
+        r.level = std::string("# name ") + h.name + "\n# par 2\n@teePosition 0 0.4 0\n";
+        r.source = std::string("# name ") + h.name + "\n# par 2\ntee 0 0\n";
+        course.push_back(r);
+    }
+    nameApart(course);
+    for (std::size_t i = 0; i < course.size(); ++i) {
+        SCOPED_TRACE(holes[i].after);
+        EXPECT_EQ(holes[i].after, course[i].hole.name);
+        EXPECT_EQ(std::string("# name ") + holes[i].after + "\n# par 2\n@teePosition 0 0.4 0\n",
+                  course[i].level);
+        EXPECT_EQ(std::string("# name ") + holes[i].after + "\n# par 2\ntee 0 0\n",
+                  course[i].source);
+    }
+}
+
 TEST(HoleProof, ASeedThatFailsIsPassedOverWithItsReason) {
     // The second seed of 2026-12-21 is holed in one by more than one stroke in ten of its
     // sweep.

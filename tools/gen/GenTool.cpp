@@ -1,8 +1,10 @@
 #include "GenTool.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <ostream>
 
 #include "HoleProof.h"
@@ -102,6 +104,29 @@ CourseProof proveWithProgress(std::uint64_t seed, int holes, unsigned threads, i
     return course;
 }
 
+} // namespace
+
+void nameApart(std::vector<HoleProofResult>& holes) {
+    static const char* const numerals[] = {"II",   "III", "IV",  "V",    "VI",    "VII",
+                                           "VIII", "IX",  "X",   "XI",   "XII",   "XIII",
+                                           "XIV",  "XV",  "XVI", "XVII", "XVIII", "XIX"};
+    constexpr int count = int(sizeof numerals / sizeof numerals[0]);
+    std::map<std::string, int> seen;
+    for (HoleProofResult& h : holes) {
+        const int before = seen[h.hole.name]++;
+        if (before == 0)
+            continue;
+        const std::string named = h.hole.name + " " + numerals[std::min(before, count) - 1];
+        const std::string was = "# name " + h.hole.name + "\n", now = "# name " + named + "\n";
+        for (std::string* text : {&h.level, &h.source})
+            if (text->compare(0, was.size(), was) == 0)
+                text->replace(0, was.size(), now);
+        h.hole.name = named;
+    }
+}
+
+namespace {
+
 int generate(std::uint64_t seed, int holes, unsigned threads, const std::string& dir,
              const std::string& daily, bool progress, std::ostream& out, std::ostream& err) {
     std::error_code ec;
@@ -110,9 +135,10 @@ int generate(std::uint64_t seed, int holes, unsigned threads, const std::string&
         err << console::printable(dir) << ": cannot make the folder\n";
         return 2;
     }
-    const CourseProof course =
-        progress ? proveWithProgress(seed, holes, threads, holes * triesPerHole, out)
-                 : proveCourse(seed, holes, threads, holes * triesPerHole);
+    CourseProof course = progress
+                             ? proveWithProgress(seed, holes, threads, holes * triesPerHole, out)
+                             : proveCourse(seed, holes, threads, holes * triesPerHole);
+    nameApart(course.holes);
     const std::filesystem::path folder(dir);
     std::string courseText =
         daily.empty()

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "HoleProof.h"
+
 namespace fenlark_tools {
 
 extern const char* const genUsage;
@@ -26,6 +28,11 @@ extern const char* const genUsage;
 // The first seed of the day's nine; false when date is no real day written YYYY-MM-DD (years
 // 1970 to 9999).
 bool dailySeed(const std::string& date, std::uint64_t& seed);
+
+// Two holes of one course may draw the same name from their seeds: the later ones are told
+// apart by a numeral ("Windy Leap II"), in their level and shapes files too, so that the
+// intro and the card name each hole once.
+void nameApart(std::vector<HoleProofResult>& holes);
 
 // The whole program; returns its exit status: 0 done, 1 the proof found too few holes, 2 errors.
 int runGen(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
