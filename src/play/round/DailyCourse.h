@@ -67,8 +67,8 @@ CacheStatus check(const std::string& folder, std::uint32_t& code, std::string& r
 // cannot be read.
 bool courseCode(const Course& course, std::uint32_t& code, std::string& reason);
 
-// The line printed before the round's: "Daily nine for 2026-12-21: 9 holes, par 21, code
-// 1c20e793" or "Nine from seed 42: 9 holes, par 20, code 0a1b2c3d".
+// The line printed before the round's: "Daily nine for 2026-12-21: 9 holes, par 20, code
+// 3d6f6cd1" or "Nine from seed 42: 9 holes, par 20, code 0a1b2c3d".
 std::string announcement(const Request& request, const Course& course, std::uint32_t code);
 // What the progress screen names the course by: "Making today's nine (2026-12-21)", "Making
 // the nine from seed 42".
