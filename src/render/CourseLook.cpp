@@ -110,6 +110,26 @@ void sunLight() {
     glEnable(GL_COLOR_MATERIAL);
 }
 
+// The colour the sun and the ambient light give a face of colour c (each part 0 to 1) turned
+// to n, as the lighting of sunLight() computes it at a corner: the ambient light on the colour
+// plus the sun's on it as far as the face turns toward it, each part at most 1. The terrain
+// takes it once when it is compiled rather than at each of its corners in every frame.
+void sunLit(const float* c, Vector3 n, float* out) {
+    const double sunLength = std::sqrt(double(sunDirection[0]) * sunDirection[0] +
+                                       double(sunDirection[1]) * sunDirection[1] +
+                                       double(sunDirection[2]) * sunDirection[2]);
+    const double normalLength =
+        std::sqrt(double(n.x) * n.x + double(n.y) * n.y + double(n.z) * n.z);
+    double facing = 0.0;
+    if (normalLength > 1e-12)
+        facing = (double(n.x) * sunDirection[0] + double(n.y) * sunDirection[1] +
+                  double(n.z) * sunDirection[2]) /
+                 (sunLength * normalLength);
+    facing = std::max(facing, 0.0);
+    for (int i = 0; i < 3; ++i)
+        out[i] = clamp01(float(double(c[i]) * (double(sunAmbient[i]) + facing * sunDiffuse[i])));
+}
+
 void lerp3(const float* a, const float* b, float t) {
     glColor3f(a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t);
 }
@@ -349,7 +369,6 @@ void CourseLook::compileTerrain(const World& world, float lo, float heightRange)
                 continue;
             const Triangle& t = *faces[i];
             const Vector3 n = t.normal();
-            glNormal3f(n.x, n.y, n.z);
             const float* c = t.getDiffuseColor();
             // Along a wall: the horizontal direction in its plane, so planks run level.
             const Vector3 along =
@@ -362,8 +381,11 @@ void CourseLook::compileTerrain(const World& world, float lo, float heightRange)
                 // and a hill's top read against their low ground.
                 if (m == grass && !flat)
                     shade = 0.80f + 0.36f * clamp01((v.y - lo) / heightRange);
-                glColor4f(clamp01(c[0] * shade), clamp01(c[1] * shade), clamp01(c[2] * shade),
-                          1.0f);
+                const float own[3] = {clamp01(c[0] * shade), clamp01(c[1] * shade),
+                                      clamp01(c[2] * shade)};
+                float lit[3];
+                sunLit(own, n, lit);
+                glColor4f(lit[0], lit[1], lit[2], 1.0f);
                 if (m == grass)
                     glTexCoord2f(v.x / grassRepeat, v.z / grassRepeat);
                 else if (n.y > 0.7f || n.y < -0.7f)
@@ -553,7 +575,9 @@ void CourseLook::drawWorld(const World& world, Vector3 eye) const {
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LIGHTING_BIT | GL_TEXTURE_BIT |
                  GL_POLYGON_BIT | GL_LINE_BIT | GL_POINT_BIT | GL_COLOR_BUFFER_BIT |
                  GL_DEPTH_BUFFER_BIT);
-    sunLight();
+    // The terrain's corners carry their light already (sunLit): the fixed lighting, which the
+    // software renderer would work out again at every corner of every frame, stays off.
+    glDisable(GL_LIGHTING);
     // The faces sit a hair deeper than their creases and the cup, which then win every tie.
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.0f, 1.0f);
