@@ -11,11 +11,14 @@
 // advance() is told so each frame, and animating() says whether the picture is still changing
 // on its own, so that a frame loop may stop drawing once it is false.
 //
-// The terrain is compiled into display lists when the hole changes (prepare): one for each
-// material of each chunk of the course as the terrain batch cuts it, so that a frame leaves
-// out the chunks wholly outside its view, and draws the rest in the order of one list of
-// every face, material by material. Every draw call leaves the GL state as it found it. World
-// units, seconds. Needs the window's GL context.
+// The terrain is compiled into buffers when the hole changes (prepare): its corners, each
+// with its lit colour worked out then, and its faces as three corners each, so that the
+// software renderer transforms a corner shared by several faces once. The faces lie in the
+// order of one list of every face, material by material, each material's faces cut as the
+// terrain batch cuts the course into chunks and each chunk into pieces of a few faces: a frame
+// leaves out the chunks and then the pieces wholly outside its view, and draws the rest in
+// that order, those that follow each other in one call. Every draw call leaves the GL state as
+// it found it. World units, seconds. Needs the window's GL context.
 #pragma once
 
 #include <cstdint>
@@ -112,14 +115,27 @@ private:
 
     const World* world_ = nullptr;
     std::uint64_t serial_ = 0;
-    // A material's faces in one chunk of the course, by material, then in the course's order.
+    // A material's faces in one chunk of the course, by material, then in the course's order,
+    // and its pieces (pieces_[firstPiece] on).
     struct TerrainPart {
         Frustum::Box box;
         int material;
         std::int32_t faces;
+        std::uint32_t firstPiece;
+        std::uint32_t pieceCount;
+    };
+    // Up to facesPerPiece of a part's faces, following each other in the index buffer. Small
+    // enough that the faces drawn outside the view stay few, large enough that the boxes tested
+    // a frame do too.
+    static constexpr std::uint32_t facesPerPiece = 16;
+    struct Piece {
+        Frustum::Box box;
+        std::uint32_t firstIndex;
+        std::uint32_t indexCount;
     };
     std::vector<TerrainPart> parts_;
-    unsigned int firstList_ = 0; // part k's list is firstList_ + k
+    std::vector<Piece> pieces_;
+    unsigned int buffers_[2] = {0, 0}; // the corners, and the faces' corners
     mutable std::int64_t drawnFaces_ = 0;
     mutable Frustum lastView_;
     mutable bool viewSeen_ = false;
