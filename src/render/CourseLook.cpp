@@ -101,41 +101,6 @@ CornerKey keyOf(const Vector3& v) {
     return k;
 }
 
-void sunLight() {
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
-    glDisable(GL_LIGHT1);
-    glLightfv(GL_LIGHT0, GL_POSITION, sunDirection);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, sunDiffuse);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, noLight);
-    glLightfv(GL_LIGHT0, GL_AMBIENT, noLight);
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, sunAmbient);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, noLight);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, noLight);
-    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-    glEnable(GL_COLOR_MATERIAL);
-}
-
-// The colour the sun and the ambient light give a face of colour c (each part 0 to 1) turned
-// to n, as the lighting of sunLight() computes it at a corner: the ambient light on the colour
-// plus the sun's on it as far as the face turns toward it, each part at most 1. The terrain
-// takes it once when it is compiled rather than at each of its corners in every frame.
-void sunLit(const float* c, Vector3 n, float* out) {
-    const double sunLength = std::sqrt(double(sunDirection[0]) * sunDirection[0] +
-                                       double(sunDirection[1]) * sunDirection[1] +
-                                       double(sunDirection[2]) * sunDirection[2]);
-    const double normalLength =
-        std::sqrt(double(n.x) * n.x + double(n.y) * n.y + double(n.z) * n.z);
-    double facing = 0.0;
-    if (normalLength > 1e-12)
-        facing = (double(n.x) * sunDirection[0] + double(n.y) * sunDirection[1] +
-                  double(n.z) * sunDirection[2]) /
-                 (sunLength * normalLength);
-    facing = std::max(facing, 0.0);
-    for (int i = 0; i < 3; ++i)
-        out[i] = clamp01(float(double(c[i]) * (double(sunAmbient[i]) + facing * sunDiffuse[i])));
-}
-
 void lerp3(const float* a, const float* b, float t) {
     glColor3f(a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t);
 }
@@ -223,6 +188,37 @@ bool promisesHazard(std::string_view text) {
             return true;
     }
     return false;
+}
+
+void CourseLook::useSunLight() {
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glDisable(GL_LIGHT1);
+    glLightfv(GL_LIGHT0, GL_POSITION, sunDirection);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, sunDiffuse);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, noLight);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, noLight);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, sunAmbient);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, noLight);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, noLight);
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    glEnable(GL_COLOR_MATERIAL);
+}
+
+void CourseLook::sunLit(const float* c, Vector3 n, float* out) {
+    const double sunLength = std::sqrt(double(sunDirection[0]) * sunDirection[0] +
+                                       double(sunDirection[1]) * sunDirection[1] +
+                                       double(sunDirection[2]) * sunDirection[2]);
+    const double normalLength =
+        std::sqrt(double(n.x) * n.x + double(n.y) * n.y + double(n.z) * n.z);
+    double facing = 0.0;
+    if (normalLength > 1e-12)
+        facing = (double(n.x) * sunDirection[0] + double(n.y) * sunDirection[1] +
+                  double(n.z) * sunDirection[2]) /
+                 (sunLength * normalLength);
+    facing = std::max(facing, 0.0);
+    for (int i = 0; i < 3; ++i)
+        out[i] = clamp01(float(double(c[i]) * (double(sunAmbient[i]) + facing * sunDiffuse[i])));
 }
 
 void CourseLook::setSamplesAvailable(bool available) {
@@ -631,7 +627,7 @@ void CourseLook::drawBackdrop(Vector3 eye) const {
     glEnable(GL_DEPTH_TEST);
 
     // The rough around the course, then the water over it within the course's reach.
-    sunLight();
+    useSunLight();
     const float cx = (box_[0] + box_[2]) * 0.5f, cz = (box_[1] + box_[3]) * 0.5f;
     const float groundY = water_ ? waterY_ - 0.25f : lowest_ - roughDrop;
     glEnable(GL_TEXTURE_2D);

@@ -55,6 +55,15 @@ public:
     CourseLook(const CourseLook&) = delete;
     CourseLook& operator=(const CourseLook&) = delete;
 
+    // The look's light in the current GL state: a sun fixed in the world (set it after the
+    // camera's view) and a soft ambient light, the current colour tracked as each face's own.
+    static void useSunLight();
+    // The colour that light gives a face of colour c (each part 0 to 1) turned to n: the
+    // ambient light on it plus the sun's as far as the face turns toward it, each part at most
+    // 1, as the fixed lighting works it out at a corner. The terrain takes its corners' colours
+    // from it once when it is compiled, rather than having them lit in every frame.
+    static void sunLit(const float* c, Vector3 n, float* out);
+
     // Chosen once by the program: on for the new modes only.
     void setEnabled(bool on) { on_ = on; }
     bool enabled() const { return on_; }
