@@ -1,14 +1,21 @@
 #include "render/CourseLook.h"
 
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <GL/glut.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "course/Triangle.h"
@@ -18,7 +25,6 @@
 #include "physics/World.h"
 #include "render/LookTextures.h"
 #include "render/TerrainBatch.h"
-#include "render/WorkerContexts.h"
 
 namespace {
 
@@ -93,21 +99,6 @@ CornerKey keyOf(const Vector3& v) {
     std::memcpy(&k[1], &v.y, 4);
     std::memcpy(&k[2], &v.z, 4);
     return k;
-}
-
-void sunLight() {
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
-    glDisable(GL_LIGHT1);
-    glLightfv(GL_LIGHT0, GL_POSITION, sunDirection);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, sunDiffuse);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, noLight);
-    glLightfv(GL_LIGHT0, GL_AMBIENT, noLight);
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, sunAmbient);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, noLight);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, noLight);
-    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-    glEnable(GL_COLOR_MATERIAL);
 }
 
 void lerp3(const float* a, const float* b, float t) {
@@ -197,6 +188,37 @@ bool promisesHazard(std::string_view text) {
             return true;
     }
     return false;
+}
+
+void CourseLook::useSunLight() {
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glDisable(GL_LIGHT1);
+    glLightfv(GL_LIGHT0, GL_POSITION, sunDirection);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, sunDiffuse);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, noLight);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, noLight);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, sunAmbient);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, noLight);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, noLight);
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    glEnable(GL_COLOR_MATERIAL);
+}
+
+void CourseLook::sunLit(const float* c, Vector3 n, float* out) {
+    const double sunLength = std::sqrt(double(sunDirection[0]) * sunDirection[0] +
+                                       double(sunDirection[1]) * sunDirection[1] +
+                                       double(sunDirection[2]) * sunDirection[2]);
+    const double normalLength =
+        std::sqrt(double(n.x) * n.x + double(n.y) * n.y + double(n.z) * n.z);
+    double facing = 0.0;
+    if (normalLength > 1e-12)
+        facing = (double(n.x) * sunDirection[0] + double(n.y) * sunDirection[1] +
+                  double(n.z) * sunDirection[2]) /
+                 (sunLength * normalLength);
+    facing = std::max(facing, 0.0);
+    for (int i = 0; i < 3; ++i)
+        out[i] = clamp01(float(double(c[i]) * (double(sunAmbient[i]) + facing * sunDiffuse[i])));
 }
 
 void CourseLook::setSamplesAvailable(bool available) {
@@ -289,11 +311,67 @@ void CourseLook::findCreases(const World& world) {
 }
 
 void CourseLook::releaseTerrain() {
-    if (firstList_ != 0)
-        glDeleteLists(firstList_, GLsizei(parts_.size()));
-    firstList_ = 0;
+    if (buffers_[0] != 0)
+        glDeleteBuffers(2, buffers_);
+    buffers_[0] = buffers_[1] = 0;
     parts_.clear();
+    pieces_.clear();
 }
+
+namespace {
+
+// A corner of the terrain as the look draws it: where it is, where it falls on its texture and
+// its lit colour. Corners alike in all of it are one, so that the renderer works each out once
+// for all the faces that meet there.
+struct LookCorner {
+    float position[3];
+    float texture[2];
+    float colour[3];
+    bool operator==(const LookCorner& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
+};
+static_assert(sizeof(LookCorner) == 8 * sizeof(float), "the corners are packed for the buffer");
+
+struct LookCornerHash {
+    std::size_t operator()(const LookCorner& c) const {
+        std::uint32_t words[8];
+        std::memcpy(words, &c, sizeof words);
+        std::uint64_t h = 1469598103934665603ull;
+        for (std::uint32_t w : words)
+            h = (h ^ w) * 1099511628211ull;
+        return std::size_t(h ^ (h >> 29));
+    }
+};
+
+// One part's corners and its faces' three corners each, numbered from the part's first.
+struct PartGeometry {
+    std::vector<LookCorner> corners;
+    std::vector<std::uint32_t> indices;
+};
+
+// Runs job(i) for every i below count on a few threads, the calling one among them; where no
+// thread can be started the calling one does it all.
+void runOnThreads(std::size_t count, const std::function<void(std::size_t)>& job) {
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < count; i = next++)
+            job(i);
+    };
+    std::vector<std::thread> helpers;
+    const std::size_t wanted =
+        std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), 8) - 1;
+    for (std::size_t k = 0; k < wanted && count > 64; ++k) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::exception&) {
+            break;
+        }
+    }
+    work();
+    for (std::thread& t : helpers)
+        t.join();
+}
+
+} // namespace
 
 void CourseLook::compileTerrain(const World& world, float lo, float heightRange) {
     releaseTerrain();
@@ -314,7 +392,7 @@ void CourseLook::compileTerrain(const World& world, float lo, float heightRange)
     std::vector<std::int32_t> partRun;
     for (int m = 0; m < materialCount; ++m) {
         for (std::size_t k = 0; k < runs.size(); ++k) {
-            TerrainPart part{Frustum::emptyBox(), m, 0};
+            TerrainPart part{Frustum::emptyBox(), m, 0, 0, 0};
             const std::int32_t end = runs[k].first + runs[k].count;
             for (std::int32_t i = runs[k].first; i < end; ++i) {
                 if (kind[std::size_t(i)] != m)
@@ -333,23 +411,27 @@ void CourseLook::compileTerrain(const World& world, float lo, float heightRange)
     }
     if (parts_.empty())
         return;
-    firstList_ = glGenLists(GLsizei(parts_.size()));
-    if (firstList_ == 0) {
-        parts_.clear();
-        return;
-    }
-    auto compile = [&](std::size_t p) {
+    // Each part's corners, and its pieces: a few faces each in the course's order, with their
+    // box, so that a frame leaves out the faces of a part that lie well outside its view.
+    std::vector<PartGeometry> geometry(parts_.size());
+    std::vector<std::vector<Piece>> partPieces(parts_.size());
+    auto build = [&](std::size_t p) {
         const int m = parts_[p].material;
         const TerrainBatch::Run& run = runs[std::size_t(partRun[p])];
-        glNewList(firstList_ + GLuint(p), GL_COMPILE);
-        glBegin(GL_TRIANGLES);
+        PartGeometry& g = geometry[p];
+        std::vector<Piece>& own = partPieces[p];
+        std::unordered_map<LookCorner, std::uint32_t, LookCornerHash> seen;
+        seen.reserve(std::size_t(parts_[p].faces) * 2);
+        g.indices.reserve(std::size_t(parts_[p].faces) * 3);
         const std::int32_t end = run.first + run.count;
         for (std::int32_t i = run.first; i < end; ++i) {
             if (kind[std::size_t(i)] != m)
                 continue;
+            if (own.empty() || own.back().indexCount >= 3 * facesPerPiece)
+                own.push_back(Piece{Frustum::emptyBox(), std::uint32_t(g.indices.size()), 0});
+            Piece& piece = own.back();
             const Triangle& t = *faces[i];
             const Vector3 n = t.normal();
-            glNormal3f(n.x, n.y, n.z);
             const float* c = t.getDiffuseColor();
             // Along a wall: the horizontal direction in its plane, so planks run level.
             const Vector3 along =
@@ -357,35 +439,84 @@ void CourseLook::compileTerrain(const World& world, float lo, float heightRange)
             const bool flat = n.y > 0.9999f;
             for (int j = 0; j < 3; ++j) {
                 const Vector3& v = t.corner(j);
+                LookCorner corner{{v.x, v.y, v.z}, {0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
                 float shade = 1.0f;
                 // Ground that is not flat: higher parts a little lighter, so a bowl's rim
                 // and a hill's top read against their low ground.
                 if (m == grass && !flat)
                     shade = 0.80f + 0.36f * clamp01((v.y - lo) / heightRange);
-                glColor4f(clamp01(c[0] * shade), clamp01(c[1] * shade), clamp01(c[2] * shade),
-                          1.0f);
-                if (m == grass)
-                    glTexCoord2f(v.x / grassRepeat, v.z / grassRepeat);
-                else if (n.y > 0.7f || n.y < -0.7f)
-                    glTexCoord2f(v.x / timberRepeat, v.z / timberRepeat);
-                else {
+                const float own3[3] = {clamp01(c[0] * shade), clamp01(c[1] * shade),
+                                       clamp01(c[2] * shade)};
+                sunLit(own3, n, corner.colour);
+                if (m == grass) {
+                    corner.texture[0] = v.x / grassRepeat;
+                    corner.texture[1] = v.z / grassRepeat;
+                } else if (n.y > 0.7f || n.y < -0.7f) {
+                    corner.texture[0] = v.x / timberRepeat;
+                    corner.texture[1] = v.z / timberRepeat;
+                } else {
                     const float s = float(double(v.x) * along.x + double(v.z) * along.z);
-                    glTexCoord2f(s / (m == stone ? stoneRepeat : timberRepeat),
-                                 v.y / (m == stone ? stoneRepeat : timberRepeat));
+                    corner.texture[0] = s / (m == stone ? stoneRepeat : timberRepeat);
+                    corner.texture[1] = v.y / (m == stone ? stoneRepeat : timberRepeat);
                 }
-                glVertex3f(v.x, v.y, v.z);
+                const auto [at, fresh] = seen.emplace(corner, std::uint32_t(g.corners.size()));
+                if (fresh)
+                    g.corners.push_back(corner);
+                g.indices.push_back(at->second);
+                Frustum::extend(piece.box, v.x, v.y, v.z);
             }
+            piece.indexCount += 3;
         }
-        glEnd();
-        glEndList();
     };
-    // A large course's lists compile on several threads, as the terrain batch's do.
-    if (count >= TerrainBatch::parallelFrom) {
-        render::runWithSharedLists(parts_.size(), compile);
-    } else {
+    if (count >= TerrainBatch::parallelFrom)
+        runOnThreads(parts_.size(), build);
+    else
         for (std::size_t p = 0; p < parts_.size(); ++p)
-            compile(p);
+            build(p);
+
+    // One buffer of every corner and one of every face's corners, part after part.
+    std::size_t cornerCount = 0, indexCount = 0;
+    for (const PartGeometry& g : geometry) {
+        cornerCount += g.corners.size();
+        indexCount += g.indices.size();
     }
+    glGetError(); // what an earlier call left is not this one's
+    glGenBuffers(2, buffers_);
+    if (buffers_[0] == 0 || buffers_[1] == 0 ||
+        cornerCount > std::size_t(0x7fffffff) / sizeof(LookCorner) ||
+        indexCount > std::size_t(0x7fffffff) / sizeof(std::uint32_t)) {
+        releaseTerrain();
+        return;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(cornerCount * sizeof(LookCorner)), nullptr,
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexCount * sizeof(std::uint32_t)), nullptr,
+                 GL_STATIC_DRAW);
+    std::size_t cornersSoFar = 0, indicesSoFar = 0;
+    for (std::size_t p = 0; p < parts_.size(); ++p) {
+        PartGeometry& g = geometry[p];
+        for (std::uint32_t& i : g.indices)
+            i += std::uint32_t(cornersSoFar);
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(cornersSoFar * sizeof(LookCorner)),
+                        GLsizeiptr(g.corners.size() * sizeof(LookCorner)), g.corners.data());
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(indicesSoFar * sizeof(std::uint32_t)),
+                        GLsizeiptr(g.indices.size() * sizeof(std::uint32_t)), g.indices.data());
+        parts_[p].firstPiece = std::uint32_t(pieces_.size());
+        parts_[p].pieceCount = std::uint32_t(partPieces[p].size());
+        for (Piece piece : partPieces[p]) {
+            piece.firstIndex += std::uint32_t(indicesSoFar);
+            pieces_.push_back(piece);
+        }
+        cornersSoFar += g.corners.size();
+        indicesSoFar += g.indices.size();
+        g = PartGeometry{}; // its room back before the next part's copy
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    if (glGetError() != GL_NO_ERROR) // no room for them in the driver: no terrain drawn
+        releaseTerrain();
 }
 
 std::int64_t CourseLook::facesInView(const World& world) const {
@@ -496,7 +627,7 @@ void CourseLook::drawBackdrop(Vector3 eye) const {
     glEnable(GL_DEPTH_TEST);
 
     // The rough around the course, then the water over it within the course's reach.
-    sunLight();
+    useSunLight();
     const float cx = (box_[0] + box_[2]) * 0.5f, cz = (box_[1] + box_[3]) * 0.5f;
     const float groundY = water_ ? waterY_ - 0.25f : lowest_ - roughDrop;
     glEnable(GL_TEXTURE_2D);
@@ -553,25 +684,49 @@ void CourseLook::drawWorld(const World& world, Vector3 eye) const {
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LIGHTING_BIT | GL_TEXTURE_BIT |
                  GL_POLYGON_BIT | GL_LINE_BIT | GL_POINT_BIT | GL_COLOR_BUFFER_BIT |
                  GL_DEPTH_BUFFER_BIT);
-    sunLight();
+    // The terrain's corners carry their light already (sunLit): the fixed lighting, which the
+    // software renderer would work out again at every corner of every frame, stays off.
+    glDisable(GL_LIGHTING);
     // The faces sit a hair deeper than their creases and the cup, which then win every tie.
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.0f, 1.0f);
     drawnFaces_ = 0;
-    if (preparedFor(world) && firstList_ != 0) {
-        // The chunks wholly outside the view give no pixel: only the others are drawn.
+    if (preparedFor(world) && buffers_[0] != 0) {
+        // The pieces wholly outside the view give no pixel: only the others are drawn, those
+        // that follow each other in the buffer in one call.
         GLfloat projection[16], modelview[16];
         glGetFloatv(GL_PROJECTION_MATRIX, projection);
         glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
         lastView_ = Frustum::fromMatrices(projection, modelview);
         viewSeen_ = true;
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+        glBindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_[1]);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        const GLsizei stride = GLsizei(sizeof(LookCorner));
+        glVertexPointer(3, GL_FLOAT, stride, reinterpret_cast<const void*>(0));
+        glTexCoordPointer(2, GL_FLOAT, stride,
+                          reinterpret_cast<const void*>(offsetof(LookCorner, texture)));
+        glColorPointer(3, GL_FLOAT, stride,
+                       reinterpret_cast<const void*>(offsetof(LookCorner, colour)));
+        std::uint32_t first = 0, pending = 0; // the indices waiting to be drawn
+        auto flush = [&] {
+            if (pending > 0)
+                glDrawElements(
+                    GL_TRIANGLES, GLsizei(pending), GL_UNSIGNED_INT,
+                    reinterpret_cast<const void*>(std::uintptr_t(first) * sizeof(std::uint32_t)));
+            pending = 0;
+        };
         int bound = -1;
-        for (std::size_t p = 0; p < parts_.size(); ++p) {
-            const TerrainPart& part = parts_[p];
+        for (const TerrainPart& part : parts_) {
             if (culling_ && lastView_.excludes(part.box))
                 continue;
             if (part.material != bound) {
+                flush();
                 bound = part.material;
                 if (bound == pool) {
                     glDisable(GL_TEXTURE_2D);
@@ -581,9 +736,22 @@ void CourseLook::drawWorld(const World& world, Vector3 eye) const {
                                   textures_[bound == grass ? 0 : (bound == timber ? 1 : 2)]);
                 }
             }
-            glCallList(firstList_ + GLuint(p));
-            drawnFaces_ += part.faces;
+            for (std::uint32_t k = part.firstPiece; k < part.firstPiece + part.pieceCount; ++k) {
+                const Piece& piece = pieces_[k];
+                if (culling_ && lastView_.excludes(piece.box))
+                    continue;
+                if (pending > 0 && first + pending != piece.firstIndex)
+                    flush();
+                if (pending == 0)
+                    first = piece.firstIndex;
+                pending += piece.indexCount;
+                drawnFaces_ += piece.indexCount / 3;
+            }
         }
+        flush();
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        glPopClientAttrib();
         glDisable(GL_TEXTURE_2D);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);

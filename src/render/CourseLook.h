@@ -11,11 +11,14 @@
 // advance() is told so each frame, and animating() says whether the picture is still changing
 // on its own, so that a frame loop may stop drawing once it is false.
 //
-// The terrain is compiled into display lists when the hole changes (prepare): one for each
-// material of each chunk of the course as the terrain batch cuts it, so that a frame leaves
-// out the chunks wholly outside its view, and draws the rest in the order of one list of
-// every face, material by material. Every draw call leaves the GL state as it found it. World
-// units, seconds. Needs the window's GL context.
+// The terrain is compiled into buffers when the hole changes (prepare): its corners, each
+// with its lit colour worked out then, and its faces as three corners each, so that the
+// software renderer transforms a corner shared by several faces once. The faces lie in the
+// order of one list of every face, material by material, each material's faces cut as the
+// terrain batch cuts the course into chunks and each chunk into pieces of a few faces: a frame
+// leaves out the chunks and then the pieces wholly outside its view, and draws the rest in
+// that order, those that follow each other in one call. Every draw call leaves the GL state as
+// it found it. World units, seconds. Needs the window's GL context.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +54,15 @@ public:
     CourseLook() = default;
     CourseLook(const CourseLook&) = delete;
     CourseLook& operator=(const CourseLook&) = delete;
+
+    // The look's light in the current GL state: a sun fixed in the world (set it after the
+    // camera's view) and a soft ambient light, the current colour tracked as each face's own.
+    static void useSunLight();
+    // The colour that light gives a face of colour c (each part 0 to 1) turned to n: the
+    // ambient light on it plus the sun's as far as the face turns toward it, each part at most
+    // 1, as the fixed lighting works it out at a corner. The terrain takes its corners' colours
+    // from it once when it is compiled, rather than having them lit in every frame.
+    static void sunLit(const float* c, Vector3 n, float* out);
 
     // Chosen once by the program: on for the new modes only.
     void setEnabled(bool on) { on_ = on; }
@@ -112,14 +124,27 @@ private:
 
     const World* world_ = nullptr;
     std::uint64_t serial_ = 0;
-    // A material's faces in one chunk of the course, by material, then in the course's order.
+    // A material's faces in one chunk of the course, by material, then in the course's order,
+    // and its pieces (pieces_[firstPiece] on).
     struct TerrainPart {
         Frustum::Box box;
         int material;
         std::int32_t faces;
+        std::uint32_t firstPiece;
+        std::uint32_t pieceCount;
+    };
+    // Up to facesPerPiece of a part's faces, following each other in the index buffer. Small
+    // enough that the faces drawn outside the view stay few, large enough that the boxes tested
+    // a frame do too.
+    static constexpr std::uint32_t facesPerPiece = 16;
+    struct Piece {
+        Frustum::Box box;
+        std::uint32_t firstIndex;
+        std::uint32_t indexCount;
     };
     std::vector<TerrainPart> parts_;
-    unsigned int firstList_ = 0; // part k's list is firstList_ + k
+    std::vector<Piece> pieces_;
+    unsigned int buffers_[2] = {0, 0}; // the corners, and the faces' corners
     mutable std::int64_t drawnFaces_ = 0;
     mutable Frustum lastView_;
     mutable bool viewSeen_ = false;

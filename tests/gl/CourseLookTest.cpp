@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "GlWindow.h"
@@ -166,6 +167,59 @@ TEST(CourseLookDrawing, ALitSlopeDiffersInShadeFromFlatGroundAndTheirCreaseIsFou
     EXPECT_GT(s.g, s.r + 40);
 }
 
+// The terrain is drawn unlit with the light worked out when it is compiled: for faces turned
+// toward the sun, across it, away from it and upside down, of dark, bright and saturating
+// colours, that light is what the fixed lighting of the rest of the look gives the same face.
+TEST(CourseLookDrawing, TheTerrainsLightWorkedOutOnceIsTheFixedLightingsOwn) {
+    REQUIRE_GL();
+    struct Case {
+        const char* name;
+        float colour[3];
+        Vector3 normal;
+    };
+    const Case cases[] = {
+        {"flat grass", {0.30f, 0.70f, 0.30f}, Vector3(0.0f, 1.0f, 0.0f)},
+        {"toward the sun, white", {1.0f, 1.0f, 1.0f}, Vector3(0.55f, 0.8f, 0.35f)},
+        {"a wall facing away", {0.55f, 0.35f, 0.20f}, Vector3(-0.6f, 0.0f, -0.8f)},
+        {"a wall across the sun", {0.50f, 0.50f, 0.52f}, Vector3(0.0f, 0.0f, 1.0f)},
+        {"upside down", {0.9f, 0.2f, 0.1f}, Vector3(0.0f, -1.0f, 0.0f)},
+        {"steep slope", {0.20f, 0.45f, 0.85f}, Vector3(0.7f, 0.3f, -0.2f)},
+    };
+    ASSERT_TRUE(gltest::ensureWindow());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double len =
+            std::sqrt(double(c.normal.x) * c.normal.x + double(c.normal.y) * c.normal.y +
+                      double(c.normal.z) * c.normal.z);
+        const Vector3 n(float(c.normal.x / len), float(c.normal.y / len), float(c.normal.z / len));
+        gltest::ensureWindow();
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity(); // the eye's frame is the world's: the sun lies where the world has it
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_TEXTURE_2D);
+        CourseLook::useSunLight();
+        glNormal3f(n.x, n.y, n.z);
+        glColor3fv(c.colour);
+        glBegin(GL_QUADS);
+        glVertex3f(-1.0f, -1.0f, 0.0f);
+        glVertex3f(1.0f, -1.0f, 0.0f);
+        glVertex3f(1.0f, 1.0f, 0.0f);
+        glVertex3f(-1.0f, 1.0f, 0.0f);
+        glEnd();
+        glPopAttrib();
+        const gltest::Pixel got =
+            gltest::at(gltest::readPixels(), gltest::windowWidth / 2, gltest::windowHeight / 2);
+        float lit[3];
+        CourseLook::sunLit(c.colour, n, lit);
+        EXPECT_NEAR(got.r, lit[0] * 255.0f, 1.5f);
+        EXPECT_NEAR(got.g, lit[1] * 255.0f, 1.5f);
+        EXPECT_NEAR(got.b, lit[2] * 255.0f, 1.5f);
+    }
+}
+
 TEST(CourseLookDrawing, WaterLiesBelowTheEdgeOnlyOnAHoleThatPromisesAHazard) {
     REQUIRE_GL();
     Ball ball(Vector3(-2.0f, 0.3f, 2.0f), Vector3(), 0.3f);
@@ -302,13 +356,18 @@ TEST(CourseLookDrawing, LeavesTheGlStateAsItFoundIt) {
         look.advance(t += 1.0 / 60.0, true, Vector3(-6.0f, y, 0.0f));
     auto state = [] {
         std::vector<float> s;
-        for (GLenum cap : {GL_LIGHTING, GL_LIGHT0, GL_LIGHT1, GL_COLOR_MATERIAL, GL_TEXTURE_2D,
-                           GL_BLEND, GL_DEPTH_TEST, GL_POLYGON_OFFSET_FILL, GL_CULL_FACE})
+        for (GLenum cap :
+             {GL_LIGHTING, GL_LIGHT0, GL_LIGHT1, GL_COLOR_MATERIAL, GL_TEXTURE_2D, GL_BLEND,
+              GL_DEPTH_TEST, GL_POLYGON_OFFSET_FILL, GL_CULL_FACE, GL_VERTEX_ARRAY, GL_COLOR_ARRAY,
+              GL_TEXTURE_COORD_ARRAY, GL_NORMAL_ARRAY})
             s.push_back(glIsEnabled(cap) ? 1.0f : 0.0f);
         GLfloat v[16];
-        for (GLenum q : {GL_POINT_SIZE, GL_LINE_WIDTH, GL_DEPTH_WRITEMASK, GL_BLEND_SRC,
-                         GL_BLEND_DST, GL_TEXTURE_BINDING_2D, GL_SHADE_MODEL,
-                         GL_COLOR_MATERIAL_PARAMETER, GL_POLYGON_OFFSET_FACTOR}) {
+        // The menus draw from arrays in the program's memory: no buffer may stay bound.
+        for (GLenum q :
+             {GL_POINT_SIZE, GL_LINE_WIDTH, GL_DEPTH_WRITEMASK, GL_BLEND_SRC, GL_BLEND_DST,
+              GL_TEXTURE_BINDING_2D, GL_SHADE_MODEL, GL_COLOR_MATERIAL_PARAMETER,
+              GL_POLYGON_OFFSET_FACTOR, GL_ARRAY_BUFFER_BINDING, GL_ELEMENT_ARRAY_BUFFER_BINDING,
+              GL_VERTEX_ARRAY_STRIDE, GL_COLOR_ARRAY_SIZE}) {
             glGetFloatv(q, v);
             s.push_back(v[0]);
         }
