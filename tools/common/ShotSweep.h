@@ -61,6 +61,21 @@ float aimToward(const Vector3& from, const Vector3& to);
 // The hole is left in an unspecified state; restore it afterwards.
 bool holesWithin(HeadlessHole& hole, const HoleState& from, int strokesLeft);
 
+// The strokes of a fan that holed out last, from the lies asked about before on the same
+// hole: a fan plays them first. Whether a fan holes out is whether any of its strokes does,
+// so the order changes no answer, only how soon a fan that holes finds its stroke; lies near
+// each other (the sweep's neighbouring strokes) are mostly holed by the same stroke. One
+// hole's questions at a time: not shared between threads.
+class FanHints {
+public:
+    // The fan strokes to try first, the latest to hole out first.
+    const std::vector<int>& first() const { return recent; }
+    void holedBy(int stroke);
+
+private:
+    std::vector<int> recent; // indices into the fan's own order, at most a few
+};
+
 // The same question asked of one lie again and again with more strokes left: each fan is
 // played once, and the lies it keeps are remembered for the next question, so asking with
 // 2, then 3, then 4 strokes left costs no more than asking with 4 once. The answers are
@@ -68,8 +83,10 @@ bool holesWithin(HeadlessHole& hole, const HoleState& from, int strokesLeft);
 class FollowUps {
 public:
     // stop, when given, is watched between strokes: once it is set the answers mean nothing
-    // (a caller that no longer needs them gives up sooner).
-    explicit FollowUps(const HoleState& from, const std::atomic<bool>* stop = nullptr);
+    // (a caller that no longer needs them gives up sooner). hints, when given, order the fans
+    // of this lie and of the lies played on from it, and learn from them.
+    explicit FollowUps(const HoleState& from, const std::atomic<bool>* stop = nullptr,
+                       FanHints* hints = nullptr);
     ~FollowUps();
     FollowUps(const FollowUps&) = delete;
     FollowUps& operator=(const FollowUps&) = delete;
@@ -84,6 +101,7 @@ private:
 
     HoleState from;
     const std::atomic<bool>* stop = nullptr;
+    FanHints* hints = nullptr;
     bool played = false;
     bool holes = false;                           // a stroke of the fan holes out
     std::vector<std::unique_ptr<FollowUps>> next; // the lies played on from

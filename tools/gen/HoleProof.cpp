@@ -110,11 +110,14 @@ bool prove(HoleProofResult& r, const std::atomic<bool>* stop) {
     // Every stroke that leaves the course puts the ball back on the tee, most of them in the
     // same state to the bit: those share their follow-ups, which are played once.
     std::vector<std::pair<HoleState, std::unique_ptr<FollowUps>>> lies;
+    // Neighbouring strokes of the sweep mostly lie where the same follow-up holes out: the
+    // fans try the strokes that holed last first.
+    FanHints hints;
     auto followUpsFrom = [&](const HoleState& lie) {
         for (auto& [state, next] : lies)
             if (sameLie(state, lie))
                 return next.get();
-        lies.emplace_back(lie, std::make_unique<FollowUps>(lie, stop));
+        lies.emplace_back(lie, std::make_unique<FollowUps>(lie, stop, &hints));
         return lies.back().second.get();
     };
     SweepFigures& f = r.sweep;
@@ -127,11 +130,12 @@ bool prove(HoleProofResult& r, const std::atomic<bool>* stop) {
         hole.restore(start);
         const ShotResult played = hole.play(s);
         const HoleState lie = hole.save();
-        first.push_back(First{
-            s, played.end, played.strokes,
-            played.end == StrokeEnd::offCourse
-                ? followUpsFrom(lie)
-                : lies.emplace_back(lie, std::make_unique<FollowUps>(lie, stop)).second.get()});
+        first.push_back(
+            First{s, played.end, played.strokes,
+                  played.end == StrokeEnd::offCourse
+                      ? followUpsFrom(lie)
+                      : lies.emplace_back(lie, std::make_unique<FollowUps>(lie, stop, &hints))
+                            .second.get()});
         switch (played.end) {
         case StrokeEnd::holed:
             ++f.holedInOne;
