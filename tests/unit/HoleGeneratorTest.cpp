@@ -200,13 +200,13 @@ TEST(HoleProof, FollowUpsRememberedBetweenQuestionsAnswerAsFreshOnes) {
         bool fresh[4] = {};
         for (int k = 1; k <= 3; ++k)
             fresh[k] = holesWithin(hole, lie, k);
-        FollowUps rising(lie), falling(lie), hinted(lie, nullptr, &hints);
+        FollowUps rising(lie), falling(lie), hinted(lie);
         for (int k = 1; k <= 3; ++k)
             EXPECT_EQ(fresh[k], rising.holesWithin(hole, k)) << shot.aimDegrees << " " << k;
         // The fans of the hinted lies are played in another order, the strokes that holed out
         // before first: the same answers.
         for (int k = 1; k <= 3; ++k)
-            EXPECT_EQ(fresh[k], hinted.holesWithin(hole, k)) << shot.aimDegrees << " " << k;
+            EXPECT_EQ(fresh[k], hinted.holesWithin(hole, k, &hints)) << shot.aimDegrees << " " << k;
         for (int k = 3; k >= 1; --k)
             EXPECT_EQ(fresh[k], falling.holesWithin(hole, k)) << shot.aimDegrees << " " << k;
         EXPECT_FALSE(rising.holesWithin(hole, 0));

@@ -133,11 +133,11 @@ void FanHints::holedBy(int stroke) {
     recent.insert(recent.begin(), stroke);
 }
 
-FollowUps::FollowUps(const HoleState& from, const std::atomic<bool>* stop, FanHints* hints)
-    : from(from), stop(stop), hints(hints) {}
+FollowUps::FollowUps(const HoleState& from, const std::atomic<bool>* stop)
+    : from(from), stop(stop) {}
 FollowUps::~FollowUps() = default;
 
-void FollowUps::playFan(HeadlessHole& hole) {
+void FollowUps::playFan(HeadlessHole& hole, FanHints* hints) {
     played = true;
     const Vector3 cup = hole.world().getHolePosition();
     const Vector3 at = from.ball.getState().position;
@@ -208,23 +208,23 @@ void FollowUps::playFan(HeadlessHole& hole) {
                 followApart)
                 apart = false;
         if (apart)
-            next.push_back(std::make_unique<FollowUps>(l.state, stop, hints));
+            next.push_back(std::make_unique<FollowUps>(l.state, stop));
         if (int(next.size()) == followBeam)
             break;
     }
 }
 
-bool FollowUps::holesWithin(HeadlessHole& hole, int strokesLeft) {
+bool FollowUps::holesWithin(HeadlessHole& hole, int strokesLeft, FanHints* hints) {
     if (strokesLeft <= 0)
         return false;
     if (!played)
-        playFan(hole);
+        playFan(hole, hints);
     if (holes)
         return true;
     if (strokesLeft == 1)
         return false;
     for (const auto& k : next)
-        if (k->holesWithin(hole, strokesLeft - 1))
+        if (k->holesWithin(hole, strokesLeft - 1, hints))
             return true;
     return false;
 }

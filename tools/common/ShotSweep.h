@@ -64,8 +64,8 @@ bool holesWithin(HeadlessHole& hole, const HoleState& from, int strokesLeft);
 // The strokes of a fan that holed out last, from the lies asked about before on the same
 // hole: a fan plays them first. Whether a fan holes out is whether any of its strokes does,
 // so the order changes no answer, only how soon a fan that holes finds its stroke; lies near
-// each other (the sweep's neighbouring strokes) are mostly holed by the same stroke. One
-// hole's questions at a time: not shared between threads.
+// each other (the sweep's neighbouring strokes) are mostly holed by the same stroke. Used on
+// one thread at a time.
 class FanHints {
 public:
     // The fan strokes to try first, the latest to hole out first.
@@ -83,25 +83,24 @@ private:
 class FollowUps {
 public:
     // stop, when given, is watched between strokes: once it is set the answers mean nothing
-    // (a caller that no longer needs them gives up sooner). hints, when given, order the fans
-    // of this lie and of the lies played on from it, and learn from them.
-    explicit FollowUps(const HoleState& from, const std::atomic<bool>* stop = nullptr,
-                       FanHints* hints = nullptr);
+    // (a caller that no longer needs them gives up sooner).
+    explicit FollowUps(const HoleState& from, const std::atomic<bool>* stop = nullptr);
     ~FollowUps();
     FollowUps(const FollowUps&) = delete;
     FollowUps& operator=(const FollowUps&) = delete;
     FollowUps(FollowUps&&) = default;
     FollowUps& operator=(FollowUps&&) = default;
 
-    // Leaves the hole in an unspecified state, as holesWithin does.
-    bool holesWithin(HeadlessHole& hole, int strokesLeft);
+    // Leaves the hole in an unspecified state, as holesWithin does. hints, when given, order
+    // the fans played for the answer, and learn from them; they belong to the thread asking,
+    // as the hole does, and one lie's questions are asked on one thread at a time.
+    bool holesWithin(HeadlessHole& hole, int strokesLeft, FanHints* hints = nullptr);
 
 private:
-    void playFan(HeadlessHole& hole);
+    void playFan(HeadlessHole& hole, FanHints* hints);
 
     HoleState from;
     const std::atomic<bool>* stop = nullptr;
-    FanHints* hints = nullptr;
     bool played = false;
     bool holes = false;                           // a stroke of the fan holes out
     std::vector<std::unique_ptr<FollowUps>> next; // the lies played on from
