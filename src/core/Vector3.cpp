@@ -16,14 +16,6 @@ Vector3& Vector3::operator*=(float s) {
     return *this;
 }
 
-double Vector3::dot(const Vector3& o) const {
-    return double(z) * double(o.z) + double(y) * double(o.y) + double(x) * double(o.x);
-}
-
-double Vector3::length() const {
-    return std::sqrt(double(x) * double(x) + double(y) * double(y) + double(z) * double(z));
-}
-
 Vector3 Vector3::cross(const Vector3& o) const {
     return Vector3(float(double(y) * double(o.z) - double(z) * double(o.y)),
                    float(double(z) * double(o.x) - double(x) * double(o.z)),
@@ -42,35 +34,15 @@ Vector3& Vector3::normalize() {
 Vector3 Vector3::transformPoint(const float* m) const {
     float out[3];
     for (int i = 0; i < 3; ++i) {
-        const float s =
-            float(double(m[i]) * double(x) + double(m[4 + i]) * double(y) +
-                  double(m[8 + i]) * double(z));
+        const float s = float(double(m[i]) * double(x) + double(m[4 + i]) * double(y) +
+                              double(m[8 + i]) * double(z));
         out[i] = float(double(s) + double(m[12 + i]));
     }
     return Vector3(out[0], out[1], out[2]);
 }
 
-bool Vector3::isFinite() const {
-    return std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
-}
-
-Vector3 Vector3::operator+(const Vector3& o) const {
-    return Vector3(float(double(x) + double(o.x)), float(double(y) + double(o.y)),
-                   float(double(z) + double(o.z)));
-}
-
-Vector3 Vector3::operator-(const Vector3& o) const {
-    return Vector3(float(double(x) - double(o.x)), float(double(y) - double(o.y)),
-                   float(double(z) - double(o.z)));
-}
-
 Vector3 Vector3::operator-() const {
     return Vector3(float(double(x) * -1.0), float(double(y) * -1.0), float(double(z) * -1.0));
-}
-
-Vector3 Vector3::operator*(float s) const {
-    return Vector3(float(double(x) * double(s)), float(double(y) * double(s)),
-                   float(double(z) * double(s)));
 }
 
 Vector3 Vector3::operator/(float s) const {
@@ -78,4 +50,6 @@ Vector3 Vector3::operator/(float s) const {
     return *this * r;
 }
 
-Vector3 operator*(float s, const Vector3& v) { return v * s; }
+Vector3 operator*(float s, const Vector3& v) {
+    return v * s;
+}

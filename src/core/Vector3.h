@@ -7,6 +7,8 @@
 // explicitly instead of being left to compiler settings.
 #pragma once
 
+#include <cmath>
+
 class Vector3 {
 public:
     float x;
@@ -29,9 +31,15 @@ public:
     float& operator[](int index) { return index == 0 ? x : (index == 1 ? y : z); }
     float operator[](int index) const { return index == 0 ? x : (index == 1 ? y : z); }
 
-    // Unrounded double results: callers work with the exact double value.
-    double dot(const Vector3& o) const;
-    double length() const;
+    // Unrounded double results: callers work with the exact double value. Defined here, as
+    // the other small operations the contact search runs for every candidate of every
+    // sub-step are, so that they are inlined: the same arithmetic, without a call each.
+    double dot(const Vector3& o) const {
+        return double(z) * double(o.z) + double(y) * double(o.y) + double(x) * double(o.x);
+    }
+    double length() const {
+        return std::sqrt(double(x) * double(x) + double(y) * double(y) + double(z) * double(z));
+    }
 
     Vector3 cross(const Vector3& o) const;
 
@@ -43,12 +51,21 @@ public:
     Vector3 transformPoint(const float* m) const;
 
     // All three components finite (no infinity, no not-a-number).
-    bool isFinite() const;
+    bool isFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
 
-    Vector3 operator+(const Vector3& o) const;
-    Vector3 operator-(const Vector3& o) const;
+    Vector3 operator+(const Vector3& o) const {
+        return Vector3(float(double(x) + double(o.x)), float(double(y) + double(o.y)),
+                       float(double(z) + double(o.z)));
+    }
+    Vector3 operator-(const Vector3& o) const {
+        return Vector3(float(double(x) - double(o.x)), float(double(y) - double(o.y)),
+                       float(double(z) - double(o.z)));
+    }
     Vector3 operator-() const;
-    Vector3 operator*(float s) const;
+    Vector3 operator*(float s) const {
+        return Vector3(float(double(x) * double(s)), float(double(y) * double(s)),
+                       float(double(z) * double(s)));
+    }
     // Multiplies by the single-precision reciprocal of s, not a component-wise division.
     Vector3 operator/(float s) const;
 };

@@ -52,7 +52,7 @@ struct Bounds {
     return true;
 }
 
-bool overlaps(const Bounds& a, const Bounds& b) {
+template <class Box> bool overlaps(const Box& a, const Bounds& b) {
     for (int k = 0; k < 3; ++k)
         if (a.high[k] < b.low[k] || b.high[k] < a.low[k])
             return false;
@@ -70,13 +70,18 @@ struct Sweep {
 // Whether the path comes within reach of the ball that holds the triangle's box (centred on
 // the box, through its corners). Where the box test alone would keep every triangle under a
 // rolling ball, this keeps only those the ball is near in all three axes.
-bool nearBall(const Bounds& b, const Sweep& s) {
-    double centre[3], radiusSquared = 0.0;
+// The ball round a box: its centre, and its radius through the box's corners.
+void ballAround(const Bounds& b, double centre[3], double& radius) {
+    double radiusSquared = 0.0;
     for (int k = 0; k < 3; ++k) {
         centre[k] = 0.5 * (b.low[k] + b.high[k]);
         const double half = 0.5 * (b.high[k] - b.low[k]);
         radiusSquared += half * half;
     }
+    radius = std::sqrt(radiusSquared);
+}
+
+bool nearBall(const double centre[3], double radius, const Sweep& s) {
     double along = 0.0;
     for (int k = 0; k < 3; ++k)
         along += (centre[k] - s.start[k]) * s.delta[k];
@@ -87,7 +92,7 @@ bool nearBall(const Bounds& b, const Sweep& s) {
         const double gap = centre[k] - (s.start[k] + t * s.delta[k]);
         distanceSquared += gap * gap;
     }
-    const double limit = s.reach + std::sqrt(radiusSquared);
+    const double limit = s.reach + radius;
     return distanceSquared <= limit * limit;
 }
 
@@ -110,6 +115,8 @@ void ContactIndex::clear() {
     entries.shrink_to_fit();
     wide.clear();
     wide.shrink_to_fit();
+    boxes.clear();
+    boxes.shrink_to_fit();
 }
 
 std::int32_t ContactIndex::cellColumn(double x) const {
@@ -227,6 +234,20 @@ void ContactIndex::fill(Triangle* const* triangles, std::int32_t n) {
                 ++cellStart[std::size_t(r) * columns + c + 1];
     }
     ground = std::vector<Ground>();
+    boxes.resize(static_cast<std::size_t>(n));
+    for (std::int32_t i = 0; i < n; ++i) {
+        Box& box = boxes[std::size_t(i)];
+        Bounds b;
+        if (!triangleBounds(source, i, b))
+            continue; // a degenerate face, never looked up
+        for (int k = 0; k < 3; ++k) {
+            box.low[k] = b.low[k];
+            box.high[k] = b.high[k];
+        }
+        ballAround(b, box.centre, box.radius);
+        box.column = cellColumn(b.low[0]);
+        box.row = cellRow(b.low[2]);
+    }
     std::uint64_t total = 0;
     for (std::size_t c = 0; c < cellCount; ++c) {
         total += cellStart[c + 1];
@@ -288,23 +309,21 @@ bool ContactIndex::query(const Vector3& start, const Vector3& end, double contac
             const std::size_t cellIndex = std::size_t(r) * columns + c;
             for (std::uint32_t e = cellStart[cellIndex]; e < cellStart[cellIndex + 1]; ++e) {
                 const std::int32_t i = entries[e];
-                Bounds b;
-                triangleBounds(source, i, b);
+                const Box& b = boxes[std::size_t(i)];
                 if (!overlaps(b, path))
                     continue;
                 // A triangle listed in several cells under the box is taken from the first
                 // of them only: the cell where both ranges begin.
-                if (c != std::max(c0, cellColumn(b.low[0])) || r != std::max(r0, cellRow(b.low[2])))
+                if (c != std::max(c0, b.column) || r != std::max(r0, b.row))
                     continue;
-                if (nearBall(b, sweep))
+                if (nearBall(b.centre, b.radius, sweep))
                     out.push_back(i);
             }
         }
     }
     for (const std::int32_t i : wide) {
-        Bounds b;
-        triangleBounds(source, i, b);
-        if (overlaps(b, path) && nearBall(b, sweep))
+        const Box& b = boxes[std::size_t(i)];
+        if (overlaps(b, path) && nearBall(b.centre, b.radius, sweep))
             out.push_back(i);
     }
     std::sort(out.begin(), out.end());
@@ -313,5 +332,6 @@ bool ContactIndex::query(const Vector3& start, const Vector3& end, double contac
 
 std::size_t ContactIndex::memoryBytes() const {
     return cellStart.capacity() * sizeof(std::uint32_t) +
-           entries.capacity() * sizeof(std::int32_t) + wide.capacity() * sizeof(std::int32_t);
+           entries.capacity() * sizeof(std::int32_t) + wide.capacity() * sizeof(std::int32_t) +
+           boxes.capacity() * sizeof(Box);
 }

@@ -67,4 +67,12 @@ private:
     std::vector<std::uint32_t> cellStart;
     std::vector<std::int32_t> entries;
     std::vector<std::int32_t> wide; // triangles every query visits, rising
+    // Each indexed triangle's box and the ball round it, worked out once in the build exactly
+    // as a query would, so that a query reads them from one place instead of the triangles.
+    struct Box {
+        double low[3], high[3];
+        double centre[3], radius;
+        std::int32_t column, row; // the cell of its low corner
+    };
+    std::vector<Box> boxes; // by triangle
 };

@@ -155,7 +155,9 @@ StepReport World::step(float dt) {
     const Vector3 meanVelocity = (s.velocity + after) / 2.0f;
     Motion m(s.position, meanVelocity, dt);
 
-    timer->restart();
+    // Only a paced step waits: an unpaced one (a look-ahead, a proof) never reads the clock.
+    if (pacing)
+        timer->restart();
     subStepsTaken = 0;
     while (m.timeLeft > 0.0f && subStepsTaken < maxSubSteps) {
         ball->advance(m);
@@ -176,10 +178,11 @@ StepReport World::step(float dt) {
 }
 
 StepReport World::heldStep() {
-    timer->restart();
     subStepsTaken = 0;
-    if (pacing)
+    if (pacing) {
+        timer->restart();
         timer->waitUntil(fenlark::pacingSeconds);
+    }
     StepReport report;
     report.captured = hole != nullptr && hole->captures(*ball);
     report.offCourse = !ball->isOnCourse();

@@ -35,7 +35,8 @@ bool Stroke::swing() {
     return swing::advance(club, world, playSound);
 }
 
-StrokePath Stroke::play(int frameCap, From from, const std::function<void()>& beforeFrame) {
+StrokePath Stroke::play(int frameCap, From from, const std::function<void()>& beforeFrame,
+                        const std::function<bool()>& giveUp) {
     StrokePath path;
     if (world.getBall() == nullptr)
         return path;
@@ -53,8 +54,11 @@ StrokePath Stroke::play(int frameCap, From from, const std::function<void()>& be
             path.end = *s.ruled;
             return path;
         }
-        if (!world.isBallAtRest())
+        if (!world.isBallAtRest()) {
+            if (giveUp && giveUp())
+                break;
             continue;
+        }
         if (struck) {
             path.end = StrokeEnd::rest;
             return path;

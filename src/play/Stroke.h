@@ -76,9 +76,11 @@ public:
     bool swing();
 
     // Whole frames until the stroke ends or frameCap frames have been played. beforeFrame,
-    // when set, runs before each frame's step.
+    // when set, runs before each frame's step; giveUp, when set, is asked after every frame
+    // that leaves the ball moving, and true ends the stroke there as frameCap.
     StrokePath play(int frameCap, From from = From::release,
-                    const std::function<void()>& beforeFrame = {});
+                    const std::function<void()>& beforeFrame = {},
+                    const std::function<bool()>& giveUp = {});
 
 private:
     World& world;

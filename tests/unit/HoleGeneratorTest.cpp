@@ -4,7 +4,9 @@
 // again from the written file, and the holes offered do not depend on the number of threads.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -202,6 +204,7 @@ TEST(HoleProof, FollowUpsRememberedBetweenQuestionsAnswerAsFreshOnes) {
     ASSERT_TRUE(hole.ballRestsOnTee());
     const HoleState tee = hole.save();
     int changed = 0; // lies missed with one stroke left and holed with more
+    FanHints hints;  // shared by the lies, as the proof shares them
     for (const Shot shot : {Shot{0.0f, 4.0f}, Shot{30.0f, 9.0f}, Shot{200.0f, 6.0f}}) {
         hole.restore(tee);
         const ShotResult r = hole.play(shot);
@@ -210,15 +213,79 @@ TEST(HoleProof, FollowUpsRememberedBetweenQuestionsAnswerAsFreshOnes) {
         bool fresh[4] = {};
         for (int k = 1; k <= 3; ++k)
             fresh[k] = holesWithin(hole, lie, k);
-        FollowUps rising(lie), falling(lie);
+        FollowUps rising(lie), falling(lie), hinted(lie);
         for (int k = 1; k <= 3; ++k)
             EXPECT_EQ(fresh[k], rising.holesWithin(hole, k)) << shot.aimDegrees << " " << k;
+        // The fans of the hinted lies are played in another order, the strokes that holed out
+        // before first: the same answers.
+        for (int k = 1; k <= 3; ++k)
+            EXPECT_EQ(fresh[k], hinted.holesWithin(hole, k, &hints)) << shot.aimDegrees << " " << k;
         for (int k = 3; k >= 1; --k)
             EXPECT_EQ(fresh[k], falling.holesWithin(hole, k)) << shot.aimDegrees << " " << k;
         EXPECT_FALSE(rising.holesWithin(hole, 0));
         changed += !fresh[1] && fresh[3] ? 1 : 0;
     }
     EXPECT_GT(changed, 0) << "no lie needed more than one stroke: the test shows nothing";
+}
+
+bool sameBits(const Vector3& a, const Vector3& b) {
+    return std::memcmp(&a.x, &b.x, sizeof(float)) == 0 &&
+           std::memcmp(&a.y, &b.y, sizeof(float)) == 0 &&
+           std::memcmp(&a.z, &b.z, sizeof(float)) == 0;
+}
+
+bool sameBall(const Ball& a, const Ball& b) {
+    const BallState s = a.getState(), t = b.getState();
+    if (!sameBits(s.position, t.position) || !sameBits(s.velocity, t.velocity) ||
+        a.isAtRest() != b.isAtRest() || a.isSettled() != b.isSettled() ||
+        a.historySize() != b.historySize())
+        return false;
+    for (int i = 0; i < a.historySize(); ++i)
+        if (std::bit_cast<std::uint32_t>(a.historyAt(i)) !=
+            std::bit_cast<std::uint32_t>(b.historyAt(i)))
+            return false;
+    return true;
+}
+
+// A stroke whose ball falls into a bounce that repeats is ended early, and ends as the stroke
+// stepped to the frame cap does: the same end, the same path to the bit and the same ball
+// afterwards. Second strokes on the first hole of 2026-12-21, most of which never come to
+// rest, and a few that do.
+TEST(HoleProof, AStrokeThatRepeatsEndsAsTheStrokeSteppedToTheCapDoes) {
+    const std::string level = levelOf(20261221000u, 2);
+    HeadlessHole skipping(true), stepping(true);
+    stepping.setSkipRepeats(false);
+    ASSERT_TRUE(skipping.loadText(level));
+    ASSERT_TRUE(stepping.loadText(level));
+    const HoleState tee = skipping.save();
+    struct Case {
+        Shot first, second;
+    };
+    const Case cases[] = {
+        {{0, 3}, {60, 14}},   {{0, 3}, {300, 14}},  {{0, 10}, {30, 18}}, {{0, 24}, {60, 30}},
+        {{0, 26}, {150, 22}}, {{10, 3}, {30, 26}},  {{0, 3}, {0, 5}},    {{0, 10}, {180, 10}},
+        {{10, 3}, {10, 3}},   {{0, 18}, {330, 22}},
+    };
+    int capped = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.second.aimDegrees) + " " + std::to_string(c.second.power));
+        ShotResult a, b;
+        for (HeadlessHole* h : {&skipping, &stepping}) {
+            h->restore(tee);
+            ASSERT_EQ(StrokeEnd::rest, h->play(c.first).end);
+            (h == &skipping ? a : b) = h->play(c.second);
+        }
+        EXPECT_EQ(int(b.end), int(a.end));
+        EXPECT_EQ(b.frames, a.frames);
+        EXPECT_EQ(b.strokes, a.strokes);
+        EXPECT_TRUE(sameBits(b.restPosition, a.restPosition));
+        ASSERT_EQ(b.path.size(), a.path.size());
+        for (std::size_t k = 0; k < a.path.size(); ++k)
+            ASSERT_TRUE(sameBits(b.path[k], a.path[k])) << "frame " << k;
+        EXPECT_TRUE(sameBall(skipping.ball(), stepping.ball()));
+        capped += b.end == StrokeEnd::frameCap ? 1 : 0;
+    }
+    EXPECT_GE(capped, 6) << "too few strokes reached the frame cap: the test shows little";
 }
 
 TEST(HoleProof, ACourseReportsEachSeedPassedOverWithItsRule) {

@@ -3,6 +3,9 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <numeric>
 
 #include "core/FileReader.h"
 #include "core/TextFile.h"
@@ -104,6 +107,67 @@ bool HeadlessHole::settle(std::vector<Vector3>* path) {
     return settled();
 }
 
+namespace {
+
+// The frames of a stroke before its ball is watched for a repeating bounce: nearly every
+// stroke ends sooner, and pays nothing for the watch.
+constexpr int watchFrom = 150;
+// The longest cycle looked for, in frames.
+constexpr int longestCycle = 16;
+
+// All of a moving ball that the next frames depend on: where it is, how it moves, and its
+// rest detection's memory, newest first (where its ring starts changes no later frame). A
+// struck ball is neither at rest nor settling until its stroke ends, and the world and the
+// rules hold nothing else that changes during a stroke.
+struct Motion {
+    float values[6 + Ball::historyLength] = {};
+    int history = 0;
+
+    Motion() = default;
+    explicit Motion(const Ball& b) {
+        const BallState s = b.getState();
+        const Vector3 v[2] = {s.position, s.velocity};
+        for (int k = 0; k < 2; ++k) {
+            values[3 * k] = v[k].x;
+            values[3 * k + 1] = v[k].y;
+            values[3 * k + 2] = v[k].z;
+        }
+        history = b.historySize();
+        for (int i = 0; i < history; ++i)
+            values[6 + i] = b.historyAt(i);
+    }
+    // The same to the bit (so a not-a-number is the same as itself, -0 is not 0).
+    bool operator==(const Motion& o) const {
+        return history == o.history && std::memcmp(values, o.values, sizeof values) == 0;
+    }
+};
+
+// The last longestCycle frames' motions of one stroke, to find the frame that repeats.
+class CycleWatch {
+public:
+    // After frame `frame` (counted from 1): the cycle's length in frames when the ball moves
+    // exactly as it did that many frames ago, else 0.
+    int see(const Ball& ball, int frame) {
+        if (frame <= watchFrom - longestCycle)
+            return 0;
+        const Motion now(ball);
+        int cycle = 0;
+        for (int k = 1; k <= longestCycle && k <= seen && cycle == 0; ++k)
+            if (recent[(next + longestCycle - k) % longestCycle] == now)
+                cycle = k;
+        recent[next] = now;
+        next = (next + 1) % longestCycle;
+        ++seen;
+        return frame >= watchFrom ? cycle : 0;
+    }
+
+private:
+    Motion recent[longestCycle];
+    int next = 0, seen = 0;
+};
+
+} // namespace
+
 ShotResult HeadlessHole::play(const Shot& shot, int idleFrames) {
     ShotResult r;
     r.path.push_back(theWorld->getBallState().position);
@@ -118,10 +182,29 @@ ShotResult HeadlessHole::play(const Shot& shot, int idleFrames) {
     club.turn(shot.aimDegrees);
     club.prepareStrike(shot.power);
     club.toggleSwinging();
-    const StrokePath played =
-        Stroke(*theWorld, club, rules).play(maxFramesPerStroke, Stroke::From::strike, [&] {
-            setRulesScore(strokeCount + 1);
-        });
+    const auto beforeFrame = [&] { setRulesScore(strokeCount + 1); };
+    CycleWatch watch;
+    int frame = 0, cycle = 0;
+    const auto repeats = [&] {
+        cycle = watch.see(theBall, ++frame);
+        return cycle > 0;
+    };
+    StrokePath played = Stroke(*theWorld, club, rules)
+                            .play(maxFramesPerStroke, Stroke::From::strike, beforeFrame,
+                                  skipRepeats ? std::function<bool()>(repeats) : nullptr);
+    if (cycle > 0) {
+        // Every frame from here on repeats the one `cycle` frames before it, so the frame cap
+        // ends the stroke. The ring of the rest memory turns once every historyLength frames:
+        // the frames stepped are those left over from whole turns of both, which leaves the
+        // ball exactly as at the cap, and the path is the cycle's repeated.
+        const int whole = std::lcm(cycle, Ball::historyLength);
+        for (int k = (maxFramesPerStroke - int(played.positions.size())) % whole; k > 0; --k) {
+            beforeFrame();
+            played.positions.push_back(step().position);
+        }
+        while (int(played.positions.size()) < maxFramesPerStroke)
+            played.positions.push_back(played.positions[played.positions.size() - cycle]);
+    }
     ++strokeCount;
     r.end = played.end;
     r.frames = int(played.positions.size());

@@ -70,6 +70,12 @@ public:
     // (World::setHoldAtRest), so idle frames change nothing. Off plays as the single-hole
     // game does, stepping the ball at rest every frame. Set it before loading.
     void setHoldAtRest(bool on);
+    // On by default: a stroke whose ball falls into a bounce that repeats to the bit (the
+    // whole state the next frames depend on, seen again a few frames later) can never rest,
+    // hole out or leave the course, so only the last turns of the cycle before the frame cap
+    // are stepped and the rest of its path is the cycle repeated. The result, the path and
+    // the ball afterwards are those of the stroke stepped to the cap; off steps every frame.
+    void setSkipRepeats(bool on) { skipRepeats = on; }
 
     // Loads the hole with the game's reader and lets the ball drop onto the tee and settle
     // (see ballRestsOnTee). False, with the reader's error, when the file does not load.
@@ -118,6 +124,7 @@ private:
     int quietScore = 0;     // a quiet hole's strokes when its rules were last made afresh
     int quietPenalties = 0; // penalties its rules have added since then
     bool rulesSpent = true; // a quiet hole's rules must be made afresh before the next step
+    bool skipRepeats = true;
 };
 
 // Reads a shot list: one shot a line, "aim power" (degrees, strike speed); "#" starts a

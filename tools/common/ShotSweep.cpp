@@ -25,6 +25,55 @@ constexpr float followPowerStep = 1.0f;
 // Resting places played on from when more than one stroke is left, at least this far apart.
 constexpr int followBeam = 2;
 constexpr double followApart = 2.0;
+// Strokes a FanHints remembers.
+constexpr std::size_t hintsKept = 16;
+
+// One stroke of the fan, in the fan's own order: turns of followAimStep off the line to the
+// cup (alternating sides, nearest first) and the power.
+struct FanStroke {
+    int turn;
+    float power;
+};
+
+// The fan in its own order: for each aim, every power from soft to hard. Lies are kept in
+// this order whatever order the strokes are played in.
+struct Fan {
+    std::vector<FanStroke> strokes;
+    int powers = 0; // a run of this many strokes for each aim
+
+    // The place in the order of the stroke `turn` turns off the line at the power numbered
+    // power (0 the softest); -1 when the fan has none such.
+    int place(int turn, int power) const {
+        const int aim = turn == 0 ? 0 : turn > 0 ? 2 * turn - 1 : -2 * turn;
+        if (power < 0 || power >= powers || aim * powers >= int(strokes.size()))
+            return -1;
+        return aim * powers + power;
+    }
+};
+
+const Fan& fanStrokes() {
+    static const Fan fan = [] {
+        Fan f;
+        for (int k = 0; k * followAimStep <= 180.0f; ++k)
+            for (int side : {1, -1}) {
+                if (k == 0 && side < 0)
+                    continue;
+                if (k * followAimStep == 180.0f && side < 0)
+                    continue;
+                int powers = 0;
+                for (float power = 1.0f; power <= 30.0f; power += followPowerStep, ++powers)
+                    f.strokes.push_back(FanStroke{side * k, power});
+                f.powers = powers;
+            }
+        return f;
+    }();
+    return fan;
+}
+
+// Where a stroke that holed out from one lie misses from the next, a stroke beside it in aim
+// or power often holes: these are tried next, as (turns, powers) off the hint.
+constexpr int besideHint[][2] = {{0, 1},  {0, -1}, {1, 0},  {-1, 0}, {0, 2},
+                                 {0, -2}, {1, 1},  {1, -1}, {-1, 1}, {-1, -1}};
 
 // A turn of the ground track sharper than this between one frame's move and a later one's
 // is a contact; a ball rolling round a bowl or across a slope turns far less in a frame.
@@ -75,11 +124,20 @@ bool holesWithin(HeadlessHole& hole, const HoleState& from, int strokesLeft) {
     return tree.holesWithin(hole, strokesLeft);
 }
 
+void FanHints::holedBy(int stroke) {
+    const auto at = std::find(recent.begin(), recent.end(), stroke);
+    if (at != recent.end())
+        recent.erase(at);
+    else if (recent.size() == hintsKept)
+        recent.pop_back();
+    recent.insert(recent.begin(), stroke);
+}
+
 FollowUps::FollowUps(const HoleState& from, const std::atomic<bool>* stop)
     : from(from), stop(stop) {}
 FollowUps::~FollowUps() = default;
 
-void FollowUps::playFan(HeadlessHole& hole) {
+void FollowUps::playFan(HeadlessHole& hole, FanHints* hints) {
     played = true;
     const Vector3 cup = hole.world().getHolePosition();
     const Vector3 at = from.ball.getState().position;
@@ -87,30 +145,60 @@ void FollowUps::playFan(HeadlessHole& hole) {
     struct Lie {
         HoleState state;
         double distance;
+        int stroke; // its place in the fan's order
     };
+    const Fan& fan = fanStrokes();
     // The lies are kept even when one stroke is left: a later question with more strokes
     // left plays on from them without playing the fan again.
     std::vector<Lie> lies;
-    for (int k = 0; k * followAimStep <= 180.0f; ++k)
-        for (int side : {1, -1}) {
-            if (k == 0 && side < 0)
-                continue;
-            if (k * followAimStep == 180.0f && side < 0)
-                continue;
-            const float aim = line + float(side * k) * followAimStep;
+    std::vector<char> tried(fan.strokes.size(), 0);
+    int sinceWatched = 0;
+    // False once the fan holes out or is given up.
+    auto playStroke = [&](int k) {
+        if (k < 0 || tried[std::size_t(k)])
+            return true;
+        tried[std::size_t(k)] = 1;
+        if (++sinceWatched == fan.powers) {
+            sinceWatched = 0;
             if (stop && stop->load(std::memory_order_relaxed))
-                return;
-            for (float power = 1.0f; power <= 30.0f; power += followPowerStep) {
-                hole.restore(from);
-                const ShotResult r = hole.play(Shot{aim, power});
-                if (r.end == StrokeEnd::holed) {
-                    holes = true;
-                    return;
-                }
-                if (r.end == StrokeEnd::rest)
-                    lies.push_back(Lie{hole.save(), flatDistance(r.restPosition, cup)});
-            }
+                return false;
         }
+        const FanStroke& f = fan.strokes[std::size_t(k)];
+        hole.restore(from);
+        const ShotResult r = hole.play(Shot{line + float(f.turn) * followAimStep, f.power});
+        if (r.end == StrokeEnd::holed) {
+            holes = true;
+            if (hints)
+                hints->holedBy(k);
+            return false;
+        }
+        if (r.end == StrokeEnd::rest)
+            lies.push_back(Lie{hole.save(), flatDistance(r.restPosition, cup), k});
+        return true;
+    };
+    if (stop && stop->load(std::memory_order_relaxed))
+        return;
+    if (hints) {
+        const std::vector<int> first = hints->first(); // a copy: a hole changes the hints
+        for (const int k : first)
+            if (!playStroke(k))
+                return;
+        for (const int k : first) {
+            const FanStroke& f = fan.strokes[std::size_t(k)];
+            for (const auto& d : besideHint)
+                if (!playStroke(fan.place(f.turn + d[0], k % fan.powers + d[1])))
+                    return;
+        }
+    }
+    for (int k = 0; k < int(fan.strokes.size()); ++k)
+        if (!playStroke(k))
+            return;
+    if (stop && stop->load(std::memory_order_relaxed))
+        return;
+    // Every stroke was played and none holed out: the lies back in the fan's own order, so that
+    // the nearest are chosen exactly as from a fan played in that order.
+    std::sort(lies.begin(), lies.end(),
+              [](const Lie& a, const Lie& b) { return a.stroke < b.stroke; });
     std::sort(lies.begin(), lies.end(),
               [](const Lie& a, const Lie& b) { return a.distance < b.distance; });
     for (const Lie& l : lies) {
@@ -126,17 +214,17 @@ void FollowUps::playFan(HeadlessHole& hole) {
     }
 }
 
-bool FollowUps::holesWithin(HeadlessHole& hole, int strokesLeft) {
+bool FollowUps::holesWithin(HeadlessHole& hole, int strokesLeft, FanHints* hints) {
     if (strokesLeft <= 0)
         return false;
     if (!played)
-        playFan(hole);
+        playFan(hole, hints);
     if (holes)
         return true;
     if (strokesLeft == 1)
         return false;
     for (const auto& k : next)
-        if (k->holesWithin(hole, strokesLeft - 1))
+        if (k->holesWithin(hole, strokesLeft - 1, hints))
             return true;
     return false;
 }

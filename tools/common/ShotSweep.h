@@ -61,6 +61,21 @@ float aimToward(const Vector3& from, const Vector3& to);
 // The hole is left in an unspecified state; restore it afterwards.
 bool holesWithin(HeadlessHole& hole, const HoleState& from, int strokesLeft);
 
+// The strokes of a fan that holed out last, from the lies asked about before on the same
+// hole: a fan plays them first. Whether a fan holes out is whether any of its strokes does,
+// so the order changes no answer, only how soon a fan that holes finds its stroke; lies near
+// each other (the sweep's neighbouring strokes) are mostly holed by the same stroke. Used on
+// one thread at a time.
+class FanHints {
+public:
+    // The fan strokes to try first, the latest to hole out first.
+    const std::vector<int>& first() const { return recent; }
+    void holedBy(int stroke);
+
+private:
+    std::vector<int> recent; // indices into the fan's own order, at most a few
+};
+
 // The same question asked of one lie again and again with more strokes left: each fan is
 // played once, and the lies it keeps are remembered for the next question, so asking with
 // 2, then 3, then 4 strokes left costs no more than asking with 4 once. The answers are
@@ -76,11 +91,13 @@ public:
     FollowUps(FollowUps&&) = default;
     FollowUps& operator=(FollowUps&&) = default;
 
-    // Leaves the hole in an unspecified state, as holesWithin does.
-    bool holesWithin(HeadlessHole& hole, int strokesLeft);
+    // Leaves the hole in an unspecified state, as holesWithin does. hints, when given, order
+    // the fans played for the answer, and learn from them; they belong to the thread asking,
+    // as the hole does, and one lie's questions are asked on one thread at a time.
+    bool holesWithin(HeadlessHole& hole, int strokesLeft, FanHints* hints = nullptr);
 
 private:
-    void playFan(HeadlessHole& hole);
+    void playFan(HeadlessHole& hole, FanHints* hints);
 
     HoleState from;
     const std::atomic<bool>* stop = nullptr;

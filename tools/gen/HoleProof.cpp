@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -48,14 +49,35 @@ bool sameLie(const HoleState& a, const HoleState& b) {
 
 const char* const abandoned = "abandoned: the course was settled without it";
 
+} // namespace
+
+// The course's threads that have no seed of their own to prove just now: a proof borrows them
+// for its follow-ups, and each gives its thread back when it is done.
+class Helpers {
+public:
+    int borrow() {
+        int n = spare.load();
+        while (n > 0 && !spare.compare_exchange_weak(n, 0)) {
+        }
+        return std::max(0, n);
+    }
+    void giveBack(int n) { spare += n; }
+
+private:
+    std::atomic<int> spare{0};
+};
+
+namespace {
+
 bool fail(HoleProofResult& r, const std::string& why) {
     r.passed = false;
     r.reason = why;
     return false;
 }
 
-// stop, when given and set, abandons the proof: its result is then of no use.
-bool prove(HoleProofResult& r, const std::atomic<bool>* stop) {
+// stop, when given and set, abandons the proof: its result is then of no use. helpers, when
+// given, lends it the course's idle threads.
+bool prove(HoleProofResult& r, const std::atomic<bool>* stop, Helpers* helpers) {
     auto stopped = [stop] { return stop != nullptr && stop->load(std::memory_order_relaxed); };
     r.hole = shapes::generateHole(r.seed);
     shapes::SourceError error;
@@ -103,19 +125,29 @@ bool prove(HoleProofResult& r, const std::atomic<bool>* stop) {
         Shot shot;
         StrokeEnd end;
         int strokes;
-        FollowUps* next; // from where it lies, the tee after a penalty
+        FollowUps* next;   // from where it lies, the tee after a penalty
+        std::mutex* guard; // held while its follow-ups are asked: some share them
     };
     std::vector<First> first;
     first.reserve(strokes.size());
     // Every stroke that leaves the course puts the ball back on the tee, most of them in the
     // same state to the bit: those share their follow-ups, which are played once.
-    std::vector<std::pair<HoleState, std::unique_ptr<FollowUps>>> lies;
+    struct Lie {
+        HoleState state;
+        std::unique_ptr<FollowUps> next;
+        std::unique_ptr<std::mutex> guard;
+    };
+    std::vector<Lie> lies;
+    auto newLie = [&](const HoleState& lie) {
+        lies.push_back(
+            Lie{lie, std::make_unique<FollowUps>(lie, stop), std::make_unique<std::mutex>()});
+        return &lies.back();
+    };
     auto followUpsFrom = [&](const HoleState& lie) {
-        for (auto& [state, next] : lies)
-            if (sameLie(state, lie))
-                return next.get();
-        lies.emplace_back(lie, std::make_unique<FollowUps>(lie, stop));
-        return lies.back().second.get();
+        for (Lie& l : lies)
+            if (sameLie(l.state, lie))
+                return &l;
+        return newLie(lie);
     };
     SweepFigures& f = r.sweep;
     f.shots = total;
@@ -127,11 +159,8 @@ bool prove(HoleProofResult& r, const std::atomic<bool>* stop) {
         hole.restore(start);
         const ShotResult played = hole.play(s);
         const HoleState lie = hole.save();
-        first.push_back(First{
-            s, played.end, played.strokes,
-            played.end == StrokeEnd::offCourse
-                ? followUpsFrom(lie)
-                : lies.emplace_back(lie, std::make_unique<FollowUps>(lie, stop)).second.get()});
+        const Lie* l = played.end == StrokeEnd::offCourse ? followUpsFrom(lie) : newLie(lie);
+        first.push_back(First{s, played.end, played.strokes, l->next.get(), l->guard.get()});
         switch (played.end) {
         case StrokeEnd::holed:
             ++f.holedInOne;
@@ -159,19 +188,71 @@ bool prove(HoleProofResult& r, const std::atomic<bool>* stop) {
     // The par: the least from the one the search allows at which nine strokes in ten hole
     // out within it. A par is given up as soon as too many miss for that; the follow-ups
     // remember what they played, so the next par only plays on from where the last stopped.
+    // The first strokes' follow-ups are asked in their order by this thread and by any the
+    // course lends it (Helpers), each with a hole and hints of its own; every answer is the
+    // same whoever asks, and the figures are made from them in order, as one thread would.
     const int mostMisses = total - (9 * total + 9) / 10;
+    // Neighbouring strokes of the sweep mostly lie where the same follow-up holes out: the
+    // fans try the strokes that holed last first.
+    FanHints hints;
     for (int par = std::max(2, int(found.size())); par <= maxGeneratedPar && r.par == 0; ++par) {
+        std::vector<signed char> in(first.size(), -1);
+        std::atomic<int> taken{0}, missed{0};
+        // Answers the next first stroke's follow-ups on `on`; false when none is left to ask
+        // or enough have missed. A first stroke taken is always answered, so the answers run
+        // without a gap from the first.
+        auto askNext = [&](HeadlessHole& on, FanHints& fans) {
+            if (stopped() || missed.load() > mostMisses)
+                return false;
+            const int k = taken.fetch_add(1);
+            if (k >= total)
+                return false;
+            First& s = first[std::size_t(k)];
+            bool holes = s.end == StrokeEnd::holed;
+            if (s.end == StrokeEnd::rest || s.end == StrokeEnd::offCourse) {
+                std::lock_guard<std::mutex> hold(*s.guard);
+                holes = s.next->holesWithin(on, par - s.strokes, &fans);
+            }
+            in[std::size_t(k)] = holes ? 1 : 0;
+            if (!holes)
+                ++missed;
+            return true;
+        };
+        std::vector<std::thread> lent;
+        auto borrow = [&] {
+            for (int n = helpers ? helpers->borrow() : 0; n > 0; --n) {
+                try {
+                    lent.emplace_back([&] {
+                        std::ostringstream nowhere;
+                        console::setThreadOutput(&nowhere);
+                        HeadlessHole other;
+                        FanHints otherFans;
+                        if (other.loadText(level))
+                            while (askNext(other, otherFans)) {
+                            }
+                        console::setThreadOutput(nullptr);
+                        helpers->giveBack(1);
+                    });
+                } catch (...) {
+                    helpers->giveBack(n); // no thread to be had: this one goes on alone
+                    break;
+                }
+            }
+        };
+        // Threads that come free are borrowed between this thread's own questions.
+        do
+            borrow();
+        while (askNext(hole, hints));
+        for (std::thread& t : lent)
+            t.join();
+        if (stopped())
+            return fail(r, abandoned);
         int within = 0, onCourse = 0, misses = 0;
-        for (First& s : first) {
-            if (stopped())
-                return fail(r, abandoned);
-            bool in = s.end == StrokeEnd::holed;
-            if (s.end == StrokeEnd::rest || s.end == StrokeEnd::offCourse)
-                in = s.next->holesWithin(hole, par - s.strokes);
-            within += in ? 1 : 0;
-            onCourse += in && s.end != StrokeEnd::offCourse ? 1 : 0;
-            if (!in && ++misses > mostMisses)
-                break;
+        for (std::size_t k = 0; k < first.size() && misses <= mostMisses && in[k] >= 0; ++k) {
+            const bool holes = in[k] > 0;
+            within += holes ? 1 : 0;
+            onCourse += holes && first[k].end != StrokeEnd::offCourse ? 1 : 0;
+            misses += holes ? 0 : 1;
         }
         if (misses <= mostMisses) {
             r.par = par;
@@ -210,15 +291,23 @@ HoleProofResult proveSeed(std::uint64_t seed) {
     return proveSeed(seed, nullptr);
 }
 
-HoleProofResult proveSeed(std::uint64_t seed, const std::atomic<bool>* stop) {
+namespace {
+
+HoleProofResult proveHelped(std::uint64_t seed, const std::atomic<bool>* stop, Helpers* helpers) {
     HoleProofResult r;
     r.seed = seed;
     // The rules echo their messages on the console: a proof's go nowhere.
     std::ostringstream nowhere;
     console::setThreadOutput(&nowhere);
-    prove(r, stop);
+    prove(r, stop, helpers);
     console::setThreadOutput(nullptr);
     return r;
+}
+
+} // namespace
+
+HoleProofResult proveSeed(std::uint64_t seed, const std::atomic<bool>* stop) {
+    return proveHelped(seed, stop, nullptr);
 }
 
 CourseProof proveCourse(std::uint64_t first, int count, unsigned threads, int maxTries) {
@@ -229,9 +318,12 @@ CourseProof proveCourse(std::uint64_t first, int count, unsigned threads, int ma
         threads = std::max(1u, std::thread::hardware_concurrency());
 
     std::mutex lock;
+    std::condition_variable changed;     // a proof finished
     std::map<int, HoleProofResult> done; // by the seed's place after first
     int next = 0;                        // the next place to take
+    int running = 0, passes = 0;         // proofs under way; passes among those done
     bool enough = false;
+    Helpers helpers;
     // Set once the course is settled: the proofs still running are of seeds after it.
     std::atomic<bool> settledFlag{false};
 
@@ -251,15 +343,29 @@ CourseProof proveCourse(std::uint64_t first, int count, unsigned threads, int ma
         for (;;) {
             int place;
             {
-                std::lock_guard<std::mutex> hold(lock);
-                if (enough || next >= maxTries)
+                std::unique_lock<std::mutex> hold(lock);
+                // While the proofs under way could settle the course, another seed's proof
+                // is most likely wasted: this thread waits, lent to those proofs meanwhile.
+                // Only the time changes: the same places are proven and judged.
+                while (!enough && next < maxTries && running > 0 && passes + running >= count) {
+                    helpers.giveBack(1);
+                    changed.wait(hold);
+                    helpers.giveBack(-1);
+                }
+                if (enough || next >= maxTries) {
+                    helpers.giveBack(1); // for good
                     return;
+                }
                 place = next++;
+                ++running;
             }
-            HoleProofResult r = proveSeed(first + std::uint64_t(place), &settledFlag);
+            HoleProofResult r = proveHelped(first + std::uint64_t(place), &settledFlag, &helpers);
             std::lock_guard<std::mutex> hold(lock);
+            --running;
+            changed.notify_all();
             if (enough)
                 continue; // abandoned, or of no use now
+            passes += r.passed ? 1 : 0;
             done.emplace(place, std::move(r));
             if (settled()) {
                 enough = true;
