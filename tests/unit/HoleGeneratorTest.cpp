@@ -7,6 +7,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -252,7 +254,12 @@ bool sameBall(const Ball& a, const Ball& b) {
 // afterwards. Second strokes on the first hole of 2026-12-21, most of which never come to
 // rest, and a few that do.
 TEST(HoleProof, AStrokeThatRepeatsEndsAsTheStrokeSteppedToTheCapDoes) {
-    const std::string level = levelOf(20261221000u, 2);
+    // A walled lane an earlier generator made, kept as it was: many of its second strokes end
+    // in a bounce against its walls that repeats to the bit.
+    std::ifstream file(std::string(FENLARK_FIXTURES) + "/levels/bold-lane.txt");
+    const std::string level((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+    ASSERT_FALSE(level.empty());
     HeadlessHole skipping(true), stepping(true);
     stepping.setSkipRepeats(false);
     ASSERT_TRUE(skipping.loadText(level));
