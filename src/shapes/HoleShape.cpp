@@ -55,6 +55,19 @@ void fail(std::string* why, const std::string& text) {
         *why = text;
 }
 
+// Puts a rectangle's corners low first; false, with why, when it has no area.
+bool spanned(Milli& x0, Milli& z0, Milli& x1, Milli& z1, const char* what, std::string* why) {
+    if (x0 > x1)
+        std::swap(x0, x1);
+    if (z0 > z1)
+        std::swap(z0, z1);
+    if (x0 == x1 || z0 == z1) {
+        fail(why, std::string(what) + " of no area");
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::string decimal(Milli v) {
@@ -266,14 +279,8 @@ bool HoleShape::wallsAlong(const std::vector<Point>& pts, Milli h, const Point* 
 
 bool HoleShape::box(Milli x0, Milli z0, Milli x1, Milli z1, Milli y, Milli h,
                     const std::string& colour, std::string* why) {
-    if (x0 > x1)
-        std::swap(x0, x1);
-    if (z0 > z1)
-        std::swap(z0, z1);
-    if (x0 == x1 || z0 == z1) {
-        fail(why, "a block of no area");
+    if (!spanned(x0, z0, x1, z1, "a block", why))
         return false;
-    }
     return wall(Point{x0, y, z0}, Point{x1, y, z0}, h, Point{0, 0, -1}, colour, why) &&
            wall(Point{x0, y, z1}, Point{x1, y, z1}, h, Point{0, 0, 1}, colour, why) &&
            wall(Point{x0, y, z0}, Point{x0, y, z1}, h, Point{-1, 0, 0}, colour, why) &&
@@ -283,14 +290,8 @@ bool HoleShape::box(Milli x0, Milli z0, Milli x1, Milli z1, Milli y, Milli h,
 
 bool HoleShape::tunnel(bool alongX, Milli x0, Milli z0, Milli x1, Milli z1, Milli y, Milli h,
                        const std::string& colour, std::string* why) {
-    if (x0 > x1)
-        std::swap(x0, x1);
-    if (z0 > z1)
-        std::swap(z0, z1);
-    if (x0 == x1 || z0 == z1) {
-        fail(why, "a tunnel of no area");
+    if (!spanned(x0, z0, x1, z1, "a tunnel", why))
         return false;
-    }
     if (h < minTunnelHeight) {
         fail(why, "a tunnel's roof stands at least " + decimal(minTunnelHeight) +
                       " above its floor, clear of a rolling ball");
