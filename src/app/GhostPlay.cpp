@@ -17,6 +17,12 @@ const Round* roundWithGhost(const Session& s) {
     return &game->round();
 }
 
+// Whether the ghost plays along with the turn being played now.
+bool onThisTurn(const Session& s, const Round* round) {
+    return round != nullptr && s.ghost.ghost && round->state() == RoundState::playing &&
+           round->currentHole() == s.ghost.hole && round->currentPlayer() == s.ghost.player;
+}
+
 } // namespace
 
 void afterStep(Session& s) {
@@ -44,16 +50,6 @@ void afterStep(Session& s) {
     if (st.ghost)
         st.ghost->frame(world);
 }
-
-namespace {
-
-// Whether the ghost plays along with the turn being played now.
-bool onThisTurn(const Session& s, const Round* round) {
-    return round != nullptr && s.ghost.ghost && round->state() == RoundState::playing &&
-           round->currentHole() == s.ghost.hole && round->currentPlayer() == s.ghost.player;
-}
-
-} // namespace
 
 void released(Session& s) {
     s.ghost.pending = -1;
