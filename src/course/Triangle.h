@@ -83,13 +83,14 @@ struct LocalFrame {
     // The point through the frame whose translation is t, rounded exactly as
     // Vector3::transformPoint rounds it through the full matrix.
     Vector3 apply(const Vector3& p, const float t[3]) const {
-        float out[3];
-        for (int i = 0; i < 3; ++i) {
-            const float s = float(double(m[i]) * double(p.x) + double(m[3 + i]) * double(p.y) +
-                                  double(m[6 + i]) * double(p.z));
-            out[i] = float(double(s) + double(t[i]));
-        }
-        return Vector3(out[0], out[1], out[2]);
+        return Vector3(row(0, p, t), row(1, p, t), row(2, p, t));
+    }
+    // Component i of apply(p, t) alone: a test that often answers from one component need not
+    // work out the others.
+    float row(int i, const Vector3& p, const float t[3]) const {
+        const float s = float(double(m[i]) * double(p.x) + double(m[3 + i]) * double(p.y) +
+                              double(m[6 + i]) * double(p.z));
+        return float(double(s) + double(t[i]));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "physics/ContactIndex.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <new>
 
@@ -21,6 +22,15 @@ constexpr double scaleMargin = 1e-5;
 constexpr std::int64_t wideCells = 16;
 // Cells per triangle the grid may have at most, before its cells are made larger.
 constexpr double cellsPerTriangle = 2.0;
+// A Nearby's region reaches this far beyond the path it was made for: a cell, but no more
+// than a world unit, a few frames of a rolling ball. Wider, the queries filter more
+// triangles; narrower, the region is made again more often.
+constexpr double regionCells = 1.0;
+constexpr double regionUnits = 1.0;
+
+// Every build and clear of any index takes a new number, so that a Nearby made from one
+// index is never taken for current after another (or a copy) has been put in its place.
+std::atomic<std::uint64_t> generations{0};
 
 struct Bounds {
     double low[3];
@@ -105,6 +115,7 @@ double largestMagnitude(const Vector3& v) {
 
 void ContactIndex::clear() {
     built = false;
+    generation = ++generations;
     count = 0;
     source = nullptr;
     columns = rows = 0;
@@ -258,6 +269,7 @@ void ContactIndex::fill(Triangle* const* triangles, std::int32_t n) {
         cellStart[c + 1] = std::uint32_t(total);
     }
     entries.resize(cellStart[cellCount]);
+    generation = ++generations;
     std::vector<std::uint32_t> next(cellStart.begin(), cellStart.end() - 1);
     for (std::int32_t i = 0; i < n; ++i) {
         const Span& s = spans[std::size_t(i)];
@@ -270,9 +282,16 @@ void ContactIndex::fill(Triangle* const* triangles, std::int32_t n) {
     built = true;
 }
 
-bool ContactIndex::query(const Vector3& start, const Vector3& end, double contactRadius,
-                         std::vector<std::int32_t>& out) const {
-    out.clear();
+// A query's path: its sweep, its box and the cells under the box.
+struct ContactIndex::Path {
+    Sweep sweep;
+    Bounds box;
+    std::int32_t c0, c1, r0, r1;
+};
+
+// The path's sweep and box; false where they are not finite.
+bool ContactIndex::preparePath(const Vector3& start, const Vector3& end, double contactRadius,
+                               Path& p) const {
     if (!built || !start.isFinite() || !end.isFinite() || !std::isfinite(contactRadius))
         return false;
 
@@ -283,7 +302,7 @@ bool ContactIndex::query(const Vector3& start, const Vector3& end, double contac
         std::max(terrainScale, std::max(largestMagnitude(start), largestMagnitude(end)));
     const double reach =
         std::fabs(contactRadius) + absoluteMargin + lengthMargin * travel + scaleMargin * scale;
-    Sweep sweep;
+    Sweep& sweep = p.sweep;
     sweep.lengthSquared = 0.0;
     sweep.reach = reach;
     for (int k = 0; k < 3; ++k) {
@@ -291,21 +310,33 @@ bool ContactIndex::query(const Vector3& start, const Vector3& end, double contac
         sweep.delta[k] = double(end[k]) - double(start[k]);
         sweep.lengthSquared += sweep.delta[k] * sweep.delta[k];
     }
-    Bounds path;
     for (int k = 0; k < 3; ++k) {
-        path.low[k] = std::min(double(start[k]), double(end[k])) - reach;
-        path.high[k] = std::max(double(start[k]), double(end[k])) + reach;
+        p.box.low[k] = std::min(double(start[k]), double(end[k])) - reach;
+        p.box.high[k] = std::max(double(start[k]), double(end[k])) + reach;
     }
+    return true;
+}
 
-    const std::int32_t c0 = cellColumn(path.low[0]), c1 = cellColumn(path.high[0]);
-    const std::int32_t r0 = cellRow(path.low[2]), r1 = cellRow(path.high[2]);
-    const std::int64_t visited = std::int64_t(c1 - c0 + 1) * (r1 - r0 + 1);
-    // A path across most of the grid gains nothing over the plain scan.
-    if (visited > 64 && visited * 2 > std::int64_t(columns) * rows)
+// The cells under the path's box; false when they are most of the grid: such a path gains
+// nothing over the plain scan.
+bool ContactIndex::placePath(Path& p) const {
+    p.c0 = cellColumn(p.box.low[0]);
+    p.c1 = cellColumn(p.box.high[0]);
+    p.r0 = cellRow(p.box.low[2]);
+    p.r1 = cellRow(p.box.high[2]);
+    const std::int64_t visited = std::int64_t(p.c1 - p.c0 + 1) * (p.r1 - p.r0 + 1);
+    return !(visited > 64 && visited * 2 > std::int64_t(columns) * rows);
+}
+
+bool ContactIndex::query(const Vector3& start, const Vector3& end, double contactRadius,
+                         std::vector<std::int32_t>& out) const {
+    out.clear();
+    Path p;
+    if (!preparePath(start, end, contactRadius, p) || !placePath(p))
         return false;
-
-    for (std::int32_t r = r0; r <= r1; ++r) {
-        for (std::int32_t c = c0; c <= c1; ++c) {
+    const Bounds& path = p.box;
+    for (std::int32_t r = p.r0; r <= p.r1; ++r) {
+        for (std::int32_t c = p.c0; c <= p.c1; ++c) {
             const std::size_t cellIndex = std::size_t(r) * columns + c;
             for (std::uint32_t e = cellStart[cellIndex]; e < cellStart[cellIndex + 1]; ++e) {
                 const std::int32_t i = entries[e];
@@ -314,19 +345,109 @@ bool ContactIndex::query(const Vector3& start, const Vector3& end, double contac
                     continue;
                 // A triangle listed in several cells under the box is taken from the first
                 // of them only: the cell where both ranges begin.
-                if (c != std::max(c0, b.column) || r != std::max(r0, b.row))
+                if (c != std::max(p.c0, b.column) || r != std::max(p.r0, b.row))
                     continue;
-                if (nearBall(b.centre, b.radius, sweep))
+                if (nearBall(b.centre, b.radius, p.sweep))
                     out.push_back(i);
             }
         }
     }
     for (const std::int32_t i : wide) {
         const Box& b = boxes[std::size_t(i)];
-        if (overlaps(b, path) && nearBall(b.centre, b.radius, sweep))
+        if (overlaps(b, path) && nearBall(b.centre, b.radius, p.sweep))
             out.push_back(i);
     }
     std::sort(out.begin(), out.end());
+    return true;
+}
+
+// The region about the path and every triangle whose box meets it, rising. A triangle that
+// meets the path's box meets the region's, and a query keeps only those that meet its path's
+// box: so filtering these gives what the grid gives. Degenerate faces are left out: the
+// search never reads them.
+void ContactIndex::remake(Nearby& nearby, const Path& p) const {
+    nearby.valid = true;
+    nearby.index = this;
+    nearby.generation = generation;
+    nearby.entries.clear();
+    nearby.near.clear();
+    const double margin = std::min(regionCells * cell, regionUnits);
+    Bounds region;
+    for (int k = 0; k < 3; ++k) {
+        region.low[k] = nearby.low[k] = p.box.low[k] - margin;
+        region.high[k] = nearby.high[k] = p.box.high[k] + margin;
+    }
+    const std::int32_t c0 = cellColumn(region.low[0]), c1 = cellColumn(region.high[0]);
+    const std::int32_t r0 = cellRow(region.low[2]), r1 = cellRow(region.high[2]);
+    auto take = [&](std::int32_t i) {
+        const Box& b = boxes[std::size_t(i)];
+        if (source[i]->isDegenerate())
+            return;
+        Nearby::Entry e;
+        for (int k = 0; k < 3; ++k) {
+            e.low[k] = b.low[k];
+            e.high[k] = b.high[k];
+            e.centre[k] = b.centre[k];
+        }
+        e.radius = b.radius;
+        e.id = i;
+        e.ready = false;
+        nearby.entries.push_back(e);
+    };
+    for (std::int32_t r = r0; r <= r1; ++r)
+        for (std::int32_t c = c0; c <= c1; ++c) {
+            const std::size_t cellIndex = std::size_t(r) * columns + c;
+            for (std::uint32_t e = cellStart[cellIndex]; e < cellStart[cellIndex + 1]; ++e) {
+                const std::int32_t i = entries[e];
+                const Box& b = boxes[std::size_t(i)];
+                if (overlaps(b, region) && c == std::max(c0, b.column) && r == std::max(r0, b.row))
+                    take(i);
+            }
+        }
+    for (const std::int32_t i : wide)
+        if (overlaps(boxes[std::size_t(i)], region))
+            take(i);
+    std::sort(nearby.entries.begin(), nearby.entries.end(),
+              [](const Nearby::Entry& a, const Nearby::Entry& b) { return a.id < b.id; });
+    nearby.near.resize(nearby.entries.size());
+}
+
+bool ContactIndex::queryNear(const Vector3& start, const Vector3& end, double contactRadius,
+                             Nearby& nearby, std::vector<const Near*>& out) const {
+    out.clear();
+    Path p;
+    if (!preparePath(start, end, contactRadius, p))
+        return false;
+    bool inside = nearby.valid && nearby.index == this && nearby.generation == generation;
+    for (int k = 0; k < 3 && inside; ++k)
+        inside = nearby.low[k] <= p.box.low[k] && p.box.high[k] <= nearby.high[k];
+    // Inside the region the cells are not needed: the region's triangles hold all the grid
+    // would give, whether or not the grid would have been walked.
+    if (!inside) {
+        if (!placePath(p))
+            return false;
+        try {
+            remake(nearby, p);
+        } catch (const std::bad_alloc&) {
+            nearby.valid = false;
+            return false;
+        }
+    }
+    for (std::size_t k = 0; k < nearby.entries.size(); ++k) {
+        Nearby::Entry& e = nearby.entries[k];
+        if (!overlaps(e, p.box) || !nearBall(e.centre, e.radius, p.sweep))
+            continue;
+        Near& n = nearby.near[k];
+        if (!e.ready) {
+            const Triangle& t = *source[e.id];
+            n.triangle = &t;
+            t.faceToLocal().translation(t.corner(0), n.faceShift);
+            for (int j = 0; j < 3; ++j)
+                t.edgeToLocal(j).translation(t.corner(j), n.edgeShift[j]);
+            e.ready = true;
+        }
+        out.push_back(&n);
+    }
     return true;
 }
 

@@ -19,6 +19,13 @@
 // The index refuses (query returns false, and the caller scans everything) when it cannot
 // promise a conservative answer: a path or radius that is not finite, a path that crosses
 // most of the grid, or a terrain it was not built for.
+//
+// A rolling ball asks about nearly the same place frame after frame. A world may keep a
+// Nearby: the triangles whose boxes meet a region about the ball, in rising order, with the
+// translations their contact frames need worked out once. A query whose path's box lies
+// inside that region takes its triangles from those, through the same two filters in the same
+// order, so it finds exactly what a walk over the grid finds, without the walk or the sort;
+// outside the region, the region is made again about the new path.
 // Units: world units.
 #pragma once
 
@@ -30,6 +37,35 @@
 
 class ContactIndex {
 public:
+    // One triangle of a Nearby, with what the search reads of it that is fixed.
+    struct Near {
+        const Triangle* triangle;
+        float faceShift[3];    // the face frame's translation (its origin is corner 0)
+        float edgeShift[3][3]; // edge j's frame's translation (its origin is corner j)
+    };
+
+    // What a world keeps of the index between its queries; see the note at the top.
+    class Nearby {
+    public:
+        // Forgets the region: the next query makes one afresh. For a terrain that changed.
+        void forget() { valid = false; }
+
+    private:
+        friend class ContactIndex;
+        struct Entry {
+            double low[3], high[3];
+            double centre[3], radius;
+            std::int32_t id;
+            bool ready; // near[] holds its translations
+        };
+        bool valid = false;
+        const ContactIndex* index = nullptr; // the index the region was made from
+        std::uint64_t generation = 0;        // and which of its builds
+        double low[3] = {}, high[3] = {};
+        std::vector<Entry> entries;
+        std::vector<Near> near; // by entry
+    };
+
     // Builds the index over n triangles from their corners. Replaces any earlier index.
     void build(Triangle* const* triangles, std::int32_t n);
     void clear();
@@ -40,6 +76,10 @@ public:
     // tested.
     bool query(const Vector3& start, const Vector3& end, double contactRadius,
                std::vector<std::int32_t>& out) const;
+    // The same triangles as query, as records of nearby (its region made again when the path
+    // leaves it), into out (cleared first). False where query refuses; out is then empty.
+    bool queryNear(const Vector3& start, const Vector3& end, double contactRadius, Nearby& nearby,
+                   std::vector<const Near*>& out) const;
 
     bool isBuilt() const { return built; }
     std::int32_t triangleCount() const { return count; }
@@ -51,11 +91,17 @@ public:
     std::size_t memoryBytes() const;
 
 private:
+    struct Path;
+    bool preparePath(const Vector3& start, const Vector3& end, double contactRadius,
+                     Path& path) const;
+    bool placePath(Path& path) const;
+    void remake(Nearby& nearby, const Path& path) const;
     void fill(Triangle* const* triangles, std::int32_t n);
     std::int32_t cellColumn(double x) const;
     std::int32_t cellRow(double z) const;
 
     bool built = false;
+    std::uint64_t generation = 0; // a new number for every build and clear, for a Nearby
     std::int32_t count = 0;
     Triangle* const* source = nullptr;   // not owned: the world's triangles
     double originX = 0.0, originZ = 0.0; // the low corner of the grid

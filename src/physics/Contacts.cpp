@@ -58,70 +58,98 @@ float smallerRoot(double a, double b, double discriminant) {
     std::exit(-1);
 }
 
-// The face test in face-local coordinates, the face's corners (0, 0, 0), (x1, 0, z1) and
-// (x2, 0, z2); r is the contact radius.
-float faceTime(double r, Vector3 localStart, Vector3 localEnd, double x1, double z1, double x2,
-               double z2) {
-    const double hS = -double(localStart.y);
-    const double hE = -double(localEnd.y);
+// A point in a frame's local coordinates, each component rounded as LocalFrame::apply rounds
+// it and worked out only when a test reads it: most tests answer from one or two.
+struct LocalPoint {
+    const LocalFrame& frame;
+    const Vector3& point;
+    const float* shift;
+    float operator[](int i) const { return frame.row(i, point, shift); }
+};
+
+// s + (e - s) * t, rounded as Vector3's operations round it.
+float along(float s, float e, float t) {
+    return float(double(s) + double(float(double(float(double(e) - double(s))) * double(t))));
+}
+
+// The face test in face-local coordinates (a Vector3 or a LocalPoint), the face's corners
+// (0, 0, 0), (x1, 0, z1) and (x2, 0, z2); r is the contact radius.
+template <class Point>
+float faceTime(double r, const Point& localStart, const Point& localEnd, double x1, double z1,
+               double x2, double z2) {
+    const double hS = -double(localStart[1]);
     if (r > hS)
         return 1.0f; // starts within reach of the plane, or behind it
+    const double hE = -double(localEnd[1]);
     if (hS == hE)
         return 1.0f; // runs parallel to the plane
     const float t = float((r - hS) / (hE - hS));
     if (t < 0.0f || t > 1.0f)
         return 1.0f;
-    const Vector3 c = localStart + (localEnd - localStart) * t;
-    const double cx = c.x, cz = c.z;
+    const double cx = along(localStart[0], localEnd[0], t);
+    const double cz = along(localStart[2], localEnd[2], t);
     const bool inside =
         (x1 / z1) * cz < cx && x2 + (x1 - x2) * (cz - z2) / (z1 - z2) > cx && cz > 0.0;
     return inside ? t : 1.0f;
 }
 
-// The edge test in the coordinates of a standard edge frame, the edge running from the
-// origin to (length, 0, 0); ownerNormal is the normal of the edge's face.
-float edgeTime(double r, Vector3 localStart, Vector3 localEnd, float length, Vector3 ownerNormal,
-               Vector3 displacement) {
-    const Vector3& s = localStart;
-    const Vector3& en = localEnd;
-    if (s.y == en.y && s.z == en.z)
+// Whether the ball moves toward an edge's face, or not away from it: an edge meets only such
+// a ball. The same for all three edges of a face, so the search asks it once a face.
+bool towardFace(const Vector3& ownerNormal, const Vector3& displacement) {
+    return ownerNormal.dot(displacement) <= 0.0;
+}
+
+// The edge test in the coordinates of a standard edge frame (a Vector3 or a LocalPoint), the
+// edge running from the origin to (length, 0, 0), for a ball moving toward the edge's face.
+template <class Point>
+float edgeTime(double r, const Point& localStart, const Point& localEnd, float length) {
+    const float sy = localStart[1], sz = localStart[2];
+    const float ey = localEnd[1], ez = localEnd[2];
+    if (sy == ey && sz == ez)
         return 1.0f; // parallel to the edge, or standing still
-    const double dy = double(en.y) - double(s.y);
-    const double dz = double(en.z) - double(s.z);
+    const double dy = double(ey) - double(sy);
+    const double dz = double(ez) - double(sz);
     const double a = float(dy * dy + dz * dz);
-    const double b = 2.0 * (double(s.y) * dy + double(s.z) * dz);
-    const double c = double(s.y) * double(s.y) + double(s.z) * double(s.z) - r * r;
+    const double b = 2.0 * (double(sy) * dy + double(sz) * dz);
+    const double c = double(sy) * double(sy) + double(sz) * double(sz) - r * r;
     const double discriminant = b * b - 4.0 * a * c;
     if (discriminant < 0.0)
         return 1.0f;
     const float t = smallerRoot(a, b, discriminant);
     if (t < 0.0f || t > 1.0f)
         return 1.0f; // outside the path, or the centre started within reach of the line
-    const float x = float(double(s.x) + (double(en.x) - double(s.x)) * double(t));
+    const float sx = localStart[0];
+    const float x = float(double(sx) + (double(localEnd[0]) - double(sx)) * double(t));
     if (x < 0.0f || x > length)
         return 1.0f; // passes beyond an end: the corner test answers there
-    if (!(ownerNormal.dot(displacement) <= 0.0))
-        return 1.0f; // moving away from the owner face
     return t;
 }
 
-// The corner test in world coordinates.
-float cornerTime(double r, Vector3 start, Vector3 end, Vector3 position) {
-    const Vector3 d = end - start;
-    const Vector3 m = start - position;
-    const double a = float(d.dot(d));
+// What the corner tests of one path share: its displacement and the quadratic's first
+// coefficient. A corner meets only a path that moves and does not rise.
+struct CornerPath {
+    Vector3 start;
+    Vector3 d; // end - start
+    double a;
+    bool possible;
+
+    CornerPath(const Vector3& start, const Vector3& end)
+        : start(start), d(end - start), a(float(d.dot(d))), possible(d.y <= 0.0f && a != 0.0) {}
+};
+
+// The corner test in world coordinates, for a possible path.
+float cornerTime(double r, const CornerPath& path, Vector3 position) {
+    const Vector3& d = path.d;
+    const Vector3 m = path.start - position;
+    const double a = path.a;
     const double b = float(2.0 * m.dot(d));
     const double c0 = m.dot(m) - r * r;
     const double discriminant = b * b - 4.0 * a * c0;
     if (discriminant < 0.0)
         return 1.0f;
-    if (a == 0.0)
-        return 1.0f; // a path of zero length meets nothing
     const float t = smallerRoot(a, b, discriminant);
     if (t < 0.0f || t > 1.0f)
         return 1.0f;
-    if (!(d.y <= 0.0f))
-        return 1.0f; // rising paths are not caught by corners
     return t;
 }
 } // namespace
@@ -131,68 +159,83 @@ double World::contactRadius() const {
 }
 
 namespace {
-// Every triangle 0 to n - 1: the full scan.
+// Every triangle 0 to n - 1: the full scan. The frames' translations are worked out as each
+// record is met.
 struct AllTriangles {
+    Triangle* const* triangles;
     std::int32_t n;
     std::size_t size() const { return std::size_t(n); }
-    std::int32_t operator[](std::size_t k) const { return std::int32_t(k); }
+    const Triangle& triangle(std::size_t k) const { return *triangles[k]; }
+    const float* faceShift(std::size_t k, float buffer[3]) const {
+        const Triangle& t = *triangles[k];
+        t.faceToLocal().translation(t.corner(0), buffer);
+        return buffer;
+    }
+    const float* edgeShift(std::size_t k, int j, float buffer[3]) const {
+        const Triangle& t = *triangles[k];
+        t.edgeToLocal(j).translation(t.corner(j), buffer);
+        return buffer;
+    }
+};
+
+// The triangles a Nearby handed over, with their translations worked out before.
+struct NearTriangles {
+    const std::vector<const ContactIndex::Near*>& near;
+    std::size_t size() const { return near.size(); }
+    const Triangle& triangle(std::size_t k) const { return *near[k]->triangle; }
+    const float* faceShift(std::size_t k, float*) const { return near[k]->faceShift; }
+    const float* edgeShift(std::size_t k, int j, float*) const { return near[k]->edgeShift[j]; }
 };
 } // namespace
 
 ContactFound World::findContact(const Motion& m, Vector3 end) {
     awaitIndex();
-    if (broadPhase && contactIndex.query(m.position, end, contactRadius(), candidates))
-        return searchOver(m, end, candidates);
-    return searchOver(m, end, AllTriangles{triangleCount});
+    if (broadPhase &&
+        contactIndex.queryNear(m.position, end, contactRadius(), nearby, nearCandidates))
+        return searchOver(m, end, NearTriangles{nearCandidates});
+    return searchOver(m, end, AllTriangles{triangles, triangleCount});
 }
 
-// The search over the given triangles' records, taken in rising triangle order: the faces,
-// then edges 3i to 3i + 2, then corners 3i to 3i + 2, exactly as the full scan meets them.
-// Each record is read from its triangle's compact frames, through the same tests as the full
-// records go.
-template <class TriangleIds>
-ContactFound World::searchOver(const Motion& m, Vector3 end, const TriangleIds& ids) const {
+// The search over the given triangles' records, taken in rising triangle order. The faces,
+// the edges 3i to 3i + 2 and the corners 3i to 3i + 2 each fold into their own earliest, so
+// each kind meets its records in the order the full scan meets them, though one pass reads
+// all of a triangle's at once. Each record is read from its triangle's compact frames,
+// through the same tests as the full records go.
+template <class Triangles>
+ContactFound World::searchOver(const Motion& m, Vector3 end, const Triangles& ids) const {
     Earliest faces, edges, corners;
     const std::size_t count = ids.size();
     const double r = contactRadius();
+    const Vector3 displacement = end - m.position;
 
-    // Degenerate faces have no normal to answer a contact with; they never catch the ball.
+    const CornerPath corner(m.position, end);
     for (std::size_t k = 0; k < count; ++k) {
-        const Triangle& t = *triangles[ids[k]];
+        const Triangle& t = ids.triangle(k);
+        // Degenerate faces have no normal to answer a contact with; they never catch the
+        // ball.
         if (t.isDegenerate())
             continue;
+        float buffer[3];
         const LocalFrame& f = t.faceToLocal();
-        float shift[3];
-        f.translation(t.corner(0), shift);
-        faces.fold(faceTime(r, f.apply(m.position, shift), f.apply(end, shift), t.faceX1(),
-                            t.faceZ1(), t.faceX2(), 0.0f),
+        const float* shift = ids.faceShift(k, buffer);
+        faces.fold(faceTime(r, LocalPoint{f, m.position, shift}, LocalPoint{f, end, shift},
+                            t.faceX1(), t.faceZ1(), t.faceX2(), 0.0f),
                    t);
+        // Every test that cannot meet answers 1.0, which folds to nothing: those are skipped.
+        if (towardFace(t.normal(), displacement))
+            for (int j = 0; j < 3; ++j) {
+                const LocalFrame& e = t.edgeToLocal(j);
+                shift = ids.edgeShift(k, j, buffer);
+                edges.fold(edgeTime(r, LocalPoint{e, m.position, shift}, LocalPoint{e, end, shift},
+                                    t.edgeLength(j)),
+                           t);
+            }
+        if (corner.possible)
+            for (int j = 0; j < 3; ++j)
+                corners.fold(cornerTime(r, corner, t.corner(j)), t);
     }
     faces.finish();
-
-    const Vector3 displacement = end - m.position;
-    for (std::size_t k = 0; k < count; ++k) {
-        const Triangle& t = *triangles[ids[k]];
-        if (t.isDegenerate())
-            continue;
-        for (int j = 0; j < 3; ++j) {
-            const LocalFrame& e = t.edgeToLocal(j);
-            float shift[3];
-            e.translation(t.corner(j), shift);
-            edges.fold(edgeTime(r, e.apply(m.position, shift), e.apply(end, shift), t.edgeLength(j),
-                                t.normal(), displacement),
-                       t);
-        }
-    }
     edges.finish();
-
-    for (std::size_t k = 0; k < count; ++k) {
-        const Triangle& t = *triangles[ids[k]];
-        if (t.isDegenerate())
-            continue;
-        for (int j = 0; j < 3; ++j)
-            corners.fold(cornerTime(r, m.position, end, t.corner(j)), t);
-    }
     corners.finish();
 
     ContactFound found{faces.best, faces.normalSum};
@@ -251,10 +294,14 @@ float World::edgeContactTime(Vector3 localStart, Vector3 localEnd, const EdgeFra
     if (e.localStart.x != 0.0f || e.localStart.y != 0.0f || e.localStart.z != 0.0f ||
         e.localEnd.y != 0.0f || e.localEnd.z != 0.0f)
         reportNonStandardEdge(e);
-    return edgeTime(contactRadius(), localStart, localEnd, e.localEnd.x, e.owner->normal(),
-                    displacement);
+    if (!towardFace(e.owner->normal(), displacement))
+        return 1.0f; // moving away from the owner face
+    return edgeTime(contactRadius(), localStart, localEnd, e.localEnd.x);
 }
 
 float World::cornerContactTime(Vector3 start, Vector3 end, const CornerRecord& c) const {
-    return cornerTime(contactRadius(), start, end, c.position);
+    const CornerPath path(start, end);
+    if (!path.possible)
+        return 1.0f; // a path of zero length meets nothing; rising paths are not caught
+    return cornerTime(contactRadius(), path, c.position);
 }

@@ -173,8 +173,8 @@ public:
 
 private:
     StepReport heldStep(); // a step of a ball held at rest
-    template <class TriangleIds>
-    ContactFound searchOver(const Motion& m, Vector3 end, const TriangleIds& ids) const;
+    template <class Triangles>
+    ContactFound searchOver(const Motion& m, Vector3 end, const Triangles& ids) const;
     void buildContactArrays();
     void releaseTerrain();
     // The ball on its tee, a fresh cup, the start serial moved on.
@@ -206,7 +206,10 @@ private:
     // (its picture above all); whatever reads the index first waits for it.
     mutable std::thread indexBuilder;
     bool broadPhase = true;
-    std::vector<std::int32_t> candidates; // the last query's triangles, kept to reuse memory
+    // The index's triangles about the ball, kept between queries; the last query's, kept to
+    // reuse memory.
+    ContactIndex::Nearby nearby;
+    std::vector<const ContactIndex::Near*> nearCandidates;
 
     static World* single;
 };
