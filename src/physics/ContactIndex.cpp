@@ -412,12 +412,60 @@ void ContactIndex::remake(Nearby& nearby, const Path& p) const {
     nearby.near.resize(nearby.entries.size());
 }
 
+namespace {
+
+// What a Near holds of triangle t, whose indexed box is e's.
+template <class Entry> void prepareNear(const Triangle& t, const Entry& e, ContactIndex::Near& n) {
+    n.triangle = &t;
+    t.faceToLocal().translation(t.corner(0), n.faceShift);
+    for (int j = 0; j < 3; ++j)
+        t.edgeToLocal(j).translation(t.corner(j), n.edgeShift[j]);
+    for (int j = 0; j < 3; ++j)
+        for (int k = 0; k < 3; ++k)
+            n.corner[j][k] = t.corner(j)[k];
+    // The face's normal and each edge's direction, worked out in double from the corners.
+    auto sub = [&](int a, int b, double out[3]) {
+        for (int k = 0; k < 3; ++k)
+            out[k] = n.corner[a][k] - n.corner[b][k];
+    };
+    auto cross = [](const double a[3], const double b[3], double out[3]) {
+        out[0] = a[1] * b[2] - a[2] * b[1];
+        out[1] = a[2] * b[0] - a[0] * b[2];
+        out[2] = a[0] * b[1] - a[1] * b[0];
+    };
+    auto unit = [](double v[3]) {
+        const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        for (int k = 0; k < 3; ++k)
+            v[k] /= length; // a face with no area gives not-a-number: every test is kept
+    };
+    double u[3], w[3], normal[3];
+    sub(1, 0, u);
+    sub(2, 0, w);
+    cross(u, w, normal);
+    unit(normal);
+    for (int j = 0; j < 3; ++j) {
+        double edge[3];
+        sub((j + 1) % 3, j, edge);
+        cross(normal, edge, n.across[j]);
+        unit(n.across[j]);
+    }
+    double extent = 0.0;
+    for (int k = 0; k < 3; ++k)
+        extent = std::max(extent, e.high[k] - e.low[k]);
+    n.slack = ownMargin * extent;
+}
+
+} // namespace
+
 bool ContactIndex::queryNear(const Vector3& start, const Vector3& end, double contactRadius,
-                             Nearby& nearby, std::vector<const Near*>& out) const {
+                             Nearby& nearby, std::vector<const Near*>& out, NearPath& near) const {
     out.clear();
     Path p;
     if (!preparePath(start, end, contactRadius, p))
         return false;
+    for (int k = 0; k < 3; ++k)
+        near.middle[k] = p.sweep.start[k] + 0.5 * p.sweep.delta[k];
+    near.reach = 0.5 * std::sqrt(p.sweep.lengthSquared) + p.sweep.reach;
     bool inside = nearby.valid && nearby.index == this && nearby.generation == generation;
     for (int k = 0; k < 3 && inside; ++k)
         inside = nearby.low[k] <= p.box.low[k] && p.box.high[k] <= nearby.high[k];
@@ -439,11 +487,7 @@ bool ContactIndex::queryNear(const Vector3& start, const Vector3& end, double co
             continue;
         Near& n = nearby.near[k];
         if (!e.ready) {
-            const Triangle& t = *source[e.id];
-            n.triangle = &t;
-            t.faceToLocal().translation(t.corner(0), n.faceShift);
-            for (int j = 0; j < 3; ++j)
-                t.edgeToLocal(j).translation(t.corner(j), n.edgeShift[j]);
+            prepareNear(*source[e.id], e, n);
             e.ready = true;
         }
         out.push_back(&n);

@@ -29,6 +29,7 @@
 // Units: world units.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -42,7 +43,38 @@ public:
         const Triangle* triangle;
         float faceShift[3];    // the face frame's translation (its origin is corner 0)
         float edgeShift[3][3]; // edge j's frame's translation (its origin is corner j)
+        double corner[3][3];   // the corners
+        double across[3][3];   // for edge j (corner j to the next), a unit vector in the face
+                               // across its line
+        double slack;          // the margin the index gives the triangle's own box
     };
+
+    // A query's path as the reach tests below see it: the ball round the whole sub-step
+    // within reach of the contact tests.
+    struct NearPath {
+        double middle[3];
+        double reach; // half the path's length plus the query's reach
+    };
+
+    // Whether edge j of n may meet the path: false only when every point of the path lies
+    // beyond reach of the edge's line, measured across it in the face, where the edge test
+    // answers 1.0 as the index's margins promise of every record beyond reach.
+    static bool mayMeetEdge(const Near& n, int j, const NearPath& p) {
+        double across = 0.0;
+        for (int k = 0; k < 3; ++k)
+            across += (p.middle[k] - n.corner[j][k]) * n.across[j][k];
+        return !(std::fabs(across) > p.reach + n.slack);
+    }
+    // The same for corner j.
+    static bool mayMeetCorner(const Near& n, int j, const NearPath& p) {
+        double squared = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            const double d = p.middle[k] - n.corner[j][k];
+            squared += d * d;
+        }
+        const double limit = p.reach + n.slack;
+        return !(squared > limit * limit);
+    }
 
     // What a world keeps of the index between its queries; see the note at the top.
     class Nearby {
@@ -78,8 +110,9 @@ public:
                std::vector<std::int32_t>& out) const;
     // The same triangles as query, as records of nearby (its region made again when the path
     // leaves it), into out (cleared first). False where query refuses; out is then empty.
+    // path receives the path as mayMeetEdge and mayMeetCorner read it.
     bool queryNear(const Vector3& start, const Vector3& end, double contactRadius, Nearby& nearby,
-                   std::vector<const Near*>& out) const;
+                   std::vector<const Near*>& out, NearPath& path) const;
 
     bool isBuilt() const { return built; }
     std::int32_t triangleCount() const { return count; }

@@ -176,23 +176,34 @@ struct AllTriangles {
         t.edgeToLocal(j).translation(t.corner(j), buffer);
         return buffer;
     }
+    bool mayMeetEdge(std::size_t, int) const { return true; }
+    bool mayMeetCorner(std::size_t, int) const { return true; }
 };
 
-// The triangles a Nearby handed over, with their translations worked out before.
+// The triangles a Nearby handed over, with their translations worked out before; the index
+// tells which of their edges and corners lie beyond reach.
 struct NearTriangles {
     const std::vector<const ContactIndex::Near*>& near;
+    const ContactIndex::NearPath& path;
     std::size_t size() const { return near.size(); }
     const Triangle& triangle(std::size_t k) const { return *near[k]->triangle; }
     const float* faceShift(std::size_t k, float*) const { return near[k]->faceShift; }
     const float* edgeShift(std::size_t k, int j, float*) const { return near[k]->edgeShift[j]; }
+    bool mayMeetEdge(std::size_t k, int j) const {
+        return ContactIndex::mayMeetEdge(*near[k], j, path);
+    }
+    bool mayMeetCorner(std::size_t k, int j) const {
+        return ContactIndex::mayMeetCorner(*near[k], j, path);
+    }
 };
 } // namespace
 
 ContactFound World::findContact(const Motion& m, Vector3 end) {
     awaitIndex();
+    ContactIndex::NearPath path;
     if (broadPhase &&
-        contactIndex.queryNear(m.position, end, contactRadius(), nearby, nearCandidates))
-        return searchOver(m, end, NearTriangles{nearCandidates});
+        contactIndex.queryNear(m.position, end, contactRadius(), nearby, nearCandidates, path))
+        return searchOver(m, end, NearTriangles{nearCandidates, path});
     return searchOver(m, end, AllTriangles{triangles, triangleCount});
 }
 
@@ -224,6 +235,8 @@ ContactFound World::searchOver(const Motion& m, Vector3 end, const Triangles& id
         // Every test that cannot meet answers 1.0, which folds to nothing: those are skipped.
         if (towardFace(t.normal(), displacement))
             for (int j = 0; j < 3; ++j) {
+                if (!ids.mayMeetEdge(k, j))
+                    continue;
                 const LocalFrame& e = t.edgeToLocal(j);
                 shift = ids.edgeShift(k, j, buffer);
                 edges.fold(edgeTime(r, LocalPoint{e, m.position, shift}, LocalPoint{e, end, shift},
@@ -232,7 +245,8 @@ ContactFound World::searchOver(const Motion& m, Vector3 end, const Triangles& id
             }
         if (corner.possible)
             for (int j = 0; j < 3; ++j)
-                corners.fold(cornerTime(r, corner, t.corner(j)), t);
+                if (ids.mayMeetCorner(k, j))
+                    corners.fold(cornerTime(r, corner, t.corner(j)), t);
     }
     faces.finish();
     edges.finish();
