@@ -22,11 +22,12 @@ constexpr double scaleMargin = 1e-5;
 constexpr std::int64_t wideCells = 16;
 // Cells per triangle the grid may have at most, before its cells are made larger.
 constexpr double cellsPerTriangle = 2.0;
-// A Nearby's region reaches this far beyond the path it was made for: a cell, but no more
-// than a world unit, a few frames of a rolling ball. Wider, the queries filter more
-// triangles; narrower, the region is made again more often.
-constexpr double regionCells = 1.0;
-constexpr double regionUnits = 1.0;
+// A Nearby's narrow region reaches this far beyond the path it was made for: a cell, but no
+// more than a world unit, a few frames of a rolling ball; the wide one eight times as far.
+// Wider, the queries filter more triangles; narrower, the regions are made again more often.
+constexpr double narrowCells = 1.0;
+constexpr double narrowUnits = 1.0;
+constexpr double wideRegion = 8.0; // times the narrow one's reach
 
 // Every build and clear of any index takes a new number, so that a Nearby made from one
 // index is never taken for current after another (or a copy) has been put in its place.
@@ -361,21 +362,22 @@ bool ContactIndex::query(const Vector3& start, const Vector3& end, double contac
     return true;
 }
 
-// The region about the path and every triangle whose box meets it, rising. A triangle that
-// meets the path's box meets the region's, and a query keeps only those that meet its path's
-// box: so filtering these gives what the grid gives. Degenerate faces are left out: the
-// search never reads them.
-void ContactIndex::remake(Nearby& nearby, const Path& p) const {
+// The wide region about the path and every triangle whose box meets it, rising. A triangle
+// that meets the path's box meets any region round it, and a query keeps only those that
+// meet its path's box: so filtering these gives what the grid gives. Degenerate faces are
+// left out: the search never reads them.
+void ContactIndex::remakeWide(Nearby& nearby, const Path& p) const {
     nearby.valid = true;
     nearby.index = this;
     nearby.generation = generation;
     nearby.entries.clear();
     nearby.near.clear();
-    const double margin = std::min(regionCells * cell, regionUnits);
+    nearby.narrow.clear();
+    const double margin = wideRegion * std::min(narrowCells * cell, narrowUnits);
     Bounds region;
     for (int k = 0; k < 3; ++k) {
-        region.low[k] = nearby.low[k] = p.box.low[k] - margin;
-        region.high[k] = nearby.high[k] = p.box.high[k] + margin;
+        region.low[k] = nearby.wideLow[k] = p.box.low[k] - margin;
+        region.high[k] = nearby.wideHigh[k] = p.box.high[k] + margin;
     }
     const std::int32_t c0 = cellColumn(region.low[0]), c1 = cellColumn(region.high[0]);
     const std::int32_t r0 = cellRow(region.low[2]), r1 = cellRow(region.high[2]);
@@ -409,7 +411,23 @@ void ContactIndex::remake(Nearby& nearby, const Path& p) const {
             take(i);
     std::sort(nearby.entries.begin(), nearby.entries.end(),
               [](const Nearby::Entry& a, const Nearby::Entry& b) { return a.id < b.id; });
+    // Sized once: the queries hand out pointers into it.
     nearby.near.resize(nearby.entries.size());
+}
+
+// The narrow region about a path inside the wide one, kept inside it, and the wide region's
+// triangles that meet it: all the grid holds that meets it, since the wide region's are.
+void ContactIndex::remakeNarrow(Nearby& nearby, const Path& p) const {
+    const double margin = std::min(narrowCells * cell, narrowUnits);
+    Bounds region;
+    for (int k = 0; k < 3; ++k) {
+        region.low[k] = nearby.low[k] = std::max(p.box.low[k] - margin, nearby.wideLow[k]);
+        region.high[k] = nearby.high[k] = std::min(p.box.high[k] + margin, nearby.wideHigh[k]);
+    }
+    nearby.narrow.clear();
+    for (std::size_t k = 0; k < nearby.entries.size(); ++k)
+        if (overlaps(nearby.entries[k], region))
+            nearby.narrow.push_back(std::int32_t(k));
 }
 
 namespace {
@@ -466,26 +484,33 @@ bool ContactIndex::queryNear(const Vector3& start, const Vector3& end, double co
     for (int k = 0; k < 3; ++k)
         near.middle[k] = p.sweep.start[k] + 0.5 * p.sweep.delta[k];
     near.reach = 0.5 * std::sqrt(p.sweep.lengthSquared) + p.sweep.reach;
-    bool inside = nearby.valid && nearby.index == this && nearby.generation == generation;
-    for (int k = 0; k < 3 && inside; ++k)
-        inside = nearby.low[k] <= p.box.low[k] && p.box.high[k] <= nearby.high[k];
-    // Inside the region the cells are not needed: the region's triangles hold all the grid
-    // would give, whether or not the grid would have been walked.
-    if (!inside) {
-        if (!placePath(p))
-            return false;
+    const bool current = nearby.valid && nearby.index == this && nearby.generation == generation;
+    auto within = [&p](const double low[3], const double high[3]) {
+        for (int k = 0; k < 3; ++k)
+            if (!(low[k] <= p.box.low[k] && p.box.high[k] <= high[k]))
+                return false;
+        return true;
+    };
+    // Inside a region the cells are not needed: its triangles hold all the grid would give,
+    // whether or not the grid would have been walked.
+    if (!current || !within(nearby.low, nearby.high)) {
         try {
-            remake(nearby, p);
+            if (!current || !within(nearby.wideLow, nearby.wideHigh)) {
+                if (!placePath(p))
+                    return false;
+                remakeWide(nearby, p);
+            }
+            remakeNarrow(nearby, p);
         } catch (const std::bad_alloc&) {
             nearby.valid = false;
             return false;
         }
     }
-    for (std::size_t k = 0; k < nearby.entries.size(); ++k) {
-        Nearby::Entry& e = nearby.entries[k];
+    for (const std::int32_t k : nearby.narrow) {
+        Nearby::Entry& e = nearby.entries[std::size_t(k)];
         if (!overlaps(e, p.box) || !nearBall(e.centre, e.radius, p.sweep))
             continue;
-        Near& n = nearby.near[k];
+        Near& n = nearby.near[std::size_t(k)];
         if (!e.ready) {
             prepareNear(*source[e.id], e, n);
             e.ready = true;

@@ -76,7 +76,9 @@ public:
         return !(squared > limit * limit);
     }
 
-    // What a world keeps of the index between its queries; see the note at the top.
+    // What a world keeps of the index between its queries; see the note at the top. The
+    // region is kept at two sizes: the wide one's triangles are taken from the grid, the
+    // narrow one's, which the queries filter, from those.
     class Nearby {
     public:
         // Forgets the region: the next query makes one afresh. For a terrain that changed.
@@ -93,9 +95,11 @@ public:
         bool valid = false;
         const ContactIndex* index = nullptr; // the index the region was made from
         std::uint64_t generation = 0;        // and which of its builds
+        double wideLow[3] = {}, wideHigh[3] = {};
+        std::vector<Entry> entries; // those meeting the wide region, rising
+        std::vector<Near> near;     // by entry
         double low[3] = {}, high[3] = {};
-        std::vector<Entry> entries;
-        std::vector<Near> near; // by entry
+        std::vector<std::int32_t> narrow; // the entries meeting the narrow region, rising
     };
 
     // Builds the index over n triangles from their corners. Replaces any earlier index.
@@ -128,7 +132,8 @@ private:
     bool preparePath(const Vector3& start, const Vector3& end, double contactRadius,
                      Path& path) const;
     bool placePath(Path& path) const;
-    void remake(Nearby& nearby, const Path& path) const;
+    void remakeWide(Nearby& nearby, const Path& path) const;
+    void remakeNarrow(Nearby& nearby, const Path& path) const;
     void fill(Triangle* const* triangles, std::int32_t n);
     std::int32_t cellColumn(double x) const;
     std::int32_t cellRow(double z) const;
