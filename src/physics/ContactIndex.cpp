@@ -435,6 +435,7 @@ namespace {
 // What a Near holds of triangle t, whose indexed box is e's.
 template <class Entry> void prepareNear(const Triangle& t, const Entry& e, ContactIndex::Near& n) {
     n.triangle = &t;
+    n.faceSlope = double(t.faceX1()) / double(t.faceZ1());
     t.faceToLocal().translation(t.corner(0), n.faceShift);
     for (int j = 0; j < 3; ++j)
         t.edgeToLocal(j).translation(t.corner(j), n.edgeShift[j]);

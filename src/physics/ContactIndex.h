@@ -47,6 +47,7 @@ public:
         double across[3][3];   // for edge j (corner j to the next), a unit vector in the face
                                // across its line
         double slack;          // the margin the index gives the triangle's own box
+        double faceSlope;      // the face test's x1 / z1
     };
 
     // A query's path as the reach tests below see it: the ball round the whole sub-step

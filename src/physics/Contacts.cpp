@@ -73,10 +73,11 @@ float along(float s, float e, float t) {
 }
 
 // The face test in face-local coordinates (a Vector3 or a LocalPoint), the face's corners
-// (0, 0, 0), (x1, 0, z1) and (x2, 0, z2); r is the contact radius.
+// (0, 0, 0), (x1, 0, z1) and (x2, 0, z2); slope is x1 / z1, which a caller may keep. r is the
+// contact radius.
 template <class Point>
 float faceTime(double r, const Point& localStart, const Point& localEnd, double x1, double z1,
-               double x2, double z2) {
+               double x2, double z2, double slope) {
     const double hS = -double(localStart[1]);
     if (r > hS)
         return 1.0f; // starts within reach of the plane, or behind it
@@ -88,8 +89,8 @@ float faceTime(double r, const Point& localStart, const Point& localEnd, double 
         return 1.0f;
     const double cx = along(localStart[0], localEnd[0], t);
     const double cz = along(localStart[2], localEnd[2], t);
-    const bool inside =
-        (x1 / z1) * cz < cx && x2 + (x1 - x2) * (cz - z2) / (z1 - z2) > cx && cz > 0.0;
+    // The cheapest comparison first: they only decide together.
+    const bool inside = cz > 0.0 && slope * cz < cx && x2 + (x1 - x2) * (cz - z2) / (z1 - z2) > cx;
     return inside ? t : 1.0f;
 }
 
@@ -176,6 +177,9 @@ struct AllTriangles {
         t.edgeToLocal(j).translation(t.corner(j), buffer);
         return buffer;
     }
+    double faceSlope(std::size_t k) const {
+        return double(triangles[k]->faceX1()) / double(triangles[k]->faceZ1());
+    }
     bool mayMeetEdge(std::size_t, int) const { return true; }
     bool mayMeetCorner(std::size_t, int) const { return true; }
 };
@@ -189,6 +193,7 @@ struct NearTriangles {
     const Triangle& triangle(std::size_t k) const { return *near[k]->triangle; }
     const float* faceShift(std::size_t k, float*) const { return near[k]->faceShift; }
     const float* edgeShift(std::size_t k, int j, float*) const { return near[k]->edgeShift[j]; }
+    double faceSlope(std::size_t k) const { return near[k]->faceSlope; }
     bool mayMeetEdge(std::size_t k, int j) const {
         return ContactIndex::mayMeetEdge(*near[k], j, path);
     }
@@ -230,7 +235,7 @@ ContactFound World::searchOver(const Motion& m, Vector3 end, const Triangles& id
         const LocalFrame& f = t.faceToLocal();
         const float* shift = ids.faceShift(k, buffer);
         faces.fold(faceTime(r, LocalPoint{f, m.position, shift}, LocalPoint{f, end, shift},
-                            t.faceX1(), t.faceZ1(), t.faceX2(), 0.0f),
+                            t.faceX1(), t.faceZ1(), t.faceX2(), 0.0f, ids.faceSlope(k)),
                    t);
         // Every test that cannot meet answers 1.0, which folds to nothing: those are skipped.
         if (towardFace(t.normal(), displacement))
@@ -299,8 +304,9 @@ void World::collide(Motion& m, Vector3 end) {
 }
 
 float World::faceContactTime(Vector3 localStart, Vector3 localEnd, const FaceFrame& f) const {
-    return faceTime(contactRadius(), localStart, localEnd, f.localCorners[1].x, f.localCorners[1].z,
-                    f.localCorners[2].x, f.localCorners[2].z);
+    const double x1 = f.localCorners[1].x, z1 = f.localCorners[1].z;
+    return faceTime(contactRadius(), localStart, localEnd, x1, z1, f.localCorners[2].x,
+                    f.localCorners[2].z, x1 / z1);
 }
 
 float World::edgeContactTime(Vector3 localStart, Vector3 localEnd, const EdgeFrame& e,
