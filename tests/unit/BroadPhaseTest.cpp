@@ -334,9 +334,50 @@ long expectCandidatesHoldTheMetRecords(const World& w, const Vector3& start, con
     return met;
 }
 
+// What a world's Nearby hands over for a path must be the query's triangles exactly (but the
+// degenerate ones, which the search skips), in the same order, and every edge and corner that
+// reports a contact must be one the reach tests keep.
+void expectNearbyAsTheQuery(const World& w, const Vector3& start, const Vector3& end,
+                            const std::vector<std::int32_t>& candidates,
+                            ContactIndex::Nearby& nearby) {
+    std::vector<const ContactIndex::Near*> near;
+    ContactIndex::NearPath path;
+    if (!w.getContactIndex().queryNear(start, end, reach, nearby, near, path)) {
+        ADD_FAILURE() << "the nearby triangles refuse a path the grid answers";
+        return;
+    }
+    Triangle* const* all = w.getTriangles();
+    std::vector<const Triangle*> expected, got;
+    std::vector<std::int32_t> ids; // of the expected
+    for (const std::int32_t i : candidates)
+        if (!all[i]->isDegenerate()) {
+            expected.push_back(all[i]);
+            ids.push_back(i);
+        }
+    for (const ContactIndex::Near* n : near)
+        got.push_back(n->triangle);
+    ASSERT_EQ(expected, got);
+    const Vector3 displacement = end - start;
+    for (std::size_t k = 0; k < near.size(); ++k) {
+        const std::int32_t i = ids[k];
+        for (int j = 0; j < 3; ++j) {
+            const EdgeFrame& e = w.getEdgeFrames()[3 * i + j];
+            const float edge = w.edgeContactTime(start.transformPoint(e.toLocal),
+                                                 end.transformPoint(e.toLocal), e, displacement);
+            const float corner = w.cornerContactTime(start, end, w.getCornerRecords()[3 * i + j]);
+            EXPECT_TRUE(edge == 1.0f || ContactIndex::mayMeetEdge(*near[k], j, path))
+                << "triangle " << i << " edge " << j << " meets the path at " << edge;
+            EXPECT_TRUE(corner == 1.0f || ContactIndex::mayMeetCorner(*near[k], j, path))
+                << "triangle " << i << " corner " << j << " meets the path at " << corner;
+        }
+    }
+}
+
 // The record tests one by one: every triangle with a record that reports a contact (a
 // fraction other than 1.0 and not a NaN) must be among the candidates. The paths graze a
 // point of the terrain at about the contact radius, where a margin too tight would show.
+// A world's Nearby, kept from path to path, must hand over the same triangles; each path is
+// followed by a short one from its end, which its region mostly holds.
 TEST(BroadPhase, CandidatesHoldEveryRecordThatMeetsThePath) {
     Random rnd{99};
     for (const Terrain& terrain : terrains) {
@@ -348,6 +389,7 @@ TEST(BroadPhase, CandidatesHoldEveryRecordThatMeetsThePath) {
         const World& w = t.world;
         const ContactIndex& index = w.getContactIndex();
         std::vector<std::int32_t> candidates;
+        ContactIndex::Nearby nearby;
         long met = 0, refused = 0;
         for (int q = 0; q < 800; ++q) {
             Vector3 start, end;
@@ -379,6 +421,10 @@ TEST(BroadPhase, CandidatesHoldEveryRecordThatMeetsThePath) {
             }
             SCOPED_TRACE(testing::Message() << "query " << q);
             met += expectCandidatesHoldTheMetRecords(w, start, end, candidates);
+            expectNearbyAsTheQuery(w, start, end, candidates, nearby);
+            const Vector3 next = end + (end - start) * 0.25f;
+            if (index.query(end, next, reach, candidates))
+                expectNearbyAsTheQuery(w, end, next, candidates, nearby);
             if (HasFailure())
                 return;
         }
