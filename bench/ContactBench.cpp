@@ -114,6 +114,30 @@ void stepBench(benchmark::State& state, TerrainShape shape, bool indexed) {
     c.world.setBroadPhase(true);
 }
 
+// A ball rolling on from frame to frame, as in play: each sample's ball is stepped for a
+// second before the next takes over, so that most steps follow the step before. Where the
+// search keeps the triangles about the ball from one step to the next, this is where it shows.
+void rollBench(benchmark::State& state, TerrainShape shape, bool indexed) {
+    Course& c = course(shape);
+    c.world.setBroadPhase(indexed);
+    constexpr int framesEach = 30;
+    std::size_t i = 0;
+    int frame = framesEach;
+    for (auto _ : state) {
+        if (frame == framesEach) {
+            const Sample& s = c.samples[i++ % sampleCount];
+            c.ball.setPosition(s.position);
+            c.ball.setVelocity(Vector3(s.velocity.x * 3.0f, 0.0f, s.velocity.z * 3.0f));
+            c.ball.wake();
+            frame = 0;
+        }
+        ++frame;
+        c.world.step(fenlark::frameSeconds);
+    }
+    addCounters(state, c);
+    c.world.setBroadPhase(true);
+}
+
 void buildBench(benchmark::State& state, TerrainShape shape) {
     Course& c = course(shape);
     ContactIndex index;
@@ -143,6 +167,12 @@ const bool registered = [] {
             for (bool indexed : {false, true}) {
                 const char* how = indexed ? "/index" : "/scan";
                 benchmark::RegisterBenchmark(("step" + tail + how).c_str(), stepBench, shape,
+                                             indexed)
+                    ->Unit(benchmark::kMicrosecond);
+            }
+            for (bool indexed : {false, true}) {
+                const char* how = indexed ? "/index" : "/scan";
+                benchmark::RegisterBenchmark(("roll" + tail + how).c_str(), rollBench, shape,
                                              indexed)
                     ->Unit(benchmark::kMicrosecond);
             }

@@ -22,12 +22,16 @@ constexpr double scaleMargin = 1e-5;
 constexpr std::int64_t wideCells = 16;
 // Cells per triangle the grid may have at most, before its cells are made larger.
 constexpr double cellsPerTriangle = 2.0;
-// A Nearby's narrow region reaches this far beyond the path it was made for: a cell, but no
-// more than a world unit, a few frames of a rolling ball; the wide one eight times as far.
-// Wider, the queries filter more triangles; narrower, the regions are made again more often.
-constexpr double narrowCells = 1.0;
-constexpr double narrowUnits = 1.0;
-constexpr double wideRegion = 8.0; // times the narrow one's reach
+// A Nearby's narrow region reaches a world unit beyond the path it was made for (a few frames
+// of a rolling ball), the wide one two and a half: wider, the queries filter more triangles;
+// narrower, the regions are made again more often. Neither reaches beyond half a cell and a
+// cell.
+constexpr double narrowUnits = 1.0, narrowCells = 0.5;
+constexpr double wideUnits = 2.5, wideRegionCells = 1.0;
+// Cells at least this wide (world units) are worth a Nearby: they hold large triangles, many
+// to a cell, where a walk over the grid filters many. Smaller cells hold few each, and their
+// walk is cheaper than a region made again every few frames.
+constexpr double nearbyCell = 2.0;
 
 // Every build and clear of any index takes a new number, so that a Nearby made from one
 // index is never taken for current after another (or a copy) has been put in its place.
@@ -373,7 +377,7 @@ void ContactIndex::remakeWide(Nearby& nearby, const Path& p) const {
     nearby.entries.clear();
     nearby.near.clear();
     nearby.narrow.clear();
-    const double margin = wideRegion * std::min(narrowCells * cell, narrowUnits);
+    const double margin = std::min(wideRegionCells * cell, wideUnits);
     Bounds region;
     for (int k = 0; k < 3; ++k) {
         region.low[k] = nearby.wideLow[k] = p.box.low[k] - margin;
@@ -519,6 +523,10 @@ bool ContactIndex::queryNear(const Vector3& start, const Vector3& end, double co
         out.push_back(&n);
     }
     return true;
+}
+
+bool ContactIndex::favoursNearby() const {
+    return built && cell >= nearbyCell;
 }
 
 std::size_t ContactIndex::memoryBytes() const {

@@ -115,6 +115,9 @@ public:
                std::vector<std::int32_t>& out) const;
     // The same triangles as query, as records of nearby (its region made again when the path
     // leaves it), into out (cleared first). False where query refuses; out is then empty.
+    // Whether queryNear answers faster than query here: on a grid of large cells. Both give
+    // the same triangles.
+    bool favoursNearby() const;
     // path receives the path as mayMeetEdge and mayMeetCorner read it.
     bool queryNear(const Vector3& start, const Vector3& end, double contactRadius, Nearby& nearby,
                    std::vector<const Near*>& out, NearPath& path) const;

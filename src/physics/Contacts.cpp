@@ -160,25 +160,34 @@ double World::contactRadius() const {
 }
 
 namespace {
-// Every triangle 0 to n - 1: the full scan. The frames' translations are worked out as each
-// record is met.
+// Every triangle 0 to n - 1 (the full scan), or those of a list (the grid's answer). The
+// frames' translations are worked out as each record is met; every record is tested.
 struct AllTriangles {
     Triangle* const* triangles;
     std::int32_t n;
     std::size_t size() const { return std::size_t(n); }
-    const Triangle& triangle(std::size_t k) const { return *triangles[k]; }
+    std::int32_t id(std::size_t k) const { return std::int32_t(k); }
+};
+struct ListedTriangles {
+    Triangle* const* triangles;
+    const std::vector<std::int32_t>& ids;
+    std::size_t size() const { return ids.size(); }
+    std::int32_t id(std::size_t k) const { return ids[k]; }
+};
+template <class Ids> struct Plain : Ids {
+    const Triangle& triangle(std::size_t k) const { return *this->triangles[this->id(k)]; }
     const float* faceShift(std::size_t k, float buffer[3]) const {
-        const Triangle& t = *triangles[k];
+        const Triangle& t = triangle(k);
         t.faceToLocal().translation(t.corner(0), buffer);
         return buffer;
     }
     const float* edgeShift(std::size_t k, int j, float buffer[3]) const {
-        const Triangle& t = *triangles[k];
+        const Triangle& t = triangle(k);
         t.edgeToLocal(j).translation(t.corner(j), buffer);
         return buffer;
     }
     double faceSlope(std::size_t k) const {
-        return double(triangles[k]->faceX1()) / double(triangles[k]->faceZ1());
+        return double(triangle(k).faceX1()) / double(triangle(k).faceZ1());
     }
     bool mayMeetEdge(std::size_t, int) const { return true; }
     bool mayMeetCorner(std::size_t, int) const { return true; }
@@ -205,11 +214,14 @@ struct NearTriangles {
 
 ContactFound World::findContact(const Motion& m, Vector3 end) {
     awaitIndex();
-    ContactIndex::NearPath path;
-    if (broadPhase &&
-        contactIndex.queryNear(m.position, end, contactRadius(), nearby, nearCandidates, path))
-        return searchOver(m, end, NearTriangles{nearCandidates, path});
-    return searchOver(m, end, AllTriangles{triangles, triangleCount});
+    if (broadPhase && contactIndex.favoursNearby()) {
+        ContactIndex::NearPath path;
+        if (contactIndex.queryNear(m.position, end, contactRadius(), nearby, nearCandidates, path))
+            return searchOver(m, end, NearTriangles{nearCandidates, path});
+    } else if (broadPhase && contactIndex.query(m.position, end, contactRadius(), candidates)) {
+        return searchOver(m, end, Plain<ListedTriangles>{{triangles, candidates}});
+    }
+    return searchOver(m, end, Plain<AllTriangles>{{triangles, triangleCount}});
 }
 
 // The search over the given triangles' records, taken in rising triangle order. The faces,

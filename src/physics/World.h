@@ -207,9 +207,10 @@ private:
     mutable std::thread indexBuilder;
     bool broadPhase = true;
     // The index's triangles about the ball, kept between queries; the last query's, kept to
-    // reuse memory.
+    // reuse memory, as a Nearby's or the grid's.
     ContactIndex::Nearby nearby;
     std::vector<const ContactIndex::Near*> nearCandidates;
+    std::vector<std::int32_t> candidates;
 
     static World* single;
 };

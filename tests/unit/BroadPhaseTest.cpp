@@ -169,13 +169,17 @@ const float frame = fenlark::frameSeconds;
 const float gravityStep = float(double(frame) * double(-19.6f));
 const double reach = double(fenlark::ballRadius) - double(0.0001f); // the ball's contact radius
 
-// Every sub-step of every frame of many shots, searched both ways.
+// Every sub-step of every frame of many shots, searched both ways. The terrains' grids are
+// of both kinds: some keep the triangles about the ball from one sub-step to the next, the
+// others walk the grid each time.
 TEST(BroadPhase, EverySubStepMatchesTheFullScan) {
     Random rnd{20261220};
+    int keepNearby = 0, walkGrid = 0;
     for (const Terrain& terrain : terrains) {
         SCOPED_TRACE(terrain.name);
         Pair pair(terrain.make(rnd));
         ASSERT_TRUE(pair.indexed.world.getContactIndex().isBuilt());
+        ++(pair.indexed.world.getContactIndex().favoursNearby() ? keepNearby : walkGrid);
         long subSteps = 0, contacts = 0, answered = 0;
         std::vector<std::int32_t> candidates;
         for (int shot = 0; shot < 40; ++shot) {
@@ -226,6 +230,8 @@ TEST(BroadPhase, EverySubStepMatchesTheFullScan) {
         // And the index must have answered them, not left them to the scan.
         EXPECT_GT(answered, subSteps * 9 / 10) << subSteps << " sub-steps";
     }
+    EXPECT_GT(keepNearby, 0);
+    EXPECT_GT(walkGrid, 0);
 }
 
 // Whole steps with the rules: both worlds keep the same ball, frame after frame.
