@@ -20,12 +20,14 @@
 // promise a conservative answer: a path or radius that is not finite, a path that crosses
 // most of the grid, or a terrain it was not built for.
 //
-// A rolling ball asks about nearly the same place frame after frame. A world may keep a
-// Nearby: the triangles whose boxes meet a region about the ball, in rising order, with the
-// translations their contact frames need worked out once. A query whose path's box lies
-// inside that region takes its triangles from those, through the same two filters in the same
-// order, so it finds exactly what a walk over the grid finds, without the walk or the sort;
-// outside the region, the region is made again about the new path.
+// A rolling ball asks about nearly the same place frame after frame. On a grid of large cells
+// a world keeps a Nearby: the triangles whose boxes meet a region about the ball, in rising
+// order, with the translations their contact frames need worked out once. A query whose
+// path's box lies inside that region takes its triangles from those, through the same two
+// filters in the same order, so it finds exactly what a walk over the grid finds, without the
+// walk or the sort; outside the region, the region is made again about the new path. The
+// index also tells, for those triangles, which edges and corners lie beyond reach of the path:
+// their tests answer 1.0, as every record beyond reach does.
 // Units: world units.
 #pragma once
 
@@ -81,11 +83,6 @@ public:
     // region is kept at two sizes: the wide one's triangles are taken from the grid, the
     // narrow one's, which the queries filter, from those.
     class Nearby {
-    public:
-        // Forgets the region: the next query makes one afresh. For a terrain that changed.
-        void forget() { valid = false; }
-
-    private:
         friend class ContactIndex;
         struct Entry {
             double low[3], high[3];
@@ -113,12 +110,14 @@ public:
     // tested.
     bool query(const Vector3& start, const Vector3& end, double contactRadius,
                std::vector<std::int32_t>& out) const;
-    // The same triangles as query, as records of nearby (its region made again when the path
-    // leaves it), into out (cleared first). False where query refuses; out is then empty.
     // Whether queryNear answers faster than query here: on a grid of large cells. Both give
     // the same triangles.
     bool favoursNearby() const;
-    // path receives the path as mayMeetEdge and mayMeetCorner read it.
+    // The same triangles as query but the degenerate ones (which the search skips), as records
+    // of nearby (its regions made again when the path leaves them), into out (cleared first);
+    // path receives the path as mayMeetEdge and mayMeetCorner read it. False where query
+    // refuses a path that leaves the regions; out is then empty, and every record must be
+    // tested.
     bool queryNear(const Vector3& start, const Vector3& end, double contactRadius, Nearby& nearby,
                    std::vector<const Near*>& out, NearPath& path) const;
 
