@@ -41,6 +41,16 @@ const World* playedWorld() {
     return world != nullptr && world->getBall() != nullptr ? world : nullptr;
 }
 
+// Every beat is read through the widest wake-early margin the clock uses (2 ms) rather than
+// slept through. On a virtual machine, or a busy one, a wake-up now and then comes 2 to 4 ms
+// after the moment asked for, well past the margin the usual wake-ups teach the clock (a few
+// tenths of a millisecond), and each such wake made a frame interval of 18 to 20 ms. A wider
+// margin did no better there, and worse under load: the longer the thread runs up to a beat,
+// the more often the machine takes its processor away just as the beat falls. The reading
+// costs up to 2 ms of one core a frame, only while frames are drawn: at rest the loop waits
+// for no beat.
+constexpr std::int64_t beatSpinMicros = SleepClock::mostWakeEarlyMicros;
+
 void messageTimer(int) {
     Session& s = session();
     s.loop.timerFor = 0;
@@ -171,7 +181,7 @@ void beginFrame(Session& s) {
     State& st = s.loop;
     if (!st.beat)
         return;
-    st.pacer.awaitBeat();
+    st.pacer.awaitBeat(beatSpinMicros);
     st.demand.frameStarted();
     if (st.stats) {
         if (!st.running)

@@ -10,7 +10,7 @@ void FramePacer::restartGrid(std::int64_t at) {
     beat = 0;
 }
 
-std::int64_t FramePacer::awaitBeat() {
+std::int64_t FramePacer::awaitBeat(std::int64_t spinMicros) {
     const std::int64_t now = clock.nowMicros();
     if (!started) {
         started = true;
@@ -21,7 +21,7 @@ std::int64_t FramePacer::awaitBeat() {
         // The sleep ends the clock's wake-early margin before the beat, which covers the
         // lateness its sleeps have shown, and the clock is read for the rest, so that a busy
         // machine's late wake does not make a long frame. The beat stays where it was.
-        const std::int64_t wake = due - clock.wakeEarlyMicros();
+        const std::int64_t wake = due - std::max(clock.wakeEarlyMicros(), spinMicros);
         if (wake > now) {
             clock.sleepUntilMicros(wake);
             clock.learnLateness(clock.nowMicros() - wake);

@@ -29,7 +29,11 @@ public:
 
     // Waits for this frame's beat and returns the moment the frame starts (clock micros): the
     // beat itself when the wait reached it, the clock's reading when the beat had passed.
-    std::int64_t awaitBeat();
+    // spinMicros: the least time before the beat the sleep ends, the clock read through the
+    // rest; the clock's own wake-early margin when that is wider. A loop in the middle of
+    // something the player watches move asks for a margin that covers the rare long wake-ups
+    // too, paying for it in processor time.
+    std::int64_t awaitBeat(std::int64_t spinMicros = 0);
     // The moment the next frame's beat falls on, were it awaited now (for a test, and for a
     // loop that would rather ask a timer to call it back).
     std::int64_t nextBeat() const { return beatAt(beat); }

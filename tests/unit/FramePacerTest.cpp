@@ -87,6 +87,48 @@ TEST(FramePacer, SleepsUntilTheMarginBeforeTheBeatAndReadsTheRest) {
     EXPECT_EQ(700 + SleepClock::lateSpareMicros, clock.wakeEarlyMicros());
 }
 
+// A loop may ask the sleep to end earlier than the clock's margin: wake-ups that come later
+// than the margin the clock has learned, which would start frames after their beats, then
+// still start them on their beats. A margin the clock has learned wider than the one asked
+// for is kept.
+TEST(FramePacer, AWiderSpinMarginKeepsTheBeatThroughLateWakeUps) {
+    struct Case {
+        const char* name;
+        std::int64_t spinMicros;
+        std::int64_t lateMicros;
+        bool onTheBeat; // every frame starts on its beat
+    };
+    const Case cases[] = {
+        {"the clock's margin alone, wake-ups 2.5 ms late", 0, 2500, false},
+        {"3 ms asked, wake-ups 2.5 ms late", 3000, 2500, true},
+        {"less asked than the clock's margin, wake-ups on time", 100, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HandClock clock;
+        clock.lateMicros = c.lateMicros;
+        FramePacer pacer(clock);
+        const std::int64_t origin = pacer.awaitBeat(c.spinMicros);
+        for (std::int64_t n = 1; n <= 30; ++n) {
+            clock.work(3000);
+            const std::int64_t margin = std::max(clock.wakeEarlyMicros(), c.spinMicros);
+            clock.sleeps.clear();
+            const std::int64_t start = pacer.awaitBeat(c.spinMicros);
+            ASSERT_EQ(1u, clock.sleeps.size()) << "frame " << n;
+            EXPECT_EQ(beatOf(origin, n) - margin, clock.sleeps[0]) << "frame " << n;
+            EXPECT_GE(clock.now, beatOf(origin, n));
+            if (c.onTheBeat) {
+                EXPECT_EQ(beatOf(origin, n), start) << "frame " << n;
+                EXPECT_LT(clock.now, beatOf(origin, n) + 5) << "read on past the beat";
+            } else {
+                // The clock's margin stops at its most, short of the lateness: the wake-up
+                // comes after the beat.
+                EXPECT_GT(clock.now, beatOf(origin, n) + 400) << "frame " << n;
+            }
+        }
+    }
+}
+
 // A frame that ran past its beat (a slow frame, a new hole loading, the loop at rest): the
 // next starts at once, the grid starts again from it, and the frames after it are a beat
 // apart; none starts right after another to catch up.
